@@ -1,0 +1,156 @@
+#include "Ini.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "plat/file.h"
+
+CIni::CIni() { std::memset(m_szPath, 0, sizeof m_szPath); }
+
+CIni::CIni(const char* fileName, const char* packageName) : CIni() { Open(fileName, packageName); }
+
+CIni::~CIni() { Close(); }
+
+void CIni::Close() {
+    delete[] m_pData;
+    m_pData = nullptr;
+    m_nLength = 0;
+    delete[] m_pSections;
+    m_pSections = nullptr;
+    m_nSections = 0;
+}
+
+void CIni::SetEmpty() {
+    m_pData = new unsigned char[1]{0};
+    m_nLength = 1;
+    m_nSections = 0;
+    m_bFailed = true;
+}
+
+bool CIni::Open(const char* fileName, const char* packageName) {
+    Close();
+    if (!fileName) {
+        SetEmpty();
+        return false;
+    }
+    if (packageName) {
+        // Package entries come with the package reader.
+        SetEmpty();
+        return false;
+    }
+    std::memset(m_szPath, 0, sizeof m_szPath);
+    std::strncpy(m_szPath, fileName, sizeof m_szPath - 1);
+    long long size = plat::fileSize(m_szPath);
+    if (size < 1 || size > 0x7FFFFFFF) {
+        SetEmpty();
+        return false;
+    }
+    auto data = plat::readFile(m_szPath);
+    if (!data || data->empty()) {
+        SetEmpty();
+        return false;
+    }
+    m_nLength = static_cast<int>(data->size());
+    m_pData = new unsigned char[data->size()];
+    std::memcpy(m_pData, data->data(), data->size());
+    m_bFailed = false;
+    IndexSections();
+    return true;
+}
+
+void CIni::IndexSections() {
+    int count = 0;
+    for (int i = 0; i < m_nLength; ++i)
+        if (m_pData[i] == '[' && (i == 0 || m_pData[i - 1] == '\n')) ++count;
+    m_nSections = count;
+    m_pSections = new int[count > 0 ? count : 1];
+    int k = 0;
+    for (int i = 0; i < m_nLength; ++i)
+        if (m_pData[i] == '[' && (i == 0 || m_pData[i - 1] == '\n')) m_pSections[k++] = i + 1;
+}
+
+int CIni::NextLine(int pos) const {
+    while (pos < m_nLength && m_pData[pos] != '\n') ++pos;
+    return pos < m_nLength ? pos + 1 : m_nLength;
+}
+
+int CIni::FindSection(const char* name) const {
+    std::size_t nameLen = std::strlen(name);
+    for (int s = 0; s < m_nSections; ++s) {
+        int p = m_pSections[s];
+        int end = p;
+        while (end < m_nLength) {
+            unsigned char c = m_pData[end];
+            if (c == ']' || c == ';' || c == '\r' || c == '\t' || c == '\n') break;
+            ++end;
+        }
+        if (static_cast<std::size_t>(end - p) == nameLen && std::memcmp(m_pData + p, name, nameLen) == 0) return p;
+    }
+    return -1;
+}
+
+int CIni::ReadKey(int pos, char* key, bool& tooLong) const {
+    std::memset(key, 0, 64);
+    tooLong = false;
+    int n = 0;
+    while (pos < m_nLength) {
+        unsigned char c = m_pData[pos];
+        if (c == '\r' || c == '\n' || c == '=' || c == ';') break;
+        if (n < 63)
+            key[n++] = static_cast<char>(c);
+        else
+            tooLong = true;
+        ++pos;
+    }
+    return pos;
+}
+
+int CIni::FindKey(int sectionPos, const char* key) const {
+    if (std::strlen(key) > 63) return -1;  // no stored key can be that long
+    int pos = NextLine(sectionPos);
+    char buffer[64];
+    while (pos < m_nLength) {
+        bool tooLong = false;
+        int delim = ReadKey(pos, buffer, tooLong);
+        if (!tooLong && std::strcmp(buffer, key) == 0) return delim < m_nLength ? delim + 1 : m_nLength;
+        pos = NextLine(delim);
+    }
+    return -1;
+}
+
+char* CIni::ReadValue(int pos) const {
+    int end = pos;
+    while (end < m_nLength) {
+        unsigned char c = m_pData[end];
+        if (c == ';' || c == '\r' || c == '\t' || c == ']' || c == '\n') break;
+        ++end;
+    }
+    int lineEnd = NextLine(pos);
+    char* value = new char[static_cast<std::size_t>(lineEnd - pos) + 1];
+    std::memset(value, 0, static_cast<std::size_t>(lineEnd - pos) + 1);
+    std::memcpy(value, m_pData + pos, static_cast<std::size_t>(end - pos));
+    return value;
+}
+
+char* CIni::GetString(const char* section, const char* key) {
+    if (section && key && m_pData) {
+        int s = FindSection(section);
+        if (s >= 0) {
+            int k = FindKey(s, key);
+            if (k >= 0) return ReadValue(k);
+        }
+    }
+    return new char[1]{0};
+}
+
+int CIni::GetInt(const char* section, const char* key) {
+    char* value = GetString(section, key);
+    // atoi's reading (white space, sign, digits), with values beyond int clamped rather than
+    // left to overflow.
+    long long result = std::strtoll(value, nullptr, 10);
+    delete[] value;
+    if (result > 2147483647LL) return 2147483647;
+    if (result < -2147483647LL - 1) return -2147483647 - 1;
+    return static_cast<int>(result);
+}

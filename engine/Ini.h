@@ -1,0 +1,44 @@
+// CIni: one INI file loaded whole into memory, from disk or from an entry of a game package,
+// answering string and integer queries by section and key with the game's own narrow rules
+// (keys end at CR, LF, '=' or ';'; values at ';', CR, TAB, ']' or LF; a key missing from its
+// section is found in a later one).
+#pragma once
+
+class CIni {
+public:
+    CIni();
+    CIni(const char* fileName, const char* packageName);
+    virtual ~CIni();
+
+    CIni(const CIni&) = delete;
+    CIni& operator=(const CIni&) = delete;
+
+    // Loads the file (a disk path, or with a package name an entry path inside that package)
+    // and indexes its sections. False, with IsFailed, when it is missing or empty.
+    bool Open(const char* fileName, const char* packageName);
+    bool IsFailed() const { return m_bFailed; }
+    // A new zero-terminated copy of the value, freed by the caller with delete[]; empty text
+    // for a missing section or key.
+    char* GetString(const char* section, const char* key);
+    // The value as the C library's atoi reads it; 0 when missing.
+    int GetInt(const char* section, const char* key);
+    void Close();
+
+private:
+    void IndexSections();
+    int FindSection(const char* name) const;
+    int FindKey(int sectionPos, const char* key) const;
+    int NextLine(int pos) const;
+    // Reads the key starting at pos into key (64 bytes, zeroed); returns the position of its
+    // delimiter. Keys longer than 63 bytes are marked so that they match nothing.
+    int ReadKey(int pos, char* key, bool& tooLong) const;
+    char* ReadValue(int pos) const;
+    void SetEmpty();
+
+    char m_szPath[256];
+    int m_nLength = 0;
+    unsigned char* m_pData = nullptr;
+    int m_nSections = 0;
+    int* m_pSections = nullptr;
+    bool m_bFailed = false;
+};

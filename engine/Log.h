@@ -1,0 +1,20 @@
+// The engine log "GameEngine.log": every engine and game object keeps its own CLog on the same
+// file and appends time-stamped lines to it, opening and closing the file for each line.
+#pragma once
+
+class CLog {
+public:
+    // Zero the path and copy it in (at most 254 bytes); with truncate, create or empty the
+    // file and write the banner line.
+    CLog(const char* path, bool truncate);
+
+    // Formats printf-style into 1024 bytes and appends one line
+    // "(y/m/d  h:m:s:ms)----->message" with the UTC date and the UTC hour plus 8 (not wrapped).
+    // A file that cannot be opened loses the line.
+    void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    const char* GetPath() const { return m_szPath; }
+
+private:
+    char m_szPath[255];
+};

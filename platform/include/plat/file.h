@@ -1,0 +1,42 @@
+// Files as the game names them: relative Windows-style paths ("data\items.itm") turned into
+// host paths, text-mode line ends (each LF written as CR LF), whole-file reads and writes that
+// either succeed entirely or leave the old file, and the check that keeps data-given names in
+// their folder.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Backslashes become slashes; nothing else changes.
+std::string hostPath(std::string_view gamePath);
+
+// fopen of a game path. Mode as the C library's; text mode is the caller's business (see
+// textModeLines), so "w" and "wb" open the same way here.
+std::FILE* openFile(std::string_view gamePath, const char* mode);
+
+// What a Windows text-mode stream writes for these bytes: every LF becomes CR LF.
+std::string textModeLines(std::string_view bytes);
+
+// Appends bytes to a file (creating it); false when it cannot be opened or written.
+bool appendFile(std::string_view gamePath, std::string_view bytes);
+
+// Reads a whole file; nothing when it is missing or unreadable.
+std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath);
+
+// Size of a file in bytes, -1 when it is missing.
+long long fileSize(std::string_view gamePath);
+
+// Writes the whole file through a temporary file in the same folder and a rename: either the
+// new content is there completely or the old file is left untouched. The folder must exist.
+bool writeFileAtomic(std::string_view gamePath, std::string_view bytes);
+
+// True for a plain file name or a relative path that stays inside its folder: not empty, no
+// leading separator or drive, no "." or ".." component, no control characters.
+bool isContainedName(std::string_view name);
+
+}  // namespace plat

@@ -1,0 +1,386 @@
+// The real backend on SDL2: one window showing the 640x480 back buffer (letterboxed and scaled
+// in full screen), SDL events turned into the game's window messages, SDL message boxes.
+// Video is started lazily, so a run that only starts the launcher needs no display.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "plat/backend.h"
+#include "plat/sdl.h"
+#include "plat/window.h"
+
+namespace plat::sdl {
+
+namespace {
+
+int virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+class SdlHost : public Backend {
+public:
+    ~SdlHost() override {
+        closeWindow();
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    std::uint32_t tickCount() override { return hostTickCount(); }
+    SystemTime systemTimeUtc() override { return hostSystemTimeUtc(); }
+    std::int64_t timeSeconds() override { return hostTimeSeconds(); }
+
+    void trace(const char* text) override {
+        if (std::getenv("VORN_TRACE")) std::fputs(text, stderr);
+    }
+
+    int messageBox(const MessageBoxRequest& request) override {
+        bool wasFull = window_ && fullScreen_;
+        if (wasFull) SDL_SetWindowFullscreen(window_, 0);
+        Uint32 flags = 0;
+        switch (request.type & 0xF0) {
+        case 0x10: flags = SDL_MESSAGEBOX_ERROR; break;
+        case 0x30: flags = SDL_MESSAGEBOX_WARNING; break;
+        case 0x20: case 0x40: flags = SDL_MESSAGEBOX_INFORMATION; break;
+        default: break;
+        }
+        bool yesNo = (request.type & 0xF) == 0x4;
+        SDL_MessageBoxButtonData okButtons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"}};
+        SDL_MessageBoxButtonData yesNoButtons[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 6, "Yes"}, {0, 7, "No"}};
+        SDL_MessageBoxData data{};
+        data.flags = flags;
+        data.window = request.owned ? window_ : nullptr;
+        data.title = request.captionUtf8.c_str();
+        data.message = request.textUtf8.c_str();
+        data.numbuttons = yesNo ? 2 : 1;
+        data.buttons = yesNo ? yesNoButtons : okButtons;
+        int answer = -1;
+        for (;;) {
+            int id = -1;
+            if (SDL_ShowMessageBox(&data, &id) != 0) {
+                // No way to show it (no display): say it on stderr and take the default.
+                std::fprintf(stderr, "%s: %s\n", request.captionUtf8.c_str(), request.textUtf8.c_str());
+                answer = yesNo ? 7 : 1;
+                break;
+            }
+            if (id >= 0) { answer = id; break; }
+            if (!yesNo) { answer = 1; break; }  // Esc or close on an OK box
+            // A Yes/No box ignores Esc and close: ask again.
+        }
+        if (videoStarted_) {
+            // Input given to the game while the box was up is dropped.
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        }
+        if (wasFull && window_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return answer;
+    }
+
+    void messageBeep() override {}
+
+    bool startProgram(const std::string& path, const std::string& parameters,
+                      const std::string& workingDirectory) override {
+        return spawnDetached(path, parameters, workingDirectory);
+    }
+
+    int desktopBitsPerPixel() override { return 16; }
+    // Nothing to switch: the game's surfaces are 16-bit whatever the desktop runs at.
+    bool changeDesktopBitsPerPixel(int) override { return true; }
+
+    Point screenSize() override {
+        if (fullScreen_) return Point{640, 480};
+        if (!startVideo()) return Point{640, 480};
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return Point{640, 480};
+        return Point{mode.w, mode.h};
+    }
+
+    bool openWindow(const NativeWindowDesc& desc) override {
+        if (!startVideo()) return false;
+        fullScreen_ = desc.fullScreen;
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (desc.fullScreen) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int w = desc.fullScreen ? 640 : desc.width;
+        int h = desc.fullScreen ? 480 : desc.height;
+        int x = desc.fullScreen ? SDL_WINDOWPOS_UNDEFINED : desc.x;
+        int y = desc.fullScreen ? SDL_WINDOWPOS_UNDEFINED : desc.y;
+        window_ = SDL_CreateWindow(desc.title.c_str(), x, y, w, h, flags);
+        if (!window_) return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            closeWindow();
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer_, 640, 480);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+        windowId_ = SDL_GetWindowID(window_);
+        return true;
+    }
+
+    void showWindow(bool show) override {
+        if (!window_) return;
+        if (show) {
+            SDL_ShowWindow(window_);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_HideWindow(window_);
+        }
+    }
+
+    void closeWindow() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        windowId_ = 0;
+    }
+
+    Rect clientRectOnScreen() override {
+        if (!window_) return {};
+        if (fullScreen_) return Rect{0, 0, 640, 480};
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        return Rect{x, y, x + w, y + h};
+    }
+
+    void present(const FrameView& frame) override {
+        if (!renderer_ || !frame.pixels) return;
+        Uint32 format = frame.is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        if (!texture_ || textureW_ != frame.width || textureH_ != frame.height || textureFormat_ != format) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+            textureW_ = frame.width;
+            textureH_ = frame.height;
+            textureFormat_ = format;
+            if (!texture_) return;
+        }
+        SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitchBytes);
+        redraw();
+    }
+
+    void pumpEvents(bool wait) override {
+        if (!videoStarted_) {
+            // Without video there are no native events; a wait only ends by a post.
+            if (wait) waitForWake();
+            return;
+        }
+        SDL_Event event;
+        bool got = false;
+        if (wait) {
+            got = SDL_WaitEvent(&event) == 1;
+            if (got) handle(event);
+        }
+        while (SDL_PollEvent(&event)) handle(event);
+    }
+
+    void wake() override {
+        if (videoStarted_) {
+            SDL_Event event{};
+            event.type = wakeEvent_;
+            SDL_PushEvent(&event);
+        } else {
+            SDL_LockMutex(wakeMutex_);
+            woken_ = true;
+            SDL_CondSignal(wakeCond_);
+            SDL_UnlockMutex(wakeMutex_);
+        }
+    }
+
+    Point cursorPos() override {
+        if (!window_) return Point{};
+        if (fullScreen_) {
+            int wx = 0, wy = 0;
+            SDL_GetMouseState(&wx, &wy);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+            return Point{static_cast<int>(lx), static_cast<int>(ly)};
+        }
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return Point{x, y};
+    }
+
+    void setCursorPos(Point screen) override {
+        if (!window_) return;
+        if (fullScreen_) {
+            int wx = 0, wy = 0;
+            SDL_RenderLogicalToWindow(renderer_, static_cast<float>(screen.x), static_cast<float>(screen.y), &wx, &wy);
+            SDL_WarpMouseInWindow(window_, wx, wy);
+        } else {
+            SDL_WarpMouseGlobal(screen.x, screen.y);
+        }
+    }
+
+    void setCursorVisible(bool visible) override {
+        if (startVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    unsigned heldMouseButtons() override {
+        if (!window_ || !windowHasFocus()) return 0;
+        Uint32 state = SDL_GetGlobalMouseState(nullptr, nullptr);
+        unsigned held = 0;
+        if (state & SDL_BUTTON(SDL_BUTTON_LEFT)) held |= 1;
+        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT)) held |= 2;
+        return held;
+    }
+
+    bool windowHasFocus() override {
+        if (!window_) return false;
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0 || !focusKnown_;
+    }
+
+private:
+    bool startVideo() {
+        if (videoStarted_) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "video: %s\n", SDL_GetError());
+            return false;
+        }
+        wakeEvent_ = SDL_RegisterEvents(1);
+        videoStarted_ = true;
+        return true;
+    }
+
+    void waitForWake() {
+        if (!wakeMutex_) {
+            wakeMutex_ = SDL_CreateMutex();
+            wakeCond_ = SDL_CreateCond();
+        }
+        SDL_LockMutex(wakeMutex_);
+        while (!woken_ && !queueHasMessages()) SDL_CondWaitTimeout(wakeCond_, wakeMutex_, 100);
+        woken_ = false;
+        SDL_UnlockMutex(wakeMutex_);
+    }
+
+    void redraw() {
+        if (!renderer_) return;
+        SDL_RenderClear(renderer_);
+        if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    static LParam clientPoint(int x, int y) {
+        return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = virtualKey(e.key.keysym.sym);
+            if (!vk) return;
+            bool down = e.type == SDL_KEYDOWN;
+            bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            LParam lp = 1;  // repeat count
+            if (alt) lp |= KEY_ALT_DOWN;
+            if (down && e.key.repeat) lp |= KEY_PREVIOUS_STATE;
+            if (!down) lp |= KEY_PREVIOUS_STATE | (LParam{1} << 31);
+            // F10, Alt itself and keys pressed with Alt are system keys.
+            bool system = alt || vk == VK_F10 || vk == VK_MENU;
+            std::uint32_t msg = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+            deliverInput(msg, static_cast<WParam>(vk), lp);
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            std::uint32_t msg = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            else if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (!msg) return;
+            // A double click arrives as two downs: the window class asks for no double clicks.
+            deliverInput(msg, down ? (e.button.button == SDL_BUTTON_LEFT ? 1u : 2u) : 0u, clientPoint(e.button.x, e.button.y));
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != windowId_) return;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focusKnown_ = true;
+                deliverInput(WM_ACTIVATEAPP, 1, 0, true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                focusKnown_ = true;
+                deliverInput(WM_ACTIVATEAPP, 0, 0, true);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                redraw();
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                deliverInput(WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            default:
+                break;
+            }
+            return;
+        case SDL_QUIT:
+            deliverInput(WM_SYSCOMMAND, SC_CLOSE, 0);
+            return;
+        default:
+            return;
+        }
+    }
+
+    bool videoStarted_ = false;
+    Uint32 wakeEvent_ = 0;
+    SDL_mutex* wakeMutex_ = nullptr;
+    SDL_cond* wakeCond_ = nullptr;
+    bool woken_ = false;
+    SDL_Window* window_ = nullptr;
+    Uint32 windowId_ = 0;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0;
+    int textureH_ = 0;
+    Uint32 textureFormat_ = 0;
+    bool fullScreen_ = false;
+    bool focusKnown_ = false;  // until the first focus event the window counts as focused
+};
+
+}  // namespace
+
+void install() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_Init(0);
+    installBackend(std::make_unique<SdlHost>());
+}
+
+}  // namespace plat::sdl

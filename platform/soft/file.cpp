@@ -1,0 +1,110 @@
+// Game paths on the host file system: backslashes become slashes, writes are whole or nothing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "plat/file.h"
+
+namespace plat {
+
+std::string hostPath(std::string_view gamePath) {
+    std::string out(gamePath);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::FILE* openFile(std::string_view gamePath, const char* mode) {
+    std::string path = hostPath(gamePath);
+    return std::fopen(path.c_str(), mode);
+}
+
+std::string textModeLines(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16 + 2);
+    for (char c : bytes) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool appendFile(std::string_view gamePath, std::string_view bytes) {
+    std::FILE* f = openFile(gamePath, "ab");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath) {
+    std::FILE* f = openFile(gamePath, "rb");
+    if (!f) return std::nullopt;
+    std::vector<unsigned char> data;
+    unsigned char buffer[65536];
+    for (;;) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        data.insert(data.end(), buffer, buffer + n);
+        if (n < sizeof buffer) break;
+    }
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return data;
+}
+
+long long fileSize(std::string_view gamePath) {
+    struct stat st{};
+    std::string path = hostPath(gamePath);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
+    std::string path = hostPath(gamePath);
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool isContainedName(std::string_view name) {
+    if (name.empty()) return false;
+    if (name.front() == '/' || name.front() == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // a drive
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+}  // namespace plat

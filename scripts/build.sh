@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree: build.sh <dir> [cmake options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1
+shift
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja "$@"
+else
+  cmake "$dir" "$@" >/dev/null
+fi
+ninja -C "$dir"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite: the normal build, the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fixed run of
+# every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+export SDL_AUDIODRIVER=dummy
+
+echo "== build and test"
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+
+echo "== sanitizers"
+bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_BENCH=OFF
+ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+
+echo "== fuzzing"
+CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVORN_FUZZ=ON -DVORN_BENCH=OFF -DVORN_LAUNCHER=OFF -DVORN_TESTS=OFF -DVORN_WERROR=OFF
+bash scripts/fuzz.sh build-fuzz "${VORN_FUZZ_SECONDS:-20}"
+echo "== all tests passed"

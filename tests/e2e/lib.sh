@@ -1,0 +1,65 @@
+# Shared by the end-to-end tests: a private Xvfb display, waiting helpers, and a stand-in
+# launcher that records how it was started.
+set -u
+
+e2e_start_xvfb() {
+    local fdfile
+    fdfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.05
+    done
+    DISPLAY=":$(head -n1 "$fdfile")"
+    export DISPLAY
+    rm -f "$fdfile"
+    trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    [ -n "${WORK:-}" ] && rm -rf "$WORK"
+    return 0
+}
+
+# Waits until a window with this exact title is mapped; prints its id.
+e2e_wait_window() {
+    local title=$1 id=""
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits for a background process and sets EXIT_CODE; fails after the timeout in seconds.
+e2e_wait_exit() {
+    local pid=$1 timeout=${2:-20}
+    for _ in $(seq $((timeout * 20))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            EXIT_CODE=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# A launcher stand-in that appends its arguments to launcher.calls.
+e2e_fake_launcher() {
+    local dir=$1
+    cat >"$dir/launcher" <<'SH'
+#!/bin/sh
+printf '[%s]\n' "$*" >> "$(dirname "$0")/launcher.calls"
+SH
+    chmod +x "$dir/launcher"
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}

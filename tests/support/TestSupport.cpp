@@ -1,0 +1,67 @@
+#include "TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    previous_ = std::filesystem::current_path().string();
+    std::string templ = (std::filesystem::temp_directory_path() / "vorn-test-XXXXXX").string();
+    char* made = ::mkdtemp(templ.data());
+    path_ = made ? made : templ;
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+int runInChild(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string sourceDir() {
+    const char* s = std::getenv("VORN_SOURCE_DIR");
+    return s ? s : VORN_SOURCE_DIR_DEFAULT;
+}
+
+std::string buildDir() {
+    const char* s = std::getenv("VORN_BUILD_DIR");
+    return s ? s : VORN_BUILD_DIR_DEFAULT;
+}
+
+}  // namespace testsupport

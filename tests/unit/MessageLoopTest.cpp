@@ -1,0 +1,203 @@
+// The frame-pacing loop and the game's window procedure on the headless backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "MessageLoop.h"
+#include "TestSupport.h"
+#include "plat/headless.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+int g_active = 1;
+
+plat::LResult LoopProc(plat::WindowHandle w, std::uint32_t m, plat::WParam wp, plat::LParam lp) {
+    if (m == plat::WM_USER) g_events.push_back("msg" + std::to_string(wp));
+    if (m == plat::WM_ACTIVATEAPP) g_active = wp ? 1 : 0;
+    return plat::defWindowProc(w, m, wp, lp);
+}
+
+class LoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = &plat::headless::install();
+        g_events.clear();
+        g_active = 1;
+        plat::WindowClass wc{"L", LoopProc, nullptr};
+        plat::registerWindowClass(wc);
+        window = plat::createWindow("L", "t", plat::WindowStyle::Overlapped, 0, 0, 640, 480);
+    }
+    plat::headless::Host* host = nullptr;
+    plat::WindowHandle window = nullptr;
+};
+
+TEST_F(LoopTest, FramesStartMoreThanFortyMillisecondsApart) {
+    std::vector<std::uint32_t> starts;
+    int code = RunMessageLoop(g_active, [&] {
+        starts.push_back(host->tick);
+        if (starts.size() == 5) plat::postQuitMessage(4);
+    });
+    EXPECT_EQ(code, 4);
+    ASSERT_EQ(starts.size(), 5u);
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 41u);
+}
+
+TEST_F(LoopTest, ASlowFrameIsFollowedByOneFrameNotACatchUp) {
+    std::vector<std::uint32_t> starts;
+    RunMessageLoop(g_active, [&] {
+        starts.push_back(host->tick);
+        if (starts.size() == 2) host->advance(100);  // the second frame takes 100 ms
+        if (starts.size() == 4) plat::postQuitMessage(0);
+    });
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_EQ(starts[2] - starts[1], 101u);  // the next one directly after (one empty look between)
+    EXPECT_EQ(starts[3] - starts[2], 41u);   // then the normal pace again
+}
+
+TEST_F(LoopTest, WaitingMessagesComeBeforeTheNextFrame) {
+    int frames = 0;
+    RunMessageLoop(g_active, [&] {
+        g_events.push_back("frame");
+        if (++frames == 1) {
+            for (int i = 0; i < 3; ++i) plat::postMessage(window, plat::WM_USER, static_cast<plat::WParam>(i), 0);
+            host->advance(100);  // the next frame is due already
+        }
+        if (frames == 2) plat::postQuitMessage(0);
+    });
+    const std::vector<std::string> expected = {"frame", "msg0", "msg1", "msg2", "frame"};
+    EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(LoopTest, AnInactiveGameWaitsInsteadOfSpinningAndResumesOnActivation) {
+    int frames = 0, waits = 0, looksWhileInactive = 0;
+    host->onIdle = [&](bool waiting) {
+        if (waiting) {
+            ++waits;
+            host->advance(5000);  // time passes while inactive: still no frame
+            plat::postMessage(window, plat::WM_ACTIVATEAPP, 1, 0);
+        } else {
+            if (!g_active) ++looksWhileInactive;
+            host->advance(1);
+        }
+    };
+    RunMessageLoop(g_active, [&] {
+        ++frames;
+        if (frames == 1) plat::postMessage(window, plat::WM_ACTIVATEAPP, 0, 0);
+        if (frames == 2) plat::postQuitMessage(0);
+    });
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(looksWhileInactive, 1);  // one empty look, then the wait
+}
+
+class WndProcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = &plat::headless::install();
+        g_pGame = nullptr;
+    }
+    void TearDown() override { g_pGame = nullptr; }
+    testsupport::TempDir dir;
+    plat::headless::Host* host = nullptr;
+};
+
+TEST_F(WndProcTest, MessagesBeforeTheGameIsSetGetDefaultProcessingOnly) {
+    CGame game;
+    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    ASSERT_TRUE(game.Init(nullptr, 1));
+    plat::sendMessage(game.m_hWnd, plat::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(game.m_bActive, 1);
+    EXPECT_EQ(plat::sendMessage(game.m_hWnd, plat::WM_KEYDOWN, 'A', 0), 0);
+
+    plat::sendMessage(game.m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(&game), 0);
+    EXPECT_EQ(g_pGame, &game);
+    plat::sendMessage(game.m_hWnd, plat::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(game.m_bActive, 0);
+    plat::sendMessage(game.m_hWnd, plat::WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(game.m_bActive, 1);
+    EXPECT_EQ(plat::sendMessage(game.m_hWnd, plat::WM_KEYDOWN, 'A', 0), 1);  // handled, no defaults
+
+    host->traces.clear();
+    plat::sendMessage(game.m_hWnd, UM_GRAPHNOTIFY, 0, 0);
+    EXPECT_EQ(host->allTraces(), "UM_GRAPHNOTIFY!\n");
+
+    // F10 is a system key: default processing, the window stays.
+    plat::sendMessage(game.m_hWnd, plat::WM_SYSKEYDOWN, plat::VK_F10, 0);
+    EXPECT_TRUE(plat::isWindow(game.m_hWnd));
+    // Alt+F4 closes through default processing; WM_DESTROY posts the quit with code 0.
+    plat::sendMessage(game.m_hWnd, plat::WM_SYSKEYDOWN, plat::VK_F4, plat::KEY_ALT_DOWN);
+    EXPECT_FALSE(plat::isWindow(game.m_hWnd));
+    plat::Message m;
+    EXPECT_FALSE(plat::getMessage(m));
+    EXPECT_EQ(m.wParam, 0u);
+}
+
+TEST_F(WndProcTest, WindowModeOpensACentredWindowTitledKestrune) {
+    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode= 1\r\n");
+    CGame game;
+    ASSERT_TRUE(game.Init(nullptr, 1));
+    EXPECT_EQ(game.m_bWindowMode, 1);
+    EXPECT_EQ(host->window.title, "Kestrune");
+    EXPECT_FALSE(host->window.fullScreen);
+    EXPECT_EQ(host->window.width, 640);
+    EXPECT_EQ(host->window.height, 480);
+    EXPECT_EQ(host->window.x, (1024 - 640) / 2);
+    EXPECT_EQ(host->window.y, (768 - 480) / 2);
+    EXPECT_TRUE(host->windowVisible);
+}
+
+TEST_F(WndProcTest, AnyOtherWindowModeOrNoGameIniMeansFullScreen) {
+    for (const char* ini : {"[MDfile]\r\nwindowmode=2\r\n", ""}) {
+        SetUp();
+        testsupport::writeFile("game.ini", ini);
+        CGame game;
+        ASSERT_TRUE(game.Init(nullptr, 1));
+        EXPECT_EQ(game.m_bWindowMode, 0);
+        EXPECT_TRUE(host->window.fullScreen);
+        EXPECT_TRUE(host->depthChanges.empty());
+    }
+}
+
+TEST_F(WndProcTest, DesktopDepthIsSwitchedForWindowModeAndRestoredAtExit) {
+    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    host->desktopBpp = 32;
+    {
+        CGame game;
+        ASSERT_TRUE(game.Init(nullptr, 1));
+        EXPECT_EQ(game.m_nDesktopBpp, 32);
+        EXPECT_EQ(host->desktopBpp, 16);
+    }
+    EXPECT_EQ(host->depthChanges, (std::vector<int>{16, 32}));
+    EXPECT_EQ(host->allTraces(), "");
+}
+
+TEST_F(WndProcTest, ADesktopAlreadyAtSixteenBitsIsLeftAsItIsAndTraced) {
+    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    {
+        CGame game;
+        ASSERT_TRUE(game.Init(nullptr, 1));
+        EXPECT_EQ(game.m_nDesktopBpp, 16);
+    }
+    EXPECT_TRUE(host->depthChanges.empty());
+    EXPECT_EQ(host->allTraces(),
+              "cgame::ChangeDisplayBitsPerPel failed.\ncgame::ChangeDisplayBitsPerPel failed.\n");
+}
+
+TEST_F(WndProcTest, RunRegistersTheGameBeforeTheFirstMessageIsDispatched) {
+    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    CGame game;
+    ASSERT_TRUE(game.Init(nullptr, 1));
+    plat::postMessage(game.m_hWnd, plat::WM_ACTIVATEAPP, 0, 0);  // waiting before Run starts
+    host->onIdle = [&](bool waiting) {
+        if (waiting) plat::postMessage(game.m_hWnd, plat::WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(game.Run(), 0);
+    EXPECT_EQ(g_pGame, &game);
+    EXPECT_EQ(game.m_bActive, 0);  // the activation message reached the game
+    EXPECT_FALSE(host->starved);
+}
+
+}  // namespace
