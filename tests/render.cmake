@@ -1,0 +1,5 @@
+# The renderer: surfaces, device contexts, DIB drawing, fonts and text, the mouse device.
+vorn_test(render_platform_tests SOURCES
+  unit/SurfaceTest.cpp
+  unit/DcTest.cpp
+  LIBS plat_headless)
