@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderFixtures.h"
 #include "TestSupport.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
@@ -18,50 +19,6 @@ namespace {
 
 using plat::PixelFormat;
 using plat::Surface;
-
-// A BMP file: header, optional bit-field masks and colour table, rows as given (each row's
-// bytes, padded here to 4).
-std::string makeBmp(int width, int height, int bits, const std::vector<std::string>& rows,
-                    const std::vector<plat::Colour>& table = {}, std::uint32_t compression = 0,
-                    std::vector<std::uint32_t> masks = {}) {
-    std::string info(40, '\0');
-    auto* p = reinterpret_cast<unsigned char*>(info.data());
-    plat::le::put32(p + plat::bmp::kInfoSize, 40);
-    plat::le::put32(p + plat::bmp::kWidth, static_cast<std::uint32_t>(width));
-    plat::le::put32(p + plat::bmp::kHeight, static_cast<std::uint32_t>(height));
-    plat::le::put16(p + plat::bmp::kPlanes, 1);
-    plat::le::put16(p + plat::bmp::kBitCount, static_cast<std::uint16_t>(bits));
-    plat::le::put32(p + plat::bmp::kCompression, compression);
-    plat::le::put32(p + plat::bmp::kClrUsed, static_cast<std::uint32_t>(table.size()));
-    std::string extra;
-    for (auto m : masks) plat::le::append32(extra, m);
-    for (auto c : table) {
-        extra += static_cast<char>(plat::blueOf(c));
-        extra += static_cast<char>(plat::greenOf(c));
-        extra += static_cast<char>(plat::redOf(c));
-        extra += '\0';
-    }
-    std::string data;
-    std::size_t stride = plat::bmp::rowStride(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(bits));
-    for (const auto& r : rows) {
-        std::string row = r;
-        row.resize(stride, '\0');
-        data += row;
-    }
-    std::string file(14, '\0');
-    auto* f = reinterpret_cast<unsigned char*>(file.data());
-    plat::le::put16(f + plat::bmp::kType, plat::bmp::kMagic);
-    std::uint32_t off = static_cast<std::uint32_t>(14 + info.size() + extra.size());
-    plat::le::put32(f + plat::bmp::kOffBits, off);
-    plat::le::put32(f + plat::bmp::kFileSize, static_cast<std::uint32_t>(off + data.size()));
-    return file + info + extra + data;
-}
-
-std::string bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v) s += static_cast<char>(b);
-    return s;
-}
 
 int draw(Surface& s, int x, int y, const std::string& bmp) {
     plat::DeviceContext* dc = s.getDC();
