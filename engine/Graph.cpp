@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Log.h"
 #include "QPK_File.h"
@@ -308,8 +309,68 @@ bool CGraph::BltClipped(int target, int targetWidth, int targetHeight, int sourc
     return true;
 }
 
-// Copy the rectangle to the scratch corner, change its pixels there under one small lock, and
-// copy it back.
+// The effects' pixel rules on 5-6-5 fields, in 16-bit arithmetic so that the row loops
+// vectorise on narrow lanes; the rows are built for AVX2 and for plain x86-64, and the loader
+// picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORN_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VORN_PIXEL_LOOP
+#endif
+
+namespace {
+
+VORN_PIXEL_LOOP void GreyRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t p = in[i];
+        std::uint16_t r = p >> 11, g2 = (p >> 6) & 0x1F, b = p & 0x1F;
+        std::uint16_t v = static_cast<std::uint16_t>((3 * r + 6 * g2 + b) / 10);
+        v = v > 31 ? std::uint16_t{31} : v;
+        const std::uint16_t grey = static_cast<std::uint16_t>((v << 11) | (v << 6) | v);
+        out[i] = p == kMagenta565 ? p : grey;
+    }
+}
+
+VORN_PIXEL_LOOP void DarkenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n, std::uint16_t rl,
+                               std::uint16_t gl, std::uint16_t bl) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t p = in[i];
+        std::uint16_t r = p & 0xF800, g = p & 0x07E0, b = p & 0x001F;
+        r = r > rl ? static_cast<std::uint16_t>(r - rl) : std::uint16_t{0};
+        g = g > gl ? static_cast<std::uint16_t>(g - gl) : std::uint16_t{0};
+        b = b > bl ? static_cast<std::uint16_t>(b - bl) : std::uint16_t{0};
+        out[i] = p == kMagenta565 ? p : static_cast<std::uint16_t>(r | g | b);
+    }
+}
+
+VORN_PIXEL_LOOP void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t p = in[i];
+        // Each field plus 7 (green 14), stopping at its maximum.
+        std::uint16_t r = p & 0xF800, g = p & 0x07E0, b = p & 0x001F;
+        r = r >= 0xC800 ? std::uint16_t{0xF800} : static_cast<std::uint16_t>(r + 0x3800);
+        g = g >= 0x0640 ? std::uint16_t{0x07E0} : static_cast<std::uint16_t>(g + 0x01C0);
+        b = b >= 0x0019 ? std::uint16_t{0x001F} : static_cast<std::uint16_t>(b + 0x0007);
+        out[i] = p == kMagenta565 ? p : static_cast<std::uint16_t>(r | g | b);
+    }
+}
+
+// Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
+// (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum (0x7BEF) and
+// the carry of two odd values (the fields' low bits, 0x0821).
+VORN_PIXEL_LOOP void BlendRow(std::uint16_t* p, int n, bool toBlack) {
+    if (toBlack) {
+        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>((p[i] >> 1) & 0x7BEF);
+    } else {
+        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>(((p[i] >> 1) & 0x7BEF) + 0x7BEF + (p[i] & 0x0821));
+    }
+}
+
+}  // namespace
+
+// The rectangle is changed in the scratch corner and copied back, as the effects always have:
+// the corner holds the changed block afterwards. The copy to the corner and the change are
+// one pass here.
 template <class Rule>
 plat::SurfaceStatus CGraph::ScratchEffect(int surface, int scratchIndex, int left, int top, int right, int bottom,
                                           Rule rule) {
@@ -318,47 +379,45 @@ plat::SurfaceStatus CGraph::ScratchEffect(int surface, int scratchIndex, int lef
     if (!s || !scratch) return plat::kSurfaceFailed;
     if (right <= left || bottom <= top) return plat::kSurfaceBadRect;
     const plat::Rect area{left, top, right, bottom};
-    plat::SurfaceStatus status = scratch->bltFast(0, 0, *s, area, 0);
-    if (status != plat::kSurfaceOk) return status;
     const plat::Rect corner{0, 0, right - left, bottom - top};
-    plat::LockedRect locked;
-    if (scratch->lock(&corner, locked) == plat::kSurfaceOk) {
-        plat::transformPixels(locked, [rule](std::uint16_t p) -> std::uint16_t { return p == kMagenta565 ? p : rule(p); });
-        scratch->unlock();
+    if (s->isLost() || scratch->isLost()) return plat::kSurfaceLost;
+    if (s->busy() || scratch->busy()) return plat::kSurfaceBusy;
+    if (!s->bounds().containsRect(area) || !scratch->bounds().containsRect(corner)) return plat::kSurfaceBadRect;
+    const int w = corner.right, h = corner.bottom;
+    const bool overlap = s == scratch && left < w && top < h;
+    if (overlap) {
+        // The rectangle reaches into the corner of its own surface: stage it first.
+        plat::SurfaceStatus status = scratch->bltFast(0, 0, *s, area, 0);
+        if (status != plat::kSurfaceOk) return status;
+        std::vector<std::uint16_t> row(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            rule(scratch->rowPointer(y), row.data(), w);
+            std::memcpy(scratch->rowPointer(y), row.data(), row.size() * 2);
+        }
+    } else {
+        for (int y = 0; y < h; ++y) rule(s->rowPointer(top + y) + left, scratch->rowPointer(y), w);
     }
     return s->bltFast(left, top, *scratch, corner, 0);
 }
 
 plat::SurfaceStatus CGraph::GrayRect(int surface, int left, int top, int right, int bottom) {
-    return ScratchEffect(surface, SURFACE_MIDDLE, left, top, right, bottom, [](std::uint16_t p) -> std::uint16_t {
-        unsigned r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        unsigned v = (3 * r + 6 * (g >> 1) + b) / 10;
-        if (v > 31) v = 31;
-        return static_cast<std::uint16_t>((v << 11) | ((2 * v) << 5) | v);
-    });
+    return ScratchEffect(surface, SURFACE_MIDDLE, left, top, right, bottom,
+                         [](const std::uint16_t* in, std::uint16_t* out, int n) { GreyRow(in, out, n); });
 }
 
 plat::SurfaceStatus CGraph::DarkenRect(int surface, int left, int top, int right, int bottom, int level) {
     // Levels above 31 count as 31; a negative level would carry into the neighbouring fields
     // and is taken as 0.
     const unsigned l = level > 31 ? 31u : (level < 0 ? 0u : static_cast<unsigned>(level));
-    return ScratchEffect(surface, SURFACE_MIDDLE, left, top, right, bottom, [l](std::uint16_t p) -> std::uint16_t {
-        unsigned r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        r = r > l ? r - l : 0;
-        g = g > 2 * l ? g - 2 * l : 0;
-        b = b > l ? b - l : 0;
-        return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
-    });
+    const std::uint16_t rl = static_cast<std::uint16_t>(l << 11), gl = static_cast<std::uint16_t>((2 * l) << 5),
+                        bl = static_cast<std::uint16_t>(l);
+    return ScratchEffect(surface, SURFACE_MIDDLE, left, top, right, bottom,
+                         [=](const std::uint16_t* in, std::uint16_t* out, int n) { DarkenRow(in, out, n, rl, gl, bl); });
 }
 
 plat::SurfaceStatus CGraph::BrightenRect(int surface, int left, int top, int right, int bottom) {
-    return ScratchEffect(surface, SURFACE_OBJECT, left, top, right, bottom, [](std::uint16_t p) -> std::uint16_t {
-        unsigned r = (p >> 11) + 7, g = ((p >> 5) & 0x3F) + 14, b = (p & 0x1F) + 7;
-        if (r > 31) r = 31;
-        if (g > 63) g = 63;
-        if (b > 31) b = 31;
-        return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
-    });
+    return ScratchEffect(surface, SURFACE_OBJECT, left, top, right, bottom,
+                         [](const std::uint16_t* in, std::uint16_t* out, int n) { BrightenRow(in, out, n); });
 }
 
 plat::SurfaceStatus CGraph::BlendRect(int surface, int left, int top, int right, int bottom, int toBlack) {
@@ -369,15 +428,7 @@ plat::SurfaceStatus CGraph::BlendRect(int surface, int left, int top, int right,
     plat::LockedRect locked;
     plat::SurfaceStatus status = s->lock(&area, locked);
     if (status != plat::kSurfaceOk) return status;
-    // Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole
-    // pixel: (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum
-    // (0x7BEF) and the carry of two odd values (the fields' low bits, 0x0821).
-    if (toBlack)
-        plat::transformPixels(locked, [](std::uint16_t p) -> std::uint16_t { return static_cast<std::uint16_t>((p >> 1) & 0x7BEF); });
-    else
-        plat::transformPixels(locked, [](std::uint16_t p) -> std::uint16_t {
-            return static_cast<std::uint16_t>(((p >> 1) & 0x7BEF) + 0x7BEF + (p & 0x0821));
-        });
+    for (int y = 0; y < locked.height; ++y) BlendRow(locked.row(y), locked.width, toBlack != 0);
     return s->unlock();
 }
 

@@ -7,8 +7,8 @@
 #include "plat/dc.h"
 #include "plat/headless_display.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace plat {
@@ -30,10 +30,33 @@ struct OpaqueRow {
     }
 };
 
+#if defined(__x86_64__)
+// Sixteen pixels at a time where the processor has AVX2; blocks that are all key are skipped
+// without touching the target, blocks without key are stored whole.
+__attribute__((target("avx2"))) int keyedRowAvx2(std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int n,
+                                                 std::uint16_t key) {
+    const __m256i k = _mm256_set1_epi16(static_cast<short>(key));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i isKey = _mm256_cmpeq_epi16(v, k);
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(isKey));
+        if (mask == 0xFFFFFFFFu) continue;
+        if (mask != 0) v = _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), isKey);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+    }
+    return i;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 struct KeyedRow {
     std::uint16_t key;
     void operator()(std::uint16_t* __restrict d, const std::uint16_t* __restrict s, int n) const {
         int i = 0;
+#if defined(__x86_64__)
+        if (kHasAvx2) i = keyedRowAvx2(d, s, n, key);
+#endif
 #if defined(__SSE2__)
         const __m128i k = _mm_set1_epi16(static_cast<short>(key));
         for (; i + 8 <= n; i += 8) {
@@ -41,13 +64,11 @@ struct KeyedRow {
             __m128i isKey = _mm_cmpeq_epi16(v, k);
             int mask = _mm_movemask_epi8(isKey);
             if (mask == 0xFFFF) continue;  // all transparent
-            if (mask == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
-                continue;
+            if (mask != 0) {
+                __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                v = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v));
             }
-            __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            __m128i out = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
         }
 #endif
         for (; i < n; ++i)
