@@ -21,6 +21,19 @@
 #include "plat/gbk.h"
 #include "plat/headless_display.h"
 
+// fontconfig keeps what it allocated while parsing its configuration for the whole run and
+// frees none of it; leak checks of sanitised builds leave it out.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_LSAN 1
+#endif
+#endif
+#if defined(VORN_LSAN)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace plat {
 
 class FaceSize {
