@@ -87,6 +87,26 @@ void BM_DarkenRectScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_DarkenRectScreen);
 
+void BM_GrayRectScreen(benchmark::State& state) {
+    CGraph& g = renderer();
+    for (auto _ : state) {
+        g.GrayRect(SURFACE_BACK, 0, 0, 640, 480);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kScreenBytes));
+}
+BENCHMARK(BM_GrayRectScreen);
+
+void BM_BrightenRectScreen(benchmark::State& state) {
+    CGraph& g = renderer();
+    for (auto _ : state) {
+        g.BrightenRect(SURFACE_BACK, 0, 0, 640, 480);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kScreenBytes));
+}
+BENCHMARK(BM_BrightenRectScreen);
+
 void BM_BlendRectScreen(benchmark::State& state) {
     CGraph& g = renderer();
     int flag = 0;

@@ -323,9 +323,11 @@ namespace {
 VORN_PIXEL_LOOP void GreyRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
     for (int i = 0; i < n; ++i) {
         const std::uint16_t p = in[i];
-        std::uint16_t r = p >> 11, g2 = (p >> 6) & 0x1F, b = p & 0x1F;
-        std::uint16_t v = static_cast<std::uint16_t>((3 * r + 6 * g2 + b) / 10);
-        v = v > 31 ? std::uint16_t{31} : v;
+        const std::uint16_t r = p >> 11, g2 = (p >> 6) & 0x1F, b = p & 0x1F;
+        // (3r + 6(g >> 1) + b) / 10: the sum is at most 310, and for such sums (sum * 205) >> 11
+        // is the same quotient while staying within 16 bits. It never exceeds 31.
+        const std::uint16_t sum = static_cast<std::uint16_t>(3 * r + 6 * g2 + b);
+        const std::uint16_t v = static_cast<std::uint16_t>(static_cast<std::uint16_t>(sum * 205) >> 11);
         const std::uint16_t grey = static_cast<std::uint16_t>((v << 11) | (v << 6) | v);
         out[i] = p == kMagenta565 ? p : grey;
     }
@@ -346,12 +348,15 @@ VORN_PIXEL_LOOP void DarkenRow(const std::uint16_t* __restrict in, std::uint16_t
 VORN_PIXEL_LOOP void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
     for (int i = 0; i < n; ++i) {
         const std::uint16_t p = in[i];
-        // Each field plus 7 (green 14), stopping at its maximum.
-        std::uint16_t r = p & 0xF800, g = p & 0x07E0, b = p & 0x001F;
-        r = r >= 0xC800 ? std::uint16_t{0xF800} : static_cast<std::uint16_t>(r + 0x3800);
-        g = g >= 0x0640 ? std::uint16_t{0x07E0} : static_cast<std::uint16_t>(g + 0x01C0);
-        b = b >= 0x0019 ? std::uint16_t{0x001F} : static_cast<std::uint16_t>(b + 0x0007);
-        out[i] = p == kMagenta565 ? p : static_cast<std::uint16_t>(r | g | b);
+        // Each field plus 7 (green 14), stopping at its maximum; small values, so the minimum
+        // needs no unsigned compare.
+        std::int16_t r = static_cast<std::int16_t>((p >> 11) + 7), g = static_cast<std::int16_t>(((p >> 5) & 0x3F) + 14),
+                     b = static_cast<std::int16_t>((p & 0x1F) + 7);
+        r = r < 31 ? r : std::int16_t{31};
+        g = g < 63 ? g : std::int16_t{63};
+        b = b < 31 ? b : std::int16_t{31};
+        const std::uint16_t bright = static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+        out[i] = p == kMagenta565 ? p : bright;
     }
 }
 
@@ -370,7 +375,7 @@ VORN_PIXEL_LOOP void BlendRow(std::uint16_t* p, int n, bool toBlack) {
 
 // The rectangle is changed in the scratch corner and copied back, as the effects always have:
 // the corner holds the changed block afterwards. The copy to the corner and the change are
-// one pass here.
+// one pass here, and each row is copied back at once.
 template <class Rule>
 plat::SurfaceStatus CGraph::ScratchEffect(int surface, int scratchIndex, int left, int top, int right, int bottom,
                                           Rule rule) {
@@ -394,10 +399,16 @@ plat::SurfaceStatus CGraph::ScratchEffect(int surface, int scratchIndex, int lef
             rule(scratch->rowPointer(y), row.data(), w);
             std::memcpy(scratch->rowPointer(y), row.data(), row.size() * 2);
         }
-    } else {
-        for (int y = 0; y < h; ++y) rule(s->rowPointer(top + y) + left, scratch->rowPointer(y), w);
+        return s->bltFast(left, top, *scratch, corner, 0);
     }
-    return s->bltFast(left, top, *scratch, corner, 0);
+    // Row by row, each changed row goes back while it is still in the cache.
+    for (int y = 0; y < h; ++y) {
+        std::uint16_t* row = s->rowPointer(top + y) + left;
+        std::uint16_t* changed = scratch->rowPointer(y);
+        rule(row, changed, w);
+        std::memcpy(row, changed, static_cast<std::size_t>(w) * 2);
+    }
+    return plat::kSurfaceOk;
 }
 
 plat::SurfaceStatus CGraph::GrayRect(int surface, int left, int top, int right, int bottom) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -253,6 +254,56 @@ TEST(GraphTest, EffectsChangePixelsByTheirFormulas) {
     graph.BlendRect(SURFACE_BACK, 10, 20, 20, 10, 1);
     for (int y = 0; y < 480; y += 7)
         for (int x = 0; x < 640; x += 7) ASSERT_EQ(at(back, x, y), 0x1234);
+}
+
+TEST(GraphTest, EffectsMatchTheirFormulasForEveryPixelValue) {
+    Fixture f;
+    CGraph graph;
+    ASSERT_TRUE(graph.InitDDraw(1));
+    plat::Surface* ground = graph.m_pSurface[SURFACE_GROUND];
+    auto fillAll = [&] {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) ground->rowPointer(100 + y)[300 + x] = static_cast<std::uint16_t>(y * 256 + x);
+    };
+    auto check = [&](const char* what, auto reference) {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const std::uint16_t p = static_cast<std::uint16_t>(y * 256 + x);
+                ASSERT_EQ(ground->rowPointer(100 + y)[300 + x], p == 0xF81F ? p : reference(p)) << what << " " << p;
+            }
+    };
+    fillAll();
+    graph.GrayRect(SURFACE_GROUND, 300, 100, 556, 356);
+    check("grey", [](std::uint16_t p) {
+        unsigned v = ((p >> 11) * 3 + ((p >> 5) & 63) / 2 * 6 + (p & 31)) / 10;
+        v = v > 31 ? 31 : v;
+        return static_cast<std::uint16_t>((v << 11) | (2 * v << 5) | v);
+    });
+    for (int level : {0, 1, 13, 31}) {
+        fillAll();
+        graph.DarkenRect(SURFACE_GROUND, 300, 100, 556, 356, level);
+        check("darken", [level](std::uint16_t p) {
+            int r = std::max((p >> 11) - level, 0), g = std::max(((p >> 5) & 63) - 2 * level, 0), b = std::max((p & 31) - level, 0);
+            return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+        });
+    }
+    fillAll();
+    graph.BrightenRect(SURFACE_GROUND, 300, 100, 556, 356);
+    check("brighten", [](std::uint16_t p) {
+        int r = std::min((p >> 11) + 7, 31), g = std::min(((p >> 5) & 63) + 14, 63), b = std::min((p & 31) + 7, 31);
+        return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+    });
+    for (int toBlack : {0, 1}) {
+        fillAll();
+        graph.BlendRect(SURFACE_GROUND, 300, 100, 556, 356, toBlack);
+        const int kr = toBlack ? 0 : 31, kg = toBlack ? 0 : 63;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int p = y * 256 + x;
+                const int r = ((p >> 11) + kr) >> 1, g = (((p >> 5) & 63) + kg) >> 1, b = ((p & 31) + kr) >> 1;
+                ASSERT_EQ(ground->rowPointer(100 + y)[300 + x], (r << 11) | (g << 5) | b) << "blend " << p;
+            }
+    }
 }
 
 TEST(GraphTest, EffectsTreatPixelsAsFiveSixFiveOnAFiveFiveFiveDisplay) {
