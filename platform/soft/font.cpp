@@ -18,6 +18,7 @@
 
 #include "font_internal.h"
 #include "plat/backend.h"
+#include "plat/file.h"
 #include "plat/gbk.h"
 #include "plat/headless_display.h"
 
@@ -327,23 +328,24 @@ bool addFontFile(const char* path) {
     DisplayControls* c = controls();
     if (c && !c->fontRegistrationSucceeds) return false;
     if (!path) return false;
+    const std::string file = hostPath(path);  // the game names it "data\seguibk.ttf"
     FontSystem& fs = fontSystem();
     if (!fs.library) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(fs.library, path, 0, &face) != 0) return false;
+    if (FT_New_Face(fs.library, file.c_str(), 0, &face) != 0) return false;
     long faces = face->num_faces;
     FT_Done_Face(face);
     bool any = false;
     for (long i = 0; i < faces && i < 16; ++i) {
-        if (FT_New_Face(fs.library, path, i, &face) != 0) continue;
+        if (FT_New_Face(fs.library, file.c_str(), i, &face) != 0) continue;
         if (face->family_name) {
             bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-            fs.registered.push_back(Registered{path, static_cast<int>(i), face->family_name, bold});
+            fs.registered.push_back(Registered{file, static_cast<int>(i), face->family_name, bold});
             any = true;
         }
         FT_Done_Face(face);
     }
-    if (any && fs.fcReady) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path));
+    if (any && fs.fcReady) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
     return any;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -374,7 +375,9 @@ TEST(TextTest, RegisteredFontFileJoinsTheLookup) {
     Surface s(100, 30, PixelFormat::rgb565());
     auto before = plat::createFont(30, 400, "Vorntest Fa");  // unknown: the fixed fallback
     EXPECT_FALSE(plat::addFontFile(dir.file("missing.ttf").c_str()));
-    EXPECT_TRUE(plat::addFontFile(dir.file("test.ttf").c_str()));
+    std::filesystem::create_directory(dir.file("data"));
+    testsupport::writeFile(dir.file("data/test.ttf"), face);
+    EXPECT_TRUE(plat::addFontFile("data\\test.ttf"));
     auto after = plat::createFont(30, 400, "Vorntest Fa");
     plat::DeviceContext* dc = s.getDC();
     dc->selectFont(before.get());

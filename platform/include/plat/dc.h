@@ -26,8 +26,8 @@ using FontHandle = std::unique_ptr<Font, FontDeleter>;
 // faces; files added with addFontFile take part). Characters the face lacks come from a CJK
 // face. Never null.
 FontHandle createFont(int height, int weight, const char* face);
-// Adds a font file to the lookup of faces for the rest of the run; false when it cannot be
-// read as a font.
+// Adds a font file (a game path: backslashes become slashes) to the lookup of faces for the
+// rest of the run; false when it cannot be read as a font.
 bool addFontFile(const char* path);
 // The family name of the face a font draws with ("synthetic" for the test font).
 std::string fontFamily(const Font& font);
