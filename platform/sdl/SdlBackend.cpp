@@ -376,11 +376,14 @@ private:
 
 }  // namespace
 
+void installAudio();  // SdlAudio.cpp
+
 void install() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_Init(0);
     installBackend(std::make_unique<SdlHost>());
+    installAudio();
 }
 
 }  // namespace plat::sdl
