@@ -12,8 +12,8 @@ packages=(
   libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libx11-dev
   # fonts: a Western face and the CJK fallback face
   fonts-dejavu-core fonts-wqy-zenhei
-  # end-to-end tests and the demo's page server
-  xvfb xauth xdotool python3
+  # end-to-end tests and the demo's page server; the Ogg Vorbis encoder for the music test
+  xvfb xauth xdotool python3 vorbis-tools
 )
 
 missing=()

@@ -135,6 +135,28 @@ TEST_F(SdlAudioTest, MusicCompletesAtTheWindowAndStartsAgain) {
     EXPECT_STREQ(player->GetErrorText(), "RenderFile Failed!");
 }
 
+TEST_F(SdlAudioTest, StreamPositionsFollowTheOutputAndPauseHoldsThem) {
+    auto stream = plat::MusicStream::open("music\\short.wav");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(stream->run());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(stream->pause());
+    std::int64_t paused = 0;
+    ASSERT_TRUE(stream->position(paused));
+    EXPECT_GT(paused, 1'000'000);  // 100-ns units: at least 0.1 s in
+    EXPECT_LT(paused, 9'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::int64_t still = 0;
+    ASSERT_TRUE(stream->position(still));
+    EXPECT_LT(std::abs(still - paused), 500'000);
+    ASSERT_TRUE(stream->setPosition(0));
+    ASSERT_TRUE(stream->run());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::int64_t again = 0;
+    ASSERT_TRUE(stream->position(again));
+    EXPECT_LT(again, paused + 1'000'000);
+}
+
 TEST_F(SdlAudioTest, OggVorbisMusicPlaysToItsEnd) {
     ASSERT_EQ(std::system("oggenc -Q -o music/short.ogg music/short.wav"), 0) << "oggenc (vorbis-tools) is needed";
     std::unique_ptr<MVDShow> player(CreateMVDShow());
