@@ -244,6 +244,7 @@ bool SoundBuffer::unlock(const Regions& regions) {
     bool wasPlaying = playing();
     std::uint32_t at = impl_->position;
     if (wasPlaying) at = impl_->voice->halt();
+    if (at >= size()) at = 0;
     impl_->dropVoice();
     if (!ensureVoice()) return false;
     if (wasPlaying) {
