@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,7 +14,6 @@
 #include "Log.h"
 #include "SkillInfo.h"
 #include "plat/bytes.h"
-#include "plat/file.h"
 #include "plat/headless.h"
 
 namespace {
@@ -36,28 +36,49 @@ void load(const std::string& bytes, bool forceMagic) {
         if (file.size() < 4) file.resize(4);
         plat::le::put32(reinterpret_cast<unsigned char*>(file.data()), R::kMagic);
     }
-    if (!plat::writeFileAtomic("db", file)) std::abort();
+    std::FILE* f = std::fopen("db", "wb");
+    if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) std::abort();
     TCDataBase<R> db;
     bool loaded = db.Load("db", 8, R::kMagic);
     if (forceMagic && !loaded) std::abort();
     readAll(db);
 }
 
+// The database file and GameEngine.log go to a folder of their own; libFuzzer's corpus paths
+// are relative to the starting directory, so each input goes there and back.
+char g_workDir[64];
+char g_startDir[4096];
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::headless::install();
-    char dir[] = "/tmp/fuzz-database-XXXXXX";
-    if (!::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();  // keeps GameEngine.log out of the tree
+    if (!::getcwd(g_startDir, sizeof g_startDir)) std::abort();
+    // Memory-backed when the machine has it: every input writes and reads files.
+    std::strcpy(g_workDir, "/dev/shm/fuzz-database-XXXXXX");
+    if (!::mkdtemp(g_workDir)) {
+        std::strcpy(g_workDir, "/tmp/fuzz-database-XXXXXX");
+        if (!::mkdtemp(g_workDir)) std::abort();
+    }
+    // The log lines are formatted as always but need not pile up on disk.
+    std::string log = std::string(g_workDir) + "/GameEngine.log";
+    if (::symlink("/dev/null", log.c_str()) != 0) std::abort();
+    std::atexit([] {
+        std::string dir = g_workDir;
+        ::unlink((dir + "/db").c_str());
+        ::unlink((dir + "/GameEngine.log").c_str());
+        ::rmdir(dir.c_str());
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CLog("GameEngine.log", true);  // start each input with an empty log
+    if (::chdir(g_workDir) != 0) std::abort();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     load<SItemInfo>(bytes, false);
     load<SSkillInfo>(bytes, false);
     load<SItemInfo>(bytes, true);
     load<SSkillInfo>(bytes, true);
+    if (::chdir(g_startDir) != 0) std::abort();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "DataBaseWriter.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
