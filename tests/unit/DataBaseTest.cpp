@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -378,11 +379,15 @@ TEST(DataBaseWriter, RefusesTablesThatDoNotFitTheirRecords) {
 
 // The demo databases, written by the build from content/data.
 TEST_F(DataBase, TheDemoDatabasesHoldWhatTheGameStartsWith) {
+    // Loaded as the game loads them, by their game paths from a folder holding data/.
     const std::string data = testsupport::buildDir() + "/demo/data/";
+    std::filesystem::create_directory("data");
+    writeFile("data/items.itm", readFile(data + "items.itm"));
+    writeFile("data/skill.skl", readFile(data + "skill.skl"));
     TCDataBase<SItemInfo> items;
     TCDataBase<SSkillInfo> skills;
-    ASSERT_TRUE(items.Load((data + "items.itm").c_str(), 8, SItemInfo::kMagic));
-    ASSERT_TRUE(skills.Load((data + "skill.skl").c_str(), 8, SSkillInfo::kMagic));
+    ASSERT_TRUE(items.Load("data\\items.itm", 8, 0x69746532));
+    ASSERT_TRUE(skills.Load("data\\skill.skl", 8, 0x736B6C32));
     EXPECT_EQ(log(), "");  // nothing had to be cut, held or left out
 
     bool typeSeen[8] = {};

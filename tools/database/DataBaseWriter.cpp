@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "plat/bytes.h"
 #include "plat/gbk.h"
@@ -60,6 +61,11 @@ bool encodeText(std::string_view cell, std::size_t width, char* member, std::str
     return true;
 }
 
+bool fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
 template <class R>
 bool parseTable(std::string_view text, std::vector<R>& out, std::string& error) {
     const auto& fields = records::Layout<R>::fields;
@@ -82,7 +88,7 @@ bool parseTable(std::string_view text, std::vector<R>& out, std::string& error) 
             bool haveId = false;
             for (std::string_view name : cells) {
                 if (name == "id") {
-                    if (haveId) return error = where + "column \"id\" named twice", false;
+                    if (haveId) return fail(error, where + "column \"id\" named twice");
                     haveId = true;
                     columns.push_back(nullptr);
                     continue;
@@ -91,27 +97,26 @@ bool parseTable(std::string_view text, std::vector<R>& out, std::string& error) 
                 for (const records::Field& f : fields) {
                     if (f.key && name == f.key) found = &f;
                 }
-                if (!found) return error = where + "unknown column \"" + std::string(name) + "\"", false;
+                if (!found) return fail(error, where + "unknown column \"" + std::string(name) + "\"");
                 for (const records::Field* c : columns) {
-                    if (c == found) return error = where + "column \"" + std::string(name) + "\" named twice", false;
+                    if (c == found) return fail(error, where + "column \"" + std::string(name) + "\" named twice");
                 }
                 columns.push_back(found);
             }
-            if (!haveId) return error = where + "the header names no \"id\" column", false;
+            if (!haveId) return fail(error, where + "the header names no \"id\" column");
             for (const records::Field& f : fields) {
                 if (!f.key) continue;
                 bool named = false;
                 for (const records::Field* c : columns) named = named || c == &f;
-                if (!named) return error = where + "the header lacks the column \"" + f.key + "\"", false;
+                if (!named) return fail(error, where + "the header lacks the column \"" + f.key + "\"");
             }
             haveHeader = true;
             continue;
         }
 
         if (cells.size() != columns.size())
-            return error = where + std::to_string(cells.size()) + " cells, the header has " +
-                           std::to_string(columns.size()),
-                   false;
+            return fail(error,
+                        where + std::to_string(cells.size()) + " cells, the header has " + std::to_string(columns.size()));
         R record{};
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const records::Field* f = columns[c];
@@ -119,9 +124,8 @@ bool parseTable(std::string_view text, std::vector<R>& out, std::string& error) 
             if (!f) {
                 std::int32_t id = 0;
                 if (!parseInt(cell, id) || id != static_cast<std::int32_t>(out.size() + 1))
-                    return error = where + "id \"" + std::string(cell) + "\" where " + std::to_string(out.size() + 1) +
-                                   " comes next",
-                           false;
+                    return fail(error, where + "id \"" + std::string(cell) + "\" where " +
+                                           std::to_string(out.size() + 1) + " comes next");
                 continue;
             }
             const std::string what = where + "column \"" + f->key + "\" ";
@@ -129,16 +133,16 @@ bool parseTable(std::string_view text, std::vector<R>& out, std::string& error) 
             case records::Kind::Text: {
                 std::string why;
                 if (!encodeText(cell, f->width, records::textMember(record, *f), why))
-                    return error = what + why, false;
+                    return fail(error, what + why);
                 break;
             }
             case records::Kind::Int:
                 if (!parseInt(cell, records::intMember(record, *f)))
-                    return error = what + "\"" + std::string(cell) + "\" is not a 32-bit integer", false;
+                    return fail(error, what + "\"" + std::string(cell) + "\" is not a 32-bit integer");
                 break;
             case records::Kind::Byte:
                 if (cell.size() > 1 || (cell.size() == 1 && (cell[0] < 0x21 || cell[0] > 0x7E)))
-                    return error = what + "\"" + std::string(cell) + "\" is not one printable character", false;
+                    return fail(error, what + "\"" + std::string(cell) + "\" is not one printable character");
                 records::byteMember(record, *f) = cell.empty() ? '\0' : cell[0];
                 break;
             case records::Kind::Pad:
@@ -147,7 +151,7 @@ bool parseTable(std::string_view text, std::vector<R>& out, std::string& error) 
         }
         out.push_back(record);
     }
-    if (!haveHeader) return error = "the table has no header line", false;
+    if (!haveHeader) return fail(error, "the table has no header line");
     return true;
 }
 
