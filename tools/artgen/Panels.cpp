@@ -373,7 +373,7 @@ Picture tutorialPage(int page) {
         // Two swords crossed, hilts down.
         for (int side = -1; side <= 1; side += 2) {
             cairo_save(cr);
-            cairo_translate(cr, 52 + side * 26, 168);
+            cairo_translate(cr, 52 + side * 17, 158);
             sword(cr, -side * 0.5);
             cairo_restore(cr);
         }

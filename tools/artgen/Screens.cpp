@@ -591,7 +591,7 @@ Picture mainMenuScreen() {
     s.snow = rgb(206, 218, 244);
     s.haze = rgb(70, 82, 130);
     s.farBase = 330, s.farAmp = 140, s.nearBase = 370, s.nearAmp = 100, s.snowLine = 230;
-    s.castleLit = rgb(98, 108, 150);
+    s.castleLit = rgb(74, 84, 124);
     s.castleDark = rgb(16, 18, 34);
     s.windowLight = rgb(255, 196, 96);
     s.castleX = 112, s.castleY = 330, s.castleScale = 0.78;
