@@ -13,4 +13,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(demo_art ALL DEPENDS ${ART_STAMP})
 
-vorn_pack(TARGET demo_ui_qpk SOURCE_DIR ${ART_UI_DIR} OUTPUT ${DEMO_DIR}/ui.qpk DEPENDS demo_art ${ART_STAMP})
+vorn_pack(TARGET demo_ui_qpk SOURCE_DIR ${ART_UI_DIR} OUTPUT ${DEMO_DIR}/ui.qpk DEPENDS demo_art)
