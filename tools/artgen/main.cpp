@@ -1,8 +1,9 @@
 // artgen: draws the pictures of the ui package from their recipes and writes them as BMP files.
-//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--png <preview-dir>]
-// Every picture of the table is written (only when its bytes changed, so that the package is
-// not rebuilt for nothing); other .bmp files in <out-dir> are removed, so the folder holds
-// exactly the current set. --png also writes each finished picture as PNG for review.
+//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--stamp <file>] [--png <preview-dir>]
+// Every picture of the table is written, but only when its bytes changed; other .bmp files in
+// <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
+// rewritten when anything in the folder changed (or when it is missing), so that the build
+// repacks the folder only then. --png also writes each finished picture as PNG for review.
 #include <cairo.h>
 
 #include <cstdio>
@@ -36,12 +37,25 @@ bool writePreview(const tools::Picture& p, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--png")) {
-        std::fprintf(stderr, "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--png <dir>]\n");
+    std::string preview, stamp;
+    bool usage = argc < 4;
+    for (int i = 4; i < argc && !usage; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            usage = true;
+        else if (option == "--png")
+            preview = argv[i + 1];
+        else if (option == "--stamp")
+            stamp = argv[i + 1];
+        else
+            usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr,
+                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--stamp <file>] [--png <dir>]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    const std::string preview = argc == 6 ? argv[5] : "";
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (!preview.empty()) std::filesystem::create_directories(preview, ec);
@@ -53,6 +67,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
+    bool changed = false;
     std::set<std::string> names;
     for (const tools::art::Recipe& recipe : tools::art::uiRecipes()) {
         names.insert(recipe.name);
@@ -64,9 +79,12 @@ int main(int argc, char** argv) {
                                                                           [](unsigned char a, char b) {
                                                                               return a == static_cast<unsigned char>(b);
                                                                           });
-        if (!same && !plat::writeFileAtomic(path, bytes)) {
-            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
-            status = 1;
+        if (!same) {
+            changed = true;
+            if (!plat::writeFileAtomic(path, bytes)) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+                status = 1;
+            }
         }
         if (!preview.empty() && !writePreview(picture, preview + "/" + recipe.name + ".png")) {
             std::fprintf(stderr, "artgen: cannot write the preview of %s\n", recipe.name.c_str());
@@ -75,7 +93,14 @@ int main(int argc, char** argv) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".bmp" && !names.count(name)) std::filesystem::remove(entry.path(), ec);
+        if (entry.path().extension() == ".bmp" && !names.count(name)) {
+            std::filesystem::remove(entry.path(), ec);
+            changed = true;
+        }
+    }
+    if (!stamp.empty() && (changed || !std::filesystem::exists(stamp)) && !plat::writeFileAtomic(stamp, "")) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", stamp.c_str());
+        status = 1;
     }
     tools::art::releaseFonts();
     return status;
