@@ -72,7 +72,7 @@ public:
     int cursorShowCalls = 0;
     bool windowOpen = false;
     bool windowVisible = false;
-    NativeWindowDesc window;
+    NativeWindowDesc window;          // as last asked for; cursor = the class cursor (identity only)
     bool starved = false;
 
     void advance(std::uint32_t ms) { tick += ms; }
