@@ -114,7 +114,7 @@ void paintRange(Canvas& canvas, const Scene& s, std::uint32_t seed, double base,
     const int y0 = std::max(0, static_cast<int>(highest) - 1);
     const double toward = s.lightX < w / 2.0 ? -1.0 : 1.0;  // light comes from this side
     auto height = [&](double x, double y) {
-        const double u = x / 70.0 + y / 90.0 * -toward, v = y / 44.0;
+        const double u = x / 90.0 + y / 110.0 * -toward, v = y / 52.0;
         return 1 - std::abs(2 * fbm(u, v, 4, seed + 3) - 1);
     };
     Texture range(w, h - y0, [&](int x, int yy) {
@@ -134,7 +134,7 @@ void paintRange(Canvas& canvas, const Scene& s, std::uint32_t seed, double base,
         const double facet = std::clamp(-slope * toward * 1.8, -0.4, 0.4) * (1 - 0.5 * std::min(1.0, depth / 200.0));
         const double gx = height(x + 1.5, y) - height(x - 1.5, y);
         const double gy = height(x, y + 1.5) - height(x, y - 1.5);
-        const double bump = std::clamp((gx * toward - gy * 0.5) * 1.6, -0.22, 0.22);
+        const double bump = std::clamp((gx * toward - gy * 0.5) * 1.8, -0.16, 0.16);
         double f = 0.78 + facet + bump;
         Col c = scale(rock, f);
         if (snowy && t0 < s.snowLine) {
@@ -540,7 +540,7 @@ Picture titleScreen() {
     s.skyMid = rgb(122, 84, 136);
     s.skyHorizon = rgb(250, 176, 112);
     s.horizonY = 330;
-    s.lightX = 170, s.lightY = 292, s.lightR = 26;
+    s.lightX = 118, s.lightY = 226, s.lightR = 22;
     s.glow = rgb(255, 170, 90);
     s.moon = false, s.stars = false;
     s.cloudLit = rgb(255, 196, 150);
