@@ -4,6 +4,8 @@
 // keying and BMP rules of the art generator itself, and that it draws the same bytes each run.
 #include <gtest/gtest.h>
 
+#include "plat/file.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -531,14 +533,16 @@ TEST(GameIni, NamesThePackagesStartUpPicturesMusicAndHelp) {
         ASSERT_TRUE(s.count(flash[i]) && s.at(flash[i]).count("pic")) << flash[i];
         EXPECT_EQ(s.at(flash[i]).at("pic"), pics[i]);
     }
-    EXPECT_EQ(s.at("music").at("start"), "music\\theme.wav");
+    EXPECT_EQ(s.at("music").at("start"), "music\\menu.wav");
     EXPECT_EQ(s.at("music").at("end"), "music\\ending.wav");
+    for (const char* key : {"start", "end"})
+        EXPECT_TRUE(testsupport::fileExists(testsupport::buildDir() + "/demo/" + plat::hostPath(s.at("music").at(key)))) << key;
 
     // The game copies these values into 30-byte fields.
     PackagedIni game("game.ini");
     ASSERT_TRUE(game.ok());
     for (const char* f : flash) EXPECT_LT(game.str(f, "pic").size(), 30u) << f;
-    EXPECT_EQ(game.str("music", "start"), "music\\theme.wav");
+    EXPECT_EQ(game.str("music", "start"), "music\\menu.wav");
     EXPECT_EQ(game.str("MDfile", "script"), "script.qpk");
 
     // The help page shows [help] content in the dialog's text label, one line per backslash:
