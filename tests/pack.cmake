@@ -2,6 +2,7 @@
 vorn_test(pack_tests SOURCES
   unit/CompressLZ77Test.cpp
   unit/QpkFileTest.cpp
+  unit/PackageWriterTest.cpp
   LIBS engine qpk_writer)
 
 # The INI reader's package branch is tested on packages made by the writer.
