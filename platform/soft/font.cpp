@@ -183,14 +183,22 @@ bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
 bool resolveFace(const char* face, bool bold, FaceFile& out) {
     FontSystem& fs = fontSystem();
     if (face && *face) {
-        const Registered* best = nullptr;
-        for (const auto& r : fs.registered)
-            if (sameName(r.family, face) && (!best || r.bold == bold)) best = &r;
-        if (best) {
-            out = FaceFile{best->path, best->index, best->bold};
-            return true;
+        // A registered file of the family and weight; then the system's faces; then a
+        // registered file of the family in another weight.
+        const Registered* other = nullptr;
+        for (const auto& r : fs.registered) {
+            if (!sameName(r.family, face)) continue;
+            if (r.bold == bold) {
+                out = FaceFile{r.path, r.index, r.bold};
+                return true;
+            }
+            if (!other) other = &r;
         }
         if (fontconfigFind(alias(face), bold, true, out)) return true;
+        if (other) {
+            out = FaceFile{other->path, other->index, other->bold};
+            return true;
+        }
     }
     if (fontconfigFind("DejaVu Sans", bold, true, out)) return true;
     const char* fixed = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
