@@ -4,15 +4,64 @@
 #include <cstring>
 #include <string>
 
+#include "DIMouse.h"
+#include "DataBase.h"
 #include "Graph.h"
 #include "Ini.h"
+#include "ItemInfo.h"
+#include "ItemPack.h"
 #include "Log.h"
 #include "MVDShow.h"
+#include "MenuPanels.h"
+#include "Panel.h"
+#include "SkillInfo.h"
+#include "Sound.h"
 #include "Tip.h"
 #include "plat/cursor.h"
+#include "plat/dc.h"
+#include "plat/gbk.h"
 #include "plat/system.h"
 
+namespace {
+
+// Copies a configuration value into one of the game's 30-byte fields. A longer value is cut on
+// a character boundary, with a line in the log, so that it can never overrun the field.
+void CopyField(char (&field)[30], const char* value, CLog* log, const char* section, const char* key) {
+    std::string_view v = value ? value : "";
+    std::size_t n = plat::gbkCutLength(v, sizeof field - 1);
+    if (n < v.size() && log) log->Write("game.ini [%s] %s is longer than %d bytes and was cut", section, key, 29);
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, v.data(), n);
+}
+
+void CopyIniField(char (&field)[30], CIni& ini, const char* section, const char* key, CLog* log) {
+    char* value = ini.GetString(section, key);
+    CopyField(field, value, log, section, key);
+    delete[] value;
+}
+
+}  // namespace
+
 CGame::CGame() {
+    m_pItemDB = new TCDataBase<SItemInfo>();
+    m_pSkillDB = new TCDataBase<SSkillInfo>();
+
+    m_pGraph = new CGraph();
+
+    m_nHoverNpc = -1;
+    m_nFadeRequest = 0;
+    e_killCount = 0;
+    m_nHeldItem = 0;
+    m_nRoamFrames = 100;
+    m_pTutorialPanel = nullptr;
+
+    m_pMenuPanel = new CMenuPanel();
+    m_pMainMenuPanel = new CMainMenuPanel();
+    m_pDlgPanel = new CDlgPanel();
+    m_pSavePanel = new CSavePanel();
+
+    m_pMusic = CreateMVDShow();
+
     // The current directory, at most 255 characters.
     std::string dir = plat::currentDirectory();
     std::strncpy(m_szCurDir, dir.c_str(), sizeof m_szCurDir - 1);
@@ -24,11 +73,23 @@ CGame::CGame() {
     logPath += "GameEngine.log";
     m_pLog = new CLog(logPath.c_str(), true);
 
-    m_nState = 0;
+    m_nState = GS_LOGO;
+    m_bPollMouse = 1;
+    e_brain = 0;
+    m_bSellOpen = 0;
+    m_nOpenPage = 0;
+    m_bMusicStarted = 0;
+    m_bWorldClick = 1;
     m_bActive = 1;
+    m_pMouse = nullptr;
+
+    m_pEffectSound = new CSound();
 
     // The window class cursor; null (the standard arrow) when the file is missing or faulty.
     m_hCursor = plat::loadCursorFile("data\\cursor.ani");
+
+    CPanel::s_pGraph = m_pGraph;
+    CItemPack::s_dataBase = m_pItemDB;
 
     m_bWindowMode = 0;
     m_nDesktopBpp = 16;
@@ -36,16 +97,70 @@ CGame::CGame() {
 
 CGame::~CGame() {
     if (m_bWindowMode) ChangeDisplayBitsPerPel(m_nDesktopBpp);
+    plat::removeFontFile("data\\seguibk.ttf");
+
+    delete CButton::s_pOverSound;
+    CButton::s_pOverSound = nullptr;
+
+    delete m_pMouse;
+    m_pMouse = nullptr;
+
+    // Everything that draws through the renderer or reads the databases goes before them.
+    delete m_pTutorialPanel;
+    m_pTutorialPanel = nullptr;
+    delete m_pMenuPanel;
+    m_pMenuPanel = nullptr;
+    delete m_pMainMenuPanel;
+    m_pMainMenuPanel = nullptr;
+    delete m_pDlgPanel;
+    m_pDlgPanel = nullptr;
+    delete m_pSavePanel;
+    m_pSavePanel = nullptr;
+
+    delete m_pGraph;
+    m_pGraph = nullptr;
+    delete m_pItemDB;
+    m_pItemDB = nullptr;
+    delete m_pSkillDB;
+    m_pSkillDB = nullptr;
+
+    delete m_pEffectSound;
+    m_pEffectSound = nullptr;
+    CSound::ReleaseDirectSound();
+
     if (m_pMusic) {
         m_pMusic->Release();
         delete m_pMusic;
         m_pMusic = nullptr;
     }
+
     plat::destroyCursor(m_hCursor);
     m_hCursor = nullptr;
     delete m_pLog;
     m_pLog = nullptr;
+
+    // The published pointers would dangle now.
+    CPanel::s_pGraph = nullptr;
+    CButton::s_pGraph = nullptr;
+    CItemPack::s_dataBase = nullptr;
     if (g_pGame == this) g_pGame = nullptr;
+}
+
+void InitButtonGlobals(CGraph* graph, const char* wavFile) {
+    CButton::s_pGraph = graph;
+    delete CButton::s_pOverSound;
+    CButton::s_pOverSound = new CSound();
+    if (!CButton::s_pOverSound->Load(wavFile)) {
+        delete CButton::s_pOverSound;
+        CButton::s_pOverSound = nullptr;
+    }
+}
+
+bool CGame::FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces) {
+    plat::messageBox(owner, text, "Error", plat::MB_ICONERROR);
+    if (releaseSurfaces) m_pGraph->ReleaseSurfaces();
+    plat::destroyWindow(owner ? owner : m_hWnd);
+    return false;
 }
 
 bool CGame::Init(void* hInstance, int nCmdShow) {
@@ -61,10 +176,70 @@ bool CGame::Init(void* hInstance, int nCmdShow) {
 
     if (!CreateMainWindow(hInstance, nCmdShow, m_bWindowMode)) return false;
 
+    if (!m_pGraph->InitDDraw(m_bWindowMode)) return FailStartUp(m_hWnd, "Initialize DirectDraw failed!", true);
+
+    if (!InitMouse()) return FailStartUp(plat::activeWindow(), "Initialize DirectInput failed!", true);
+
+    if (!CSound::InitDirectSound(m_hWnd)) {
+        plat::messageBox(m_hWnd, "Initialize DirectSound failed!", "error", plat::MB_ICONERROR);
+        CSound::SetEnabled(false);
+        CSound::ReleaseDirectSound();
+    }
+
+    InitButtonGlobals(m_pGraph, "sound\\button_over.wav");
+    plat::trace("init dsound ok.");
+
+    if (!m_pItemDB->Load("data\\items.itm", 8, SItemInfo::kMagic))
+        return FailStartUp(m_hWnd, "Load item database failed!", true);
+    if (!m_pSkillDB->Load("data\\skill.skl", 8, SSkillInfo::kMagic))
+        return FailStartUp(m_hWnd, "Load skill database failed!", true);
+
+    if (!LoadGameIni("game.ini")) return FailStartUp(m_hWnd, "Load game.ini failed!", false);
+
+    if (!m_pMenuPanel->LoadIni("menu.ini", m_szMainPack) || !m_pMainMenuPanel->LoadIni("mainmenu.ini", m_szMainPack) ||
+        !m_pDlgPanel->LoadIni("dlg.ini", m_szMainPack) || !m_pSavePanel->LoadIni("savepanel.ini", m_szMainPack))
+        return FailStartUp(m_hWnd, "Load ini files failed!", false);
+
+    plat::showCursor(false);
+    plat::addFontFile("data\\seguibk.ttf");
     return true;
 }
 
-void CGame::RunFrame() {}
+bool CGame::LoadGameIni(const char* fileName) {
+    CIni disk;
+    if (!disk.Open(fileName, nullptr)) return false;
+    CopyIniField(m_szMainPack, disk, "MDfile", "ini", m_pLog);
+    disk.Close();
+
+    CIni ini;
+    if (!ini.Open(fileName, m_szMainPack)) return false;
+
+    static const char* const kLogoSections[5] = {"FlashWindow1", "FlashWindow2", "FlashWindow3", "FlashWindow4",
+                                                 "FlashWindow5"};
+    for (int i = 0; i < 5; ++i) CopyIniField(m_szLogoPics[i], ini, kLogoSections[i], "pic", m_pLog);
+    CopyIniField(m_szMenuMusic, ini, "music", "start", m_pLog);
+    CopyIniField(m_szEndMusic, ini, "music", "end", m_pLog);
+    static const char* const kPackageKeys[6] = {"role", "ui", "face", "items", "skill", "tiles"};
+    for (int i = 0; i < 6; ++i) CopyIniField(m_pGraph->m_szPackage[i], ini, "MDfile", kPackageKeys[i], m_pLog);
+    CopyIniField(m_szScriptPack, ini, "MDfile", "script", m_pLog);
+    ini.Close();
+    return true;
+}
+
+bool CGame::InitMouse() {
+    m_pMouse = new CDIMouse();
+    if (m_pMouse->Create(m_hWnd, true, false, true) < 0) {
+        m_pLog->Write("Create Input Device---Mouse...Failed!");
+        return false;
+    }
+    m_pLog->Write("Create Input Device---Mouse...OK!");
+    return true;
+}
+
+void CGame::Quit() {
+    if (m_pMusic) m_pMusic->Pause();
+    plat::postMessage(m_hWnd, plat::WM_CLOSE, 0, 0);
+}
 
 void CGame::ShowTip(const char* text) {
     if (m_pGraph && m_pGraph->m_pTip) m_pGraph->m_pTip->AddText(text);

@@ -4,17 +4,75 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "plat/base.h"
 #include "plat/system.h"
 #include "plat/window.h"
 
-class CGraph;
 class CLog;
+class CGraph;
+class CSound;
 class MVDShow;
+class CDIMouse;
+class CPanel;
+class CMainMenuPanel;
+class CMenuPanel;
+class CDlgPanel;
+class CSavePanel;
+class CTutorialPanel;
+struct SItemInfo;
+struct SSkillInfo;
+template <class T>
+class TCDataBase;
+namespace plat {
+class Cursor;
+}
 
 // Private window messages.
 inline constexpr std::uint32_t UM_GRAPHNOTIFY = plat::WM_USER + 0x99;  // 0x0499, music events
 inline constexpr std::uint32_t UM_SETGAME = plat::WM_USER + 0x101;     // 0x0501, wParam = CGame*
+
+// The frame state of the game object.
+enum EGameState {
+    GS_LOGO = 0,
+    GS_FADE,
+    GS_MAIN_MENU,
+    GS_PLAY,
+    GS_TALK,
+    GS_GAME_MENU,
+    GS_SAVE,
+    GS_LOAD,
+    GS_CREDITS,
+    GS_INFO_PAGE,
+    GS_PACKS,
+    GS_SPARE_11,
+    GS_DEAD,
+    GS_ENDING,
+    GS_QUIT,
+    GS_MESSAGE,
+    GS_BOSS_KEY,
+    GS_MAP_LOADING,
+    GS_ENTER_MAP,
+    GS_GAME_LOADING,
+    GS_LOAD_GAME,
+    GS_SPARE_21,
+};
+
+// The running fade: fade-in (0), fade-out (1) or a shown picture with fade-in, hold and
+// fade-out (2), of the temp surface's rectangle m_rcSrc.
+struct SFade {
+    int m_nMode = 0;
+    int m_nLevel = 0;   // darkness for DarkenRect; negative while a shown picture is held
+    int m_bDarken = 0;  // 1 while the level rises
+    plat::Rect m_rcSrc;
+    int m_nNextState = 0;  // entered when the fade ends; also the boss key's and load panel's return state
+};
+
+// Fades that have ended; the start-up pictures use it as the index of the next picture.
+extern int s_nFadeCount;
 
 class CGame {
 public:
@@ -26,10 +84,19 @@ public:
 
     // Start-up; false means it failed and the main window is gone (or was never made).
     bool Init(void* hInstance, int nCmdShow);
+    bool LoadGameIni(const char* fileName);
+    bool InitMouse();
+    // Pauses the music and asks the window to close.
+    void Quit();
+
     // The message loop; returns the quit message's code.
     int Run();
     // One frame of the state machine.
     void RunFrame();
+    void StartFade(int mode, int nextState);
+    void ShowPicture(const char* picRef, int nextState);
+    void ShowBossKey();
+    bool ShowGameMenu();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
     bool ChangeDisplayBitsPerPel(int bitsPerPixel);
@@ -46,19 +113,78 @@ public:
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
-    // Members, as far as they exist yet.
+    // Members in the order the game keeps them.
+    CTutorialPanel* m_pTutorialPanel = nullptr;
+    int m_nLoadFromState = 0;
+    int m_nRoamFrames = 100;
+    int m_nLoadSlot = 0;
+    std::string m_strTargetMap;
+    int m_nTargetX = -1;
+    int m_nTargetY = -1;
+    int m_nTargetDir = 0;
+    int m_bNewGame = 0;
+    int m_nTalkNpc = 0;
+    int m_nHeldItem = 0;
     int m_bActive = 1;
     plat::Cursor* m_hCursor = nullptr;
-    int m_bWindowMode = 0;
-    int m_nDesktopBpp = 16;
+    int m_bWorldClick = 1;
+    char m_szMainPack[30] = {};
+    char m_szScriptPack[30] = {};
+    int e_killCount = 0;
+    char m_szLogoPics[5][30] = {};
+    char m_szMenuMusic[30] = {};
+    char m_szCreditMusic[30] = {};
+    char m_szEndMusic[30] = {};
+    CSound* m_pEffectSound = nullptr;
     MVDShow* m_pMusic = nullptr;
+    std::map<std::string, int> m_mapGirlLove;
+    std::map<std::string, int> m_mapFactionEnmity;
+    std::map<std::string, int> m_mapVIPInfo;
+    int m_nFadeRequest = 0;  // 0: a fade-in is due; 2: none
+    SFade m_fade;
+    std::vector<std::string> m_vecFactions;
+    std::vector<std::string> m_vecHonour;
+    std::vector<std::string> m_vecNotes;
+    TCDataBase<SItemInfo>* m_pItemDB = nullptr;
+    TCDataBase<SSkillInfo>* m_pSkillDB = nullptr;
+    int m_nHoverNpc = -1;
+    int m_bSellOpen = 0;
+    int m_nOpenPage = 0;
+    int m_bPollMouse = 1;
+    int e_brain = 0;
+    int m_bMusicStarted = 0;
     void* m_hInstance = nullptr;
     char m_szCurDir[256] = {};
+    plat::Rect m_rcView;
+    int m_nCameraX = 0;
+    int m_nCameraY = 0;
     CLog* m_pLog = nullptr;
     CGraph* m_pGraph = nullptr;
     plat::WindowHandle m_hWnd = nullptr;
-    int m_nState = 0;
+    std::string m_strAskVar;
+    CSavePanel* m_pSavePanel = nullptr;
+    CMenuPanel* m_pMenuPanel = nullptr;
+    CMainMenuPanel* m_pMainMenuPanel = nullptr;
+    CDlgPanel* m_pDlgPanel = nullptr;
+    CDIMouse* m_pMouse = nullptr;
+    int m_bWindowMode = 0;
+    int m_nDesktopBpp = 16;
+    int m_nState = GS_LOGO;
+
+private:
+    // A start-up step failed: its box, the surfaces released where the step asks, the window
+    // destroyed; returns false for Init to pass on.
+    bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);
+    void Present();
+    void DrawLoadingNotice(const char* text);
+    void CopyTempToBack();
+    void PlayMusicOnce(const char* path);
+    // Ends the frame with the due fade-in of the current state; false when none was due.
+    bool StartDueFadeIn();
 };
+
+// Sets the button statics and loads the shared hover sound.
+void InitButtonGlobals(CGraph* graph, const char* wavFile);
 
 // The game object the window procedure talks to; null until the loop registers it.
 extern CGame* g_pGame;

@@ -357,6 +357,26 @@ bool addFontFile(const char* path) {
     return any;
 }
 
+bool removeFontFile(const char* path) {
+    if (!path) return false;
+    const std::string file = hostPath(path);
+    FontSystem& fs = fontSystem();
+    std::size_t before = fs.registered.size();
+    std::erase_if(fs.registered, [&](const Registered& r) { return r.path == file; });
+    if (fs.registered.size() == before) return false;
+    if (fs.fcReady) {
+        // fontconfig forgets application fonts only all at once: add back the ones that stay.
+        FcConfigAppFontClear(nullptr);
+        std::string last;
+        for (const Registered& r : fs.registered)
+            if (r.path != last) {
+                FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(r.path.c_str()));
+                last = r.path;
+            }
+    }
+    return true;
+}
+
 std::string fontFamily(const Font& font) {
     if (font.synthetic || !font.primary || !font.primary->face) return "synthetic";
     return font.primary->face->family_name ? font.primary->face->family_name : "";

@@ -49,6 +49,20 @@ e2e_wait_exit() {
     return 1
 }
 
+# A private copy of the demo folder beside the given vorn: links to its data, the program
+# itself copied, a launcher stand-in instead of the real one.
+e2e_demo_copy() {
+    local vorn=$1 dir=$2 entry
+    for entry in "$(dirname "$vorn")"/*; do
+        case "$(basename "$entry")" in
+            vorn|launcher|GameEngine.log|exceptionLog.log|www) ;;
+            *) ln -s "$entry" "$dir/" ;;
+        esac
+    done
+    cp "$vorn" "$dir/vorn"
+    e2e_fake_launcher "$dir"
+}
+
 # A launcher stand-in that appends its arguments to launcher.calls.
 e2e_fake_launcher() {
     local dir=$1

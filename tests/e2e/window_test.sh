@@ -9,8 +9,7 @@ export SDL_AUDIODRIVER=dummy
 
 e2e_start_xvfb
 WORK=$(mktemp -d)
-cp "$VORN" "$WORK/vorn"
-e2e_fake_launcher "$WORK"
+e2e_demo_copy "$VORN" "$WORK"
 cd "$WORK" || exit 1
 
 # 1. No play argument: exit 0, the launcher with empty parameters, no log written.
@@ -20,7 +19,6 @@ cd "$WORK" || exit 1
 [ ! -e GameEngine.log ] || fail "GameEngine.log written without action=play"
 rm -f launcher.calls
 
-printf '[MDfile]\r\nwindowmode=1\r\n' > game.ini
 for how in altf4 closebox; do
     ./vorn "from=tavikrun;action=play" &
     GAME_PID=$!

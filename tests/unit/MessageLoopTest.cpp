@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "MessageLoop.h"
+#include "DemoFixture.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 
@@ -100,13 +101,13 @@ protected:
         g_pGame = nullptr;
     }
     void TearDown() override { g_pGame = nullptr; }
-    testsupport::TempDir dir;
+    testsupport::DemoDir dir;
     plat::headless::Host* host = nullptr;
 };
 
 TEST_F(WndProcTest, MessagesBeforeTheGameIsSetGetDefaultProcessingOnly) {
     CGame game;
-    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    testsupport::writeFile(dir.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=main.qpk\r\n");
     ASSERT_TRUE(game.Init(nullptr, 1));
     plat::sendMessage(game.m_hWnd, plat::WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(game.m_bActive, 1);
@@ -136,7 +137,7 @@ TEST_F(WndProcTest, MessagesBeforeTheGameIsSetGetDefaultProcessingOnly) {
 }
 
 TEST_F(WndProcTest, WindowModeOpensACentredWindowTitledKestrune) {
-    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode= 1\r\n");
+    testsupport::writeFile(dir.own("game.ini"), "[MDfile]\r\nwindowmode= 1\r\nini=main.qpk\r\n");
     CGame game;
     ASSERT_TRUE(game.Init(nullptr, 1));
     EXPECT_EQ(game.m_bWindowMode, 1);
@@ -150,11 +151,13 @@ TEST_F(WndProcTest, WindowModeOpensACentredWindowTitledKestrune) {
 }
 
 TEST_F(WndProcTest, AnyOtherWindowModeOrNoGameIniMeansFullScreen) {
-    for (const char* ini : {"[MDfile]\r\nwindowmode=2\r\n", ""}) {
+    for (const char* ini : {"[MDfile]\r\nwindowmode=2\r\nini=main.qpk\r\n", ""}) {
         SetUp();
-        testsupport::writeFile("game.ini", ini);
+        testsupport::writeFile(dir.own("game.ini"), ini);
         CGame game;
-        ASSERT_TRUE(game.Init(nullptr, 1));
+        // Without a main package the start-up ends later ("Load game.ini failed!"), but the
+        // window has been made full screen by then.
+        EXPECT_EQ(game.Init(nullptr, 1), *ini != 0);
         EXPECT_EQ(game.m_bWindowMode, 0);
         EXPECT_TRUE(host->window.fullScreen);
         EXPECT_TRUE(host->depthChanges.empty());
@@ -162,7 +165,7 @@ TEST_F(WndProcTest, AnyOtherWindowModeOrNoGameIniMeansFullScreen) {
 }
 
 TEST_F(WndProcTest, DesktopDepthIsSwitchedForWindowModeAndRestoredAtExit) {
-    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    testsupport::writeFile(dir.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=main.qpk\r\n");
     host->desktopBpp = 32;
     {
         CGame game;
@@ -171,23 +174,24 @@ TEST_F(WndProcTest, DesktopDepthIsSwitchedForWindowModeAndRestoredAtExit) {
         EXPECT_EQ(host->desktopBpp, 16);
     }
     EXPECT_EQ(host->depthChanges, (std::vector<int>{16, 32}));
-    EXPECT_EQ(host->allTraces(), "");
+    EXPECT_EQ(host->allTraces().find("ChangeDisplayBitsPerPel"), std::string::npos);
 }
 
 TEST_F(WndProcTest, ADesktopAlreadyAtSixteenBitsIsLeftAsItIsAndTraced) {
-    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    testsupport::writeFile(dir.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=main.qpk\r\n");
     {
         CGame game;
         ASSERT_TRUE(game.Init(nullptr, 1));
         EXPECT_EQ(game.m_nDesktopBpp, 16);
     }
     EXPECT_TRUE(host->depthChanges.empty());
-    EXPECT_EQ(host->allTraces(),
-              "cgame::ChangeDisplayBitsPerPel failed.\ncgame::ChangeDisplayBitsPerPel failed.\n");
+    int failedTraces = 0;
+    for (const auto& t : host->traces) failedTraces += t == "cgame::ChangeDisplayBitsPerPel failed.\n";
+    EXPECT_EQ(failedTraces, 2);  // at start-up and at exit
 }
 
 TEST_F(WndProcTest, RunRegistersTheGameBeforeTheFirstMessageIsDispatched) {
-    testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
+    testsupport::writeFile(dir.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=main.qpk\r\n");
     CGame game;
     ASSERT_TRUE(game.Init(nullptr, 1));
     plat::postMessage(game.m_hWnd, plat::WM_ACTIVATEAPP, 0, 0);  // waiting before Run starts

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Game.h"
+#include "DemoFixture.h"
 #include "TestSupport.h"
 #include "WinMain.h"
 #include "plat/headless.h"
@@ -36,9 +37,8 @@ TEST(WinMain, WithoutActionPlayStartsTheLauncherAndLeavesTheLogAlone) {
 TEST(WinMain, ActionPlayAnywhereRunsTheGameUntilAltF4) {
     for (const char* line : {"from=tavikrun;action=play", "xaction=playy"}) {
         int status = runInChild([line] {
-            testsupport::TempDir dir;
+            testsupport::DemoDir dir;
             auto& host = plat::headless::install();
-            testsupport::writeFile("game.ini", "[MDfile]\r\nwindowmode=1\r\n");
             int looks = 0;
             host.onIdle = [&](bool) {
                 host.advance(1);

@@ -1,0 +1,8 @@
+# The game object on the demo data (headless).
+vorn_test(game_integration_tests SOURCES
+  integration/StartUpTest.cpp
+  LIBS game)
+
+add_test(NAME e2e.menu
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/menu_test.sh $<TARGET_FILE:vorn> $<TARGET_FILE:xwin> ${CMAKE_BINARY_DIR}/pkgsrc/ui)
+set_tests_properties(e2e.menu PROPERTIES LABELS e2e TIMEOUT 120)

@@ -1,0 +1,278 @@
+// The game on the demo data, frame by frame on the headless backend: the start-up pictures,
+// the main menu fading in with its music, the exit button, and the way out; and every row of
+// the start-up failure table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoFixture.h"
+#include "Game.h"
+#include "Graph.h"
+#include "Sound.h"
+#include "TestSupport.h"
+#include "WinMain.h"
+#include "plat/headless.h"
+#include "plat/headless_audio.h"
+
+namespace {
+
+// The main menu's exit button: its picture's top-left corner in the demo's mainmenu.ini.
+constexpr plat::Point kExitButton{220, 334};
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host = &plat::headless::install();
+        s_nFadeCount = 0;
+        g_pGame = nullptr;
+    }
+    void TearDown() override { g_pGame = nullptr; }
+
+    // Runs one frame and reports the state it ended in.
+    int Frame(CGame& game) {
+        game.RunFrame();
+        return game.m_nState;
+    }
+    // Moves the cursor to a client point of the game's window.
+    void PointAt(CGame& game, plat::Point client) {
+        plat::Rect r = plat::clientRectOnScreen(game.m_hWnd);
+        host->cursor = plat::Point{r.left + client.x, r.top + client.y};
+    }
+    void Pump() {
+        plat::Message m;
+        while (plat::peekMessage(m)) {
+            if (!plat::getMessage(m)) {
+                quitCode = static_cast<int>(m.wParam);
+                quit = true;
+                return;
+            }
+            plat::dispatchMessage(m);
+        }
+    }
+
+    testsupport::DemoDir demo;
+    plat::headless::Host* host = nullptr;
+    bool quit = false;
+    int quitCode = -1;
+};
+
+TEST_F(StartUpTest, FromTheStartUpPicturesThroughTheMainMenuToTheExit) {
+    auto game = std::make_unique<CGame>();
+    ASSERT_TRUE(game->Init(nullptr, 1));
+    plat::sendMessage(game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(game.get()), 0);
+    EXPECT_EQ(plat::cursorDisplayCount(), -1);  // hidden until the pictures are over
+    auto& audio = plat::headless::audio();
+    ASSERT_FALSE(audio.loads.empty());
+    const int hoverVoice = audio.loads.front().voice;  // the shared hover sound is loaded first
+
+    // The two start-up pictures: each one frame that starts it and 61 frames of fading.
+    for (int picture = 0; picture < 2; ++picture) {
+        ASSERT_EQ(Frame(*game), GS_FADE) << picture;
+        int fadeFrames = 0;
+        while (game->m_nState == GS_FADE) {
+            Frame(*game);
+            ++fadeFrames;
+            ASSERT_LT(fadeFrames, 100);
+        }
+        EXPECT_EQ(fadeFrames, 61) << picture;
+        EXPECT_EQ(game->m_nState, GS_LOGO);
+        EXPECT_EQ(s_nFadeCount, picture + 1);
+    }
+    // Three "null" references, one frame each, then the main menu with the cursor shown.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(*game), GS_LOGO);
+    EXPECT_EQ(s_nFadeCount, 5);
+    EXPECT_TRUE(host->warps.empty());
+    EXPECT_EQ(Frame(*game), GS_MAIN_MENU);
+    EXPECT_EQ(plat::cursorDisplayCount(), 0);
+    ASSERT_EQ(host->warps.size(), 1u);
+    EXPECT_EQ(plat::screenToClient(game->m_hWnd, host->warps[0]), (plat::Point{320, 195}));
+
+    // The first menu frame opens the music and starts the fade-in without presenting.
+    std::uint64_t presented = host->framesPresented;
+    EXPECT_EQ(Frame(*game), GS_FADE);
+    EXPECT_EQ(host->framesPresented, presented);
+    ASSERT_GE(audio.music.size(), 2u);
+    EXPECT_EQ(audio.music[0].kind, plat::headless::MusicRecord::Open);
+    EXPECT_EQ(audio.music[0].path, "music/menu.wav");
+    EXPECT_EQ(audio.music[1].kind, plat::headless::MusicRecord::Start);
+
+    // The fade-in: darkness 31, 27, ..., 3, and the eighth frame ends it.
+    std::vector<int> levels;
+    while (game->m_nState == GS_FADE) {
+        levels.push_back(game->m_fade.m_nLevel);
+        Frame(*game);
+        ASSERT_LT(levels.size(), 20u);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{31, 27, 23, 19, 15, 11, 7, 3}));
+    EXPECT_EQ(game->m_nState, GS_MAIN_MENU);
+    EXPECT_EQ(game->m_nFadeRequest, 2);
+
+    // The menu music loops: its end rewinds it, and it keeps playing.
+    ASSERT_TRUE(audio.completeMusic());
+    Pump();
+    EXPECT_TRUE(game->m_pMusic->IsPlaying());
+    EXPECT_EQ(audio.music.back().kind, plat::headless::MusicRecord::Seek);
+    EXPECT_EQ(audio.music.back().position, 0);
+
+    // Hovering the exit button plays the hover sound once, however long the cursor stays.
+    auto hoverPlays = [&] {
+        int n = 0;
+        for (const auto& p : audio.plays) n += p.voice == hoverVoice;
+        return n;
+    };
+    EXPECT_EQ(Frame(*game), GS_MAIN_MENU);
+    EXPECT_EQ(hoverPlays(), 0);
+    PointAt(*game, plat::Point{kExitButton.x + 20, kExitButton.y + 10});
+    for (int i = 0; i < 5; ++i) Frame(*game);
+    EXPECT_EQ(hoverPlays(), 1);
+
+    // The click fades out in 8 frames into the quit state, never reaching black.
+    plat::sendMessage(game->m_hWnd, plat::WM_LBUTTONDOWN, 1, 0);
+    EXPECT_EQ(game->m_nState, GS_FADE);
+    levels.clear();
+    while (game->m_nState == GS_FADE) {
+        levels.push_back(game->m_fade.m_nLevel);
+        Frame(*game);
+        ASSERT_LT(levels.size(), 20u);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{0, 4, 8, 12, 16, 20, 24, 28}));
+    EXPECT_EQ(game->m_nState, GS_QUIT);
+
+    // The quit state pauses the music and closes the window, which ends the loop with 0.
+    Frame(*game);
+    EXPECT_EQ(audio.music.back().kind, plat::headless::MusicRecord::Pause);
+    EXPECT_TRUE(plat::isWindow(game->m_hWnd));
+    Pump();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_FALSE(plat::isWindow(game->m_hWnd));
+    EXPECT_TRUE(host->boxes.empty());
+    game.reset();  // everything released (the sanitizer run checks for leaks)
+}
+
+TEST_F(StartUpTest, TheWholeRunFromTheEntryEndsByStartingTheLauncher) {
+    int status = testsupport::runInChild([this] {
+        // Scripted input: once the main menu stands still, point at the exit button and click.
+        bool clicked = false;
+        host->onIdle = [&](bool) {
+            host->advance(1);
+            if (!clicked && g_pGame && g_pGame->m_nState == GS_MAIN_MENU && g_pGame->m_nFadeRequest == 2) {
+                plat::Rect r = plat::clientRectOnScreen(g_pGame->m_hWnd);
+                host->cursor = plat::Point{r.left + kExitButton.x + 20, r.top + kExitButton.y + 10};
+                plat::deliverInput(plat::WM_LBUTTONDOWN, 1, 0);
+                plat::deliverInput(plat::WM_LBUTTONUP, 0, 0);
+                clicked = true;
+            }
+        };
+        EXPECT_EQ(WinMain(nullptr, nullptr, "from=tavikrun;action=play", 1), 1);
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(host->windowOpen);
+        ASSERT_EQ(host->started.size(), 1u);
+        EXPECT_EQ(host->started[0].parameters, "time=end");
+        EXPECT_TRUE(host->boxes.empty());
+        EXPECT_FALSE(host->starved);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// One row of the start-up failure table.
+struct FailureCase {
+    const char* name;
+    // Prepares the failure: a headless failure to inject, or a demo file to break.
+    void (*prepare)(plat::headless::Host&, testsupport::DemoDir&);
+    const char* text;  // the box, "" for none
+    const char* caption;
+    bool releasesSurfaces;
+};
+
+void BreakFile(testsupport::DemoDir& demo, const std::string& name, const std::string& bytes) {
+    testsupport::writeFile(demo.own(name), bytes);
+}
+
+const FailureCase kFailures[] = {
+    {"window", [](plat::headless::Host& h, testsupport::DemoDir&) { h.failures.insert("window"); }, "", "", false},
+    {"directdraw", [](plat::headless::Host& h, testsupport::DemoDir&) { h.display.failAtStep = 1; },
+     "Initialize DirectDraw failed!", "Error", true},
+    {"mouse", [](plat::headless::Host& h, testsupport::DemoDir&) { h.failures.insert("mouse.create"); },
+     "Initialize DirectInput failed!", "Error", true},
+    {"items", [](plat::headless::Host&, testsupport::DemoDir& d) { BreakFile(d, "data/items.itm", "bad"); },
+     "Load item database failed!", "Error", true},
+    {"skills", [](plat::headless::Host&, testsupport::DemoDir& d) { d.remove("data/skill.skl"); },
+     "Load skill database failed!", "Error", true},
+    {"main package", [](plat::headless::Host&, testsupport::DemoDir& d) { d.remove("main.qpk"); },
+     "Load game.ini failed!", "Error", false},
+    {"no disk game.ini", [](plat::headless::Host&, testsupport::DemoDir& d) { d.remove("game.ini"); },
+     "Load game.ini failed!", "Error", false},
+};
+
+TEST_F(StartUpTest, EachStartUpFailureShowsItsBoxDestroysTheWindowAndStartsTheLauncher) {
+    for (const FailureCase& c : kFailures) {
+        int status = testsupport::runInChild([&c] {
+            testsupport::DemoDir demo;
+            auto& host = plat::headless::install();
+            c.prepare(host, demo);
+            EXPECT_EQ(WinMain(nullptr, nullptr, "action=play", 1), 1);
+            std::vector<std::string> texts;
+            for (const auto& b : host.boxes) texts.push_back(b.text);
+            if (*c.text) {
+                ASSERT_EQ(host.boxes.size(), 2u) << c.name;
+                EXPECT_EQ(host.boxes[0].text, c.text);
+                EXPECT_EQ(host.boxes[0].caption, c.caption);
+                EXPECT_EQ(host.boxes[0].type, plat::MB_ICONERROR);
+                EXPECT_TRUE(host.boxes[0].owned);
+            } else {
+                ASSERT_EQ(host.boxes.size(), 1u) << c.name;
+            }
+            EXPECT_EQ(host.boxes.back().text, "Initialize application failed.");
+            EXPECT_EQ(host.boxes.back().caption, "Error");
+            EXPECT_EQ(host.boxes.back().type, plat::MB_ICONERROR);
+            EXPECT_FALSE(host.windowOpen) << c.name;
+            ASSERT_EQ(host.started.size(), 1u);
+            EXPECT_EQ(host.started[0].parameters, "time=end");
+        });
+        EXPECT_EQ(status, 0) << c.name;
+    }
+}
+
+TEST_F(StartUpTest, AMissingPanelDescriptionFailsWithTheIniBox) {
+    int status = testsupport::runInChild([] {
+        testsupport::DemoDir demo;
+        auto& host = plat::headless::install();
+        // A main package that holds game.ini but no panel descriptions.
+        std::string dir = demo.file("mainsrc");
+        std::filesystem::create_directory(dir);
+        std::filesystem::copy_file(testsupport::sourceDir() + "/content/main/game.ini", dir + "/game.ini");
+        ASSERT_EQ(std::system(("'" + testsupport::buildDir() + "/tools/qpk/qpkpack' '" + dir + "' '" + demo.file("bare.qpk") + "' >/dev/null").c_str()), 0);
+        testsupport::writeFile(demo.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=bare.qpk\r\n");
+        EXPECT_EQ(WinMain(nullptr, nullptr, "action=play", 1), 1);
+        ASSERT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(host.boxes[0].text, "Load ini files failed!");
+        EXPECT_EQ(host.boxes[0].caption, "Error");
+        EXPECT_FALSE(host.windowOpen);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(StartUpTest, WithoutASoundDeviceTheGameGoesOnSilentAfterOneBox) {
+    plat::headless::audio().deviceFails = true;
+    auto game = std::make_unique<CGame>();
+    ASSERT_TRUE(game->Init(nullptr, 1));
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_EQ(host->boxes[0].text, "Initialize DirectSound failed!");
+    EXPECT_EQ(host->boxes[0].caption, "error");
+    EXPECT_EQ(host->boxes[0].type, plat::MB_ICONERROR);
+    EXPECT_FALSE(CSound::s_bEnabled);
+    EXPECT_TRUE(plat::isWindow(game->m_hWnd));
+    // The menu is reached and hovering its buttons plays nothing.
+    for (int i = 0; i < 200 && !(game->m_nState == GS_MAIN_MENU && game->m_nFadeRequest == 2); ++i) game->RunFrame();
+    ASSERT_EQ(game->m_nState, GS_MAIN_MENU);
+    PointAt(*game, plat::Point{kExitButton.x + 20, kExitButton.y + 10});
+    game->RunFrame();
+    EXPECT_TRUE(plat::headless::audio().plays.empty());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "DemoFixture.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+DemoDir::DemoDir() {
+    const fs::path demo = fs::path(buildDir()) / "demo";
+    for (const auto& entry : fs::directory_iterator(demo)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "vorn" || name == "launcher" || name == "GameEngine.log" || name == "exceptionLog.log") continue;
+        fs::create_symlink(entry.path(), fs::path(path()) / name);
+    }
+}
+
+std::string DemoDir::own(const std::string& name) {
+    const fs::path link = fs::path(path()) / name;
+    // Make every folder on the way a real folder so that a copy inside stays private.
+    fs::path parent = link.parent_path();
+    std::vector<fs::path> chain;
+    for (fs::path p = parent; p != fs::path(path()); p = p.parent_path()) chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (fs::is_symlink(*it)) {
+            const fs::path target = fs::read_symlink(*it);
+            fs::remove(*it);
+            fs::create_directory(*it);
+            for (const auto& entry : fs::directory_iterator(target))
+                fs::create_symlink(entry.path(), *it / entry.path().filename());
+        }
+    }
+    const fs::path source = fs::is_symlink(link) ? fs::read_symlink(link) : link;
+    if (fs::is_symlink(link)) {
+        fs::remove(link);
+        fs::copy_file(source, link);
+    }
+    return link.string();
+}
+
+void DemoDir::remove(const std::string& name) { fs::remove(fs::path(path()) / name); }
+
+}  // namespace testsupport
