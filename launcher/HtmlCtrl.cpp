@@ -8,6 +8,11 @@ bool CHtmlCtrl::ReplaceStatic(CtavikDlg* dialog, int id) {
     CtavikDlg::ItemRect rect = dialog->GetItemRect(id);
     dialog->DestroyItem(id);
     m_pView = webkit_web_view_new();
+    // Drawn without accelerated compositing: the pages are small, and on an X display
+    // without a compositor the accelerated view does not repaint what another window (the
+    // news box) uncovered.
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_pView));
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(m_pView, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     dialog->PlaceItem(id, m_pView, rect);
     gtk_widget_show(m_pView);

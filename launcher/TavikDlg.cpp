@@ -246,7 +246,10 @@ bool CtavikDlg::AskYesNo(const std::string& messageUtf8) {
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
+    // Yes is the default button and has the focus, so Enter answers Yes.
     gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+    if (GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_YES))
+        gtk_window_set_focus(GTK_WINDOW(box), yes);
     // Esc and the close box answer No.
     int response = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);

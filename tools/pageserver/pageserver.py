@@ -98,12 +98,14 @@ def main():
     args = parser.parse_args()
 
     host, _, port = args.bind.rpartition(":")
+    host = host.strip("[]")
     if not loopback(host) or not port.isdigit():
         print(f"pageserver: {args.bind} is not a loopback HOST:PORT", file=sys.stderr)
         return 2
+    family = socket.AF_INET6 if ":" in host else socket.AF_INET
 
     if args.silent:
-        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        sock = socket.socket(family, socket.SOCK_STREAM)
         sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
             sock.bind((host, int(port)))
@@ -114,14 +116,16 @@ def main():
         sock.listen(64)
         server = None
     else:
-        http.server.ThreadingHTTPServer.allow_reuse_address = True
+        class Server(http.server.ThreadingHTTPServer):
+            address_family = family
+            allow_reuse_address = True
+            daemon_threads = True
+
         try:
-            server = http.server.ThreadingHTTPServer((host, int(port)),
-                                                     make_handler(os.path.abspath(args.root), args.log))
+            server = Server((host, int(port)), make_handler(os.path.abspath(args.root), args.log))
         except OSError as e:
             print(f"pageserver: cannot listen on {args.bind}: {e}", file=sys.stderr)
             return 3
-        server.daemon_threads = True
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
     if args.ready:
