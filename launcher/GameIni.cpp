@@ -164,7 +164,7 @@ std::string SetProfileValue(std::string_view iniText, std::string_view section, 
         if (!Trim(LineText(iniText, lines[i])).empty()) after = i;
     const Line& line = lines[after];
     out.assign(iniText.substr(0, line.next));
-    if (line.next == line.end) out += eol;  // the last line of the file had no line end
+    if (line.next == iniText.size() && iniText.back() != '\n') out += eol;  // the last line had no LF
     out += entry;
     out += eol;
     out += iniText.substr(line.next);

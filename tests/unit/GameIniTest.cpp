@@ -53,6 +53,7 @@ TEST(GameIni, WritesTheKeyAndKeepsEveryOtherLine) {
         {"; game settings\n[MDfile]\nwindowmode=1\n", "; game settings\n[MDfile]\nwindowmode=1\nNewsId=n7\n"},
         {"[MDfile]\r\nwindowmode=1", "[MDfile]\r\nwindowmode=1\r\nNewsId=n7\r\n"},
         {"[MDfile]", "[MDfile]\r\nNewsId=n7\r\n"},
+        {"[MDfile]\r\nwindowmode=1\r", "[MDfile]\r\nwindowmode=1\r\r\nNewsId=n7\r\n"},  // a lone CR ends no line
         // A new section at the end.
         {"", "[MDfile]\r\nNewsId=n7\r\n"},
         {"[Other]\r\na=1\r\n", "[Other]\r\na=1\r\n[MDfile]\r\nNewsId=n7\r\n"},
