@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "QPK_File.h"
 #include "plat/file.h"
 
 CIni::CIni() { std::memset(m_szPath, 0, sizeof m_szPath); }
@@ -35,9 +37,30 @@ bool CIni::Open(const char* fileName, const char* packageName) {
         return false;
     }
     if (packageName) {
-        // Package entries come with the package reader.
-        SetEmpty();
-        return false;
+        // An entry of a package, through a reader of its own for this call. The data gets one
+        // zero byte more than the entry, which nothing relies on.
+        CQPK_File package;
+        package.Open(packageName);
+        if (!package.FindEntry(fileName)) {
+            SetEmpty();
+            return false;
+        }
+        int size = package.GetSize();
+        if (size < 0) {
+            SetEmpty();
+            return false;
+        }
+        auto data = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size) + 1);
+        // An entry that cannot be read whole counts as missing rather than as a zeroed file.
+        if (!package.Read(data.get(), 0)) {
+            SetEmpty();
+            return false;
+        }
+        m_pData = data.release();
+        m_nLength = size;
+        m_bFailed = false;
+        IndexSections();
+        return true;
     }
     std::memset(m_szPath, 0, sizeof m_szPath);
     std::strncpy(m_szPath, fileName, sizeof m_szPath - 1);

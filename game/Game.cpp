@@ -7,6 +7,7 @@
 #include "Ini.h"
 #include "Log.h"
 #include "MVDShow.h"
+#include "plat/cursor.h"
 #include "plat/system.h"
 
 CGame::CGame() {
@@ -23,6 +24,10 @@ CGame::CGame() {
 
     m_nState = 0;
     m_bActive = 1;
+
+    // The window class cursor; null (the standard arrow) when the file is missing or faulty.
+    m_hCursor = plat::loadCursorFile("data\\cursor.ani");
+
     m_bWindowMode = 0;
     m_nDesktopBpp = 16;
 }
@@ -34,6 +39,8 @@ CGame::~CGame() {
         delete m_pMusic;
         m_pMusic = nullptr;
     }
+    plat::destroyCursor(m_hCursor);
+    m_hCursor = nullptr;
     delete m_pLog;
     m_pLog = nullptr;
     if (g_pGame == this) g_pGame = nullptr;

@@ -14,7 +14,8 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 echo "== sanitizers"
 bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_BENCH=OFF
-ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
 
 echo "== fuzzing"
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVORN_FUZZ=ON -DVORN_BENCH=OFF -DVORN_LAUNCHER=OFF -DVORN_TESTS=OFF -DVORN_WERROR=OFF

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/system.h"
 
 namespace plat::headless {
@@ -92,6 +93,7 @@ void Host::pumpEvents(bool wait) {
         onIdle(wait);
     else if (!wait)
         tick += 1;
+    pollAudio();  // music that reached its end in virtual time
     if (wait && !queueHasMessages()) {
         // Nothing scripted would ever wake the program: end its loop instead of hanging.
         starved = true;
@@ -103,6 +105,7 @@ Host& install() {
     auto host = std::make_unique<Host>();
     Host& ref = *host;
     installBackend(std::move(host));
+    installAudio();
     srand(1);
     return ref;
 }

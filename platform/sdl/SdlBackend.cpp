@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "plat/backend.h"
+#include "plat/cursor.h"
 #include "plat/sdl.h"
 #include "plat/window.h"
 
@@ -147,6 +149,7 @@ public:
         SDL_RenderClear(renderer_);
         SDL_RenderPresent(renderer_);
         windowId_ = SDL_GetWindowID(window_);
+        setClassCursor(desc.cursor);
         return true;
     }
 
@@ -161,6 +164,7 @@ public:
     }
 
     void closeWindow() override {
+        freeClassCursor();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -201,12 +205,21 @@ public:
             return;
         }
         SDL_Event event;
-        bool got = false;
         if (wait) {
-            got = SDL_WaitEvent(&event) == 1;
-            if (got) handle(event);
+            // An animated cursor keeps stepping while the program waits for input.
+            for (;;) {
+                int timeout = msToNextCursorStep();
+                bool got = timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
+                stepCursor();
+                if (got) {
+                    handle(event);
+                    break;
+                }
+                if (timeout < 0) break;
+            }
         }
         while (SDL_PollEvent(&event)) handle(event);
+        stepCursor();
     }
 
     void wake() override {
@@ -286,6 +299,61 @@ private:
         while (!woken_ && !queueHasMessages()) SDL_CondWaitTimeout(wakeCond_, wakeMutex_, 100);
         woken_ = false;
         SDL_UnlockMutex(wakeMutex_);
+    }
+
+    // The class cursor: one SDL colour cursor per frame, shown over the window, stepped by the
+    // cursor's rates on the window thread whenever events are pumped.
+    void setClassCursor(const Cursor* cursor) {
+        freeClassCursor();
+        if (!cursor) return;
+        for (const CursorFrame& frame : cursor->frames) {
+            std::vector<std::uint32_t> pixels = frame.argb;  // SDL wants writable pixels
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                pixels.data(), frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Cursor* made = surface ? SDL_CreateColorCursor(surface, frame.hotspot.x, frame.hotspot.y) : nullptr;
+            if (surface) SDL_FreeSurface(surface);
+            if (!made) {
+                // The standard arrow rather than a cursor with holes in its animation.
+                freeClassCursor();
+                return;
+            }
+            cursorFrames_.push_back(made);
+        }
+        cursorSteps_ = cursor->steps;
+        cursorStepMs_.clear();
+        for (std::uint32_t jiffies : cursor->rates) cursorStepMs_.push_back(jiffiesToMs(jiffies));
+        cursorStep_ = 0;
+        cursorStepStart_ = SDL_GetTicks64();
+        SDL_SetCursor(cursorFrames_[static_cast<std::size_t>(cursorSteps_[0])]);
+    }
+
+    void freeClassCursor() {
+        if (cursorFrames_.empty()) return;
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        for (SDL_Cursor* c : cursorFrames_) SDL_FreeCursor(c);
+        cursorFrames_.clear();
+        cursorSteps_.clear();
+        cursorStepMs_.clear();
+    }
+
+    // -1 when nothing animates.
+    int msToNextCursorStep() const {
+        if (cursorSteps_.size() < 2) return -1;
+        Uint64 elapsed = SDL_GetTicks64() - cursorStepStart_;
+        Uint64 length = cursorStepMs_[cursorStep_];
+        if (elapsed >= length) return 0;
+        Uint64 left = length - elapsed;
+        return left > static_cast<Uint64>(INT_MAX) ? INT_MAX : static_cast<int>(left);
+    }
+
+    void stepCursor() {
+        if (cursorSteps_.size() < 2) return;
+        Uint64 now = SDL_GetTicks64();
+        if (now - cursorStepStart_ < cursorStepMs_[cursorStep_]) return;
+        // No catch-up after a long pause: the next step starts now.
+        cursorStep_ = (cursorStep_ + 1) % cursorSteps_.size();
+        cursorStepStart_ = now;
+        SDL_SetCursor(cursorFrames_[static_cast<std::size_t>(cursorSteps_[cursorStep_])]);
     }
 
     void redraw() {
@@ -372,15 +440,23 @@ private:
     Uint32 textureFormat_ = 0;
     bool fullScreen_ = false;
     bool focusKnown_ = false;  // until the first focus event the window counts as focused
+    std::vector<SDL_Cursor*> cursorFrames_;
+    std::vector<int> cursorSteps_;
+    std::vector<Uint64> cursorStepMs_;
+    std::size_t cursorStep_ = 0;
+    Uint64 cursorStepStart_ = 0;
 };
 
 }  // namespace
+
+void installAudio();  // SdlAudio.cpp
 
 void install() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_Init(0);
     installBackend(std::make_unique<SdlHost>());
+    installAudio();
 }
 
 }  // namespace plat::sdl

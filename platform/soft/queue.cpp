@@ -144,6 +144,7 @@ WindowHandle createWindow(const char* className, const char* title, WindowStyle 
     desc.width = width;
     desc.height = height;
     desc.fullScreen = style == WindowStyle::Popup;
+    desc.cursor = it->second.cursor;
     if (!backend().openWindow(desc)) return nullptr;
 
     auto w = std::make_unique<Window>();

@@ -1,10 +1,12 @@
-// The INI reader's own parsing rules, on disk files.
+// The INI reader's own parsing rules, on disk files and on entries of game packages.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "Ini.h"
+#include "PackageWriter.h"
 #include "TestSupport.h"
+#include "plat/headless.h"
 
 namespace {
 
@@ -85,6 +87,74 @@ TEST(Ini, ValuesAtTheVeryEndAndReopening) {
     EXPECT_EQ(ini.GetInt("s", "x"), 7);
     ini.Close();
     EXPECT_EQ(ini.GetInt("s", "x"), 0);
+}
+
+TEST(Ini, PackageEntriesAnswerLikeDiskFiles) {
+    testsupport::TempDir dir;
+    auto& host = plat::headless::install();
+    // A long file, so that the entry is stored in several compressed blocks, with the keys
+    // looked up at its start, across the first block boundary and at its end.
+    std::string big = "[first]\r\nk=1\r\n";
+    for (int i = 0; big.size() < 120000; ++i) big += "[s" + std::to_string(i) + "]\r\nkey" + std::to_string(i) + "=" + std::to_string(i * 7) + "\r\n";
+    big += "[last]\r\nend=99";
+    std::string bytes = tools::packageBytes(tools::treeFromEntries({
+        {"crlf.ini", "[a]\r\nx=1\r\n[b]\r\ny=2\r\n"},
+        {"ui\\lf.ini", "[a]\nx=1\n[b]\ny=2\n"},
+        {"big.ini", big},
+        {"empty.ini", ""},
+    }));
+    testsupport::writeFile("main.qpk", bytes);
+
+    for (const char* entry : {"crlf.ini", "ui\\lf.ini"}) {
+        CIni ini(entry, "main.qpk");
+        EXPECT_FALSE(ini.IsFailed()) << entry;
+        EXPECT_EQ(ini.GetInt("a", "y"), 2) << entry;  // the search runs on into [b]
+        EXPECT_EQ(ini.GetInt("b", "x"), 0) << entry;
+        EXPECT_EQ(ini.GetInt("c", "x"), 0) << entry;
+        EXPECT_EQ(Str(ini, "a", "x"), "1") << entry;
+    }
+    CIni ini("big.ini", "main.qpk");
+    EXPECT_EQ(ini.GetInt("first", "k"), 1);
+    int middle = 0;
+    while (big.find("[s" + std::to_string(middle) + "]") < 49152) ++middle;  // the first section past the block
+    EXPECT_EQ(ini.GetInt(("s" + std::to_string(middle)).c_str(), ("key" + std::to_string(middle)).c_str()), middle * 7);
+    EXPECT_EQ(ini.GetInt("last", "end"), 99);
+
+    // An empty entry is there: it opens and answers nothing.
+    CIni empty("empty.ini", "main.qpk");
+    EXPECT_FALSE(empty.IsFailed());
+    EXPECT_EQ(Str(empty, "a", "x"), "");
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(Ini, MissingEntriesAndPackagesFail) {
+    testsupport::TempDir dir;
+    auto& host = plat::headless::install();
+    testsupport::writeFile("main.qpk", tools::packageBytes(tools::treeFromEntries({{"a.ini", "[a]\nx=1\n"}})));
+    CIni ini;
+    EXPECT_FALSE(ini.Open("b.ini", "main.qpk"));
+    EXPECT_TRUE(ini.IsFailed());
+    EXPECT_EQ(ini.GetInt("a", "x"), 0);
+    EXPECT_TRUE(host.boxes.empty());  // a missing entry shows nothing
+    EXPECT_TRUE(ini.Open("a.ini", "main.qpk"));
+    EXPECT_EQ(ini.GetInt("a", "x"), 1);
+    // A package that is not there: the reader's box, and the INI fails.
+    EXPECT_FALSE(ini.Open("a.ini", "gone.qpk"));
+    EXPECT_TRUE(ini.IsFailed());
+    EXPECT_EQ(ini.GetInt("a", "x"), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("gone.qpk"), std::string::npos);
+}
+
+TEST(Ini, ACorruptEntryFailsInsteadOfReadingAsZeros) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    std::string bytes = tools::packageBytes(tools::treeFromEntries({{"a.ini", std::string(4000, 'x') + "\n[a]\nx=1\n"}}));
+    // Cut the file inside the entry's data: the reader refuses it and the INI takes that as missing.
+    testsupport::writeFile("main.qpk", bytes.substr(0, bytes.size() - 3));
+    CIni ini;
+    EXPECT_FALSE(ini.Open("a.ini", "main.qpk"));
+    EXPECT_TRUE(ini.IsFailed());
 }
 
 }  // namespace

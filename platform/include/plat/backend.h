@@ -21,6 +21,9 @@ struct NativeWindowDesc {
     int width = 640;
     int height = 480;
     bool fullScreen = false;
+    // The class cursor shown over the client area; null = the standard arrow. Borrowed for
+    // the call only: a backend copies what it needs.
+    const Cursor* cursor = nullptr;
 };
 
 struct MessageBoxRequest {

@@ -72,7 +72,7 @@ public:
     int cursorShowCalls = 0;
     bool windowOpen = false;
     bool windowVisible = false;
-    NativeWindowDesc window;
+    NativeWindowDesc window;          // as last asked for; cursor = the class cursor (identity only)
     bool starved = false;
 
     void advance(std::uint32_t ms) { tick += ms; }
@@ -105,8 +105,9 @@ public:
     bool failureInjected(const char* step) override { return failures.count(step) != 0; }
 };
 
-// Installs a fresh headless host (queue, windows and rand reset) and returns it; it stays
-// owned by the platform layer until the next install.
+// Installs a fresh headless host (queue, windows and rand reset) and a fresh virtual audio
+// device (plat/headless_audio.h) and returns the host; it stays owned by the platform layer
+// until the next install.
 Host& install();
 
 // FNV-1a of 16-bit pixels, as stored in FrameRecord::checksum.

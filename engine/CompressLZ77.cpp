@@ -1,0 +1,270 @@
+#include "CompressLZ77.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+// ---- bit operations -------------------------------------------------------------------------
+
+int CCompress::UpperLog2(int n) {
+    if (n < 1) return -1;
+    if (n == 1) return 0;
+    return 32 - std::countl_zero(static_cast<std::uint32_t>(n - 1));
+}
+
+int CCompress::LowerLog2(int n) {
+    if (n < 1) return -1;
+    return 31 - std::countl_zero(static_cast<std::uint32_t>(n));
+}
+
+void CCompress::MovePos(int& bytePos, int& bitPos, int n) {
+    int total = bitPos + n;
+    bytePos += total / 8;
+    bitPos = total % 8;
+}
+
+int CCompress::GetBit(unsigned char byte, int i) { return (byte >> (7 - i)) & 1; }
+
+std::uint32_t CCompress::ReverseBytes(std::uint32_t value) {
+    return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+
+void CCompress::CopyBitsInByte(const unsigned char* src, int srcBit, unsigned char* dst, int dstBit, int count) {
+    for (int k = 0; k < count; ++k) {
+        int s = srcBit + k;
+        int d = dstBit + k;
+        int bit = GetBit(src[s / 8], s % 8);
+        unsigned char mask = static_cast<unsigned char>(0x80u >> (d % 8));
+        if (bit)
+            dst[d / 8] = static_cast<unsigned char>(dst[d / 8] | mask);
+        else
+            dst[d / 8] = static_cast<unsigned char>(dst[d / 8] & ~mask);
+    }
+}
+
+// ---- codec ----------------------------------------------------------------------------------
+
+// The encoder's tables are made on the first Compress: the package reader creates a codec per
+// read and only decodes.
+CCompressLZ77::CCompressLZ77() = default;
+
+CCompressLZ77::~CCompressLZ77() = default;
+
+namespace {
+
+// MSB-first bit writer over the stream buffer. Whole bytes are stored as they fill up; the
+// last, partly filled byte keeps its unused low bits as the buffer held them.
+struct BitWriter {
+    unsigned char* dst;
+    int bytePos = 0;
+    std::uint64_t pending = 0;  // the low `count` bits are not yet stored
+    int count = 0;
+
+    void Put(std::uint32_t value, int bits) {
+        pending = (pending << bits) | (value & ((1u << bits) - 1u));
+        count += bits;
+        while (count >= 8) {
+            count -= 8;
+            dst[bytePos++] = static_cast<unsigned char>(pending >> count);
+        }
+    }
+    void Finish() {
+        if (count == 0) return;
+        unsigned keep = (1u << (8 - count)) - 1u;
+        unsigned top = static_cast<unsigned>(pending << (8 - count)) & 0xFFu;
+        dst[bytePos] = static_cast<unsigned char>((dst[bytePos] & keep) | (top & ~keep));
+    }
+};
+
+inline std::uint64_t Load64(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+}  // namespace
+
+void CCompressLZ77::IndexPair(int s) {
+    const unsigned char* w = m_pWindow;
+    unsigned key = (static_cast<unsigned>(w[s]) << 8) | w[s + 1];
+    std::uint16_t head = m_pChainHeads[key];
+    if (w[s] == w[s + 1] && head != 0 && m_pNodes[head].runEnd + 1 == s) {
+        // The run goes on: its one node keeps the run's first pair as its position.
+        m_pNodes[head].runEnd = static_cast<std::uint16_t>(s);
+        return;
+    }
+    auto node = static_cast<std::uint16_t>(m_nNextNode++);
+    m_pNodes[node] = SNode{static_cast<std::uint16_t>(s), static_cast<std::uint16_t>(s), head};
+    m_pChainHeads[key] = node;
+}
+
+void CCompressLZ77::GrowWindow(int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+        ++m_nWindowSize;
+        if (m_nWindowSize > 1) IndexPair(m_nWindowSize - 2);
+    }
+}
+
+int CCompressLZ77::FindMatch(int i, int len, int& position) const {
+    if (i >= len - 1) return 0;
+    const unsigned char* w = m_pWindow;
+    unsigned key = (static_cast<unsigned>(w[i]) << 8) | w[i + 1];
+    std::uint16_t node = m_pChainHeads[key];
+    if (node == 0) return 0;
+
+    // The whole chain is considered, newest node first; a node wins only with a strictly
+    // longer match. A node can only win when its limit leaves room for a longer match and it
+    // agrees with the current best one byte further, so those two tests come first; the search
+    // ends early once no match can be longer.
+    int best = 2;
+    int bestPos = m_pNodes[node].position;
+    const int maxLen = len - i;
+    const unsigned char* cur = w + i;
+    for (; node != 0; node = m_pNodes[node].next) {
+        const int p = m_pNodes[node].position;
+        int limit = i - p;  // the window ends at i: a match never overlaps what it produces
+        if (limit > maxLen) limit = maxLen;
+        if (limit <= best) continue;
+        const unsigned char* cand = w + p;
+        if (cand[best] != cur[best]) continue;
+        int length = 2;
+        while (length + 8 <= limit) {
+            std::uint64_t diff = Load64(cur + length) ^ Load64(cand + length);
+            if (diff != 0) {
+                length += std::countr_zero(diff) / 8;
+                goto measured;
+            }
+            length += 8;
+        }
+        while (length < limit && cur[length] == cand[length]) ++length;
+    measured:
+        if (length > best) {
+            best = length;
+            bestPos = p;
+            if (best == maxLen) break;
+        }
+    }
+    position = bestPos;
+    return best;
+}
+
+int CCompressLZ77::Compress(const unsigned char* src, int len, unsigned char* dst) {
+    if (len > kMaxBlock) return -1;
+    m_nBytePos = 0;
+    m_nBitPos = 0;
+    if (len <= 0) return 0;
+    if (!m_pChainHeads) {
+        m_pChainHeads = std::make_unique_for_overwrite<std::uint16_t[]>(65536);
+        m_pNodes = std::make_unique_for_overwrite<SNode[]>(65536);
+    }
+    std::memset(m_pChainHeads.get(), 0, 65536 * sizeof(std::uint16_t));
+    m_pWindow = src;
+    m_nWindowSize = 0;
+    m_nNextNode = 1;
+
+    BitWriter out{dst};
+    int i = 0;
+    while (i < len) {
+        if (out.bytePos >= len) {
+            m_nBytePos = out.bytePos;
+            m_nBitPos = out.count;
+            return 0;
+        }
+        int position = 0;
+        int length = FindMatch(i, len, position);
+        if (length >= 2) {
+            // Match: 1, the length code of L (q ones, a zero, the q low bits of L - 1 - 2^q),
+            // and the position in UpperLog2(window size) bits.
+            unsigned v = static_cast<unsigned>(length - 1);
+            int q = LowerLog2(static_cast<int>(v));
+            out.Put(1, 1);
+            out.Put(((1u << q) - 1u) << 1, q + 1);
+            if (q > 0) out.Put(v - (1u << q), q);
+            int width = UpperLog2(m_nWindowSize);
+            if (width > 0) out.Put(static_cast<std::uint32_t>(position), width);
+            GrowWindow(length);
+            i += length;
+        } else {
+            out.Put(src[i], 9);  // 0 and the byte
+            GrowWindow(1);
+            i += 1;
+        }
+    }
+    out.Finish();
+    m_nBytePos = out.bytePos;
+    m_nBitPos = out.count;
+    int size = out.bytePos + (out.count != 0 ? 1 : 0);
+    return size < len ? size : 0;
+}
+
+bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char* src, int srcLen) {
+    m_nBytePos = 0;
+    m_nBitPos = 0;
+    m_pWindow = dst;
+    if (len > kMaxBlock) return false;
+    if (len < 1) return true;
+    if (!dst) return false;
+    if (!src || srcLen < 0) srcLen = 0;
+
+    const std::uint64_t endBit = static_cast<std::uint64_t>(srcLen) * 8;
+    std::uint64_t bit = 0;  // stream position in bits
+    int n = 0;              // bytes produced
+    while (n < len) {
+        // The next 57 or more stream bits, MSB-aligned; past the stream's end they read as zero,
+        // and a token that used any of them is refused below. No token is longer than 48 bits.
+        std::uint64_t window;
+        std::uint64_t at = bit >> 3;
+        if (at + 8 <= static_cast<std::uint64_t>(srcLen)) {
+            window = __builtin_bswap64(Load64(src + at));
+        } else {
+            window = 0;
+            for (int k = 0; k < 8; ++k) {
+                window <<= 8;
+                if (at + static_cast<std::uint64_t>(k) < static_cast<std::uint64_t>(srcLen)) window |= src[at + k];
+            }
+        }
+        window <<= (bit & 7);
+
+        if ((window >> 63) == 0) {
+            bit += 9;
+            if (bit > endBit) break;
+            dst[n++] = static_cast<unsigned char>(window >> 55);
+            continue;
+        }
+        int q = std::countl_one(window << 1);
+        if (q > 15) break;  // a length above any block
+        int used = 2 + q;
+        std::uint32_t r = q ? static_cast<std::uint32_t>((window << used) >> (64 - q)) : 0;
+        used += q;
+        int length = (1 << q) + static_cast<int>(r) + 1;
+        if (n == 0) break;  // a match before any byte
+        int width = UpperLog2(n);
+        std::uint32_t p = width ? static_cast<std::uint32_t>((window << used) >> (64 - width)) : 0;
+        bit += static_cast<std::uint64_t>(used + width);
+        if (bit > endBit || p >= static_cast<std::uint32_t>(n) || length > len - n) break;
+
+        unsigned char* to = dst + n;
+        const unsigned char* from = dst + p;
+        int distance = n - static_cast<int>(p);
+        if (distance >= length && length >= 32) {
+            std::memcpy(to, from, static_cast<std::size_t>(length));
+        } else if (distance >= 8 && len - n >= length + 8) {
+            // 8 bytes at a time: every chunk reads only bytes already produced, and the last
+            // one may spill up to 7 bytes into room that later tokens overwrite.
+            unsigned char* end = to + length;
+            do {
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+            } while (to < end);
+        } else {
+            // Byte by byte, so that a source that reaches into the bytes being produced
+            // repeats them.
+            for (int k = 0; k < length; ++k) to[k] = from[k];
+        }
+        n += length;
+    }
+    m_nBytePos = static_cast<int>(std::min<std::uint64_t>(bit >> 3, 0x7FFFFFFF));
+    m_nBitPos = static_cast<int>(bit & 7);
+    return n == len;
+}

@@ -1,0 +1,60 @@
+// CQPK_File: the read-only reader of one game package. Open reads the package's directory once
+// into a tree of nodes; FindEntry selects an entry by its backslash-separated path under the
+// package root without touching the file; Read opens the file again and unpacks the selected
+// entry whole. Every user (renderer, script, each CIni opened from a package) owns its reader.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QpkFormat.h"
+
+class CLog;
+
+// One record of the directory, with its full path ("root", "root\a", "root\a\b.ini").
+struct SQPKNode {
+    std::string strPath;
+    SQPKRecord record;
+    // Directory: each child's full path to the child node (nodes are owned by the reader).
+    std::map<std::string, SQPKNode*, std::less<>> children;
+};
+
+class CQPK_File {
+public:
+    CQPK_File();
+    virtual ~CQPK_File();
+
+    CQPK_File(const CQPK_File&) = delete;
+    CQPK_File& operator=(const CQPK_File&) = delete;
+
+    // Reads the package's directory into a new tree, replacing the one held before. A file that
+    // cannot be opened, or that is no package (short, wrong magic, a directory cut short), shows
+    // its message box and leaves the reader exactly as it was.
+    bool Open(const char* fileName);
+    // Selects the entry at a path relative to the package root ("a\b.ini"; exact bytes, only a
+    // backslash separates). A miss keeps the previous selection.
+    bool FindEntry(const char* path);
+    // The unpacked size of the selected entry; -1 when nothing is selected (or for a size no
+    // int can hold).
+    int GetSize() const;
+    // Writes the selected entry's unpacked bytes to dst, which must hold GetSize() bytes. size 0
+    // asks GetSize and refuses on -1; any other value reads the whole entry. Corrupt entries
+    // are refused with a line in the log.
+    bool Read(void* dst, int size);
+    void Close();
+
+private:
+    static void ShowMessage(const char* format, std::string_view fileName);
+
+    std::string m_strFileName;
+    std::uint32_t m_dwDataBase = 0;
+    std::vector<std::unique_ptr<SQPKNode>> m_nodes;  // every node of the tree, the root first
+    SQPKNode* m_pRoot = nullptr;
+    SQPKNode* m_pSelected = nullptr;
+    std::unique_ptr<CLog> m_pLog;
+};

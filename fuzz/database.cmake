@@ -1,0 +1,2 @@
+# The item and skill databases.
+vorn_fuzzer(database database.cpp world)

@@ -1,0 +1,2 @@
+# The effect loader's WAV reading.
+vorn_fuzzer(wav WavFuzz.cpp engine)

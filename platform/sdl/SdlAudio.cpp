@@ -1,0 +1,268 @@
+// The real audio device on SDL2_mixer: effect voices as mixer chunks converted from each
+// buffer's own format to the device's, music tracks as mixer music. The mixer's music-finished
+// hook runs on the audio thread (or inside a halt) and only hands the generation of the track
+// that ended to the shared code, which queues the event and posts the message.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "plat/audio.h"
+#include "plat/audio_backend.h"
+
+namespace plat::sdl {
+
+namespace {
+
+// The generation of the music sounding now; 0 while none sounds or while we halt it ourselves.
+std::atomic<std::uint64_t> g_musicGeneration{0};
+
+void SDLCALL musicFinished() {
+    std::uint64_t generation = g_musicGeneration.exchange(0);
+    if (generation) musicTrackEnded(generation);
+}
+
+struct DeviceSpec {
+    int rate = 48000;
+    Uint16 format = AUDIO_S16SYS;
+    int channels = 2;
+    std::uint32_t frameBytes = 4;
+};
+
+class Voice : public SoundVoice {
+public:
+    Voice(const DeviceSpec& device, const wav::Format& format, const unsigned char* bytes, std::uint32_t size)
+        : size_(size), blockAlign_(format.blockAlign) {
+        bytesPerSecond_ = static_cast<std::uint64_t>(format.samplesPerSec) * format.blockAlign;
+        // On the heap: the structure is packed, and taking its address on the stack upsets
+        // the compiler's dangling-pointer analysis.
+        auto cvt = std::make_unique<SDL_AudioCVT>();
+        Uint16 from = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        int built = SDL_BuildAudioCVT(cvt.get(), from, static_cast<Uint8>(format.channels),
+                                      static_cast<int>(format.samplesPerSec), device.format,
+                                      static_cast<Uint8>(device.channels), device.rate);
+        if (built < 0) return;
+        std::uint32_t whole = size - size % blockAlign_;
+        cvt->len = static_cast<int>(whole);
+        std::size_t room = static_cast<std::size_t>(whole) * static_cast<std::size_t>(cvt->len_mult);
+        conv_ = static_cast<Uint8*>(SDL_malloc(std::max<std::size_t>(room, device.frameBytes)));
+        if (!conv_) return;
+        std::memcpy(conv_, bytes, whole);
+        cvt->buf = conv_;
+        convBytes_ = whole;
+        if (built == 1) {
+            if (SDL_ConvertAudio(cvt.get()) != 0) return;
+            convBytes_ = static_cast<std::uint32_t>(cvt->len_cvt);
+        }
+        convBytes_ -= convBytes_ % device.frameBytes;
+        frameBytes_ = device.frameBytes;
+        main_ = Mix_QuickLoad_RAW(conv_, convBytes_);
+    }
+    ~Voice() override {
+        haltChannel();
+        freePlayChunk();
+        if (main_) Mix_FreeChunk(main_);
+        SDL_free(conv_);
+    }
+    bool ok() const { return main_ != nullptr; }
+
+    bool start(std::uint32_t offset, bool loop) override {
+        haltChannel();
+        freePlayChunk();
+        // The same point in the converted bytes, on a whole output frame.
+        std::uint64_t frames = size_ / blockAlign_;
+        std::uint64_t outFrames = convBytes_ / frameBytes_;
+        std::uint64_t at = frames ? (offset / blockAlign_) * outFrames / frames * frameBytes_ : 0;
+        Mix_Chunk* chunk = main_;
+        if (at > 0 && at < convBytes_) {
+            auto cut = static_cast<std::uint32_t>(at);
+            if (!loop) {
+                playChunk_ = Mix_QuickLoad_RAW(conv_ + cut, convBytes_ - cut);
+            } else {
+                // A loop from inside the buffer wraps to its start: looping the bytes rotated
+                // so that the offset comes first sounds the same.
+                rotated_ = static_cast<Uint8*>(SDL_malloc(convBytes_));
+                if (!rotated_) return false;
+                std::memcpy(rotated_, conv_ + cut, convBytes_ - cut);
+                std::memcpy(rotated_ + (convBytes_ - cut), conv_, cut);
+                playChunk_ = Mix_QuickLoad_RAW(rotated_, convBytes_);
+            }
+            if (!playChunk_) return false;
+            chunk = playChunk_;
+        }
+        channel_ = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        current_ = chunk;
+        if (channel_ < 0) return false;
+        startTicks_ = SDL_GetTicks64();
+        startOffset_ = offset;
+        looping_ = loop;
+        return true;
+    }
+
+    bool playing() override { return channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == current_; }
+
+    std::uint32_t halt() override {
+        if (!playing()) {
+            channel_ = -1;
+            return 0;
+        }
+        Mix_HaltChannel(channel_);
+        channel_ = -1;
+        // The mixer tells no position: estimate it from the time played.
+        std::uint64_t bytes = (SDL_GetTicks64() - startTicks_) * bytesPerSecond_ / 1000;
+        std::uint64_t reached = startOffset_ + bytes - bytes % blockAlign_;
+        if (looping_) reached %= size_;
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(reached, size_));
+    }
+
+private:
+    void haltChannel() {
+        if (playing()) Mix_HaltChannel(channel_);
+        channel_ = -1;
+    }
+    void freePlayChunk() {
+        if (playChunk_) Mix_FreeChunk(playChunk_);
+        playChunk_ = nullptr;
+        SDL_free(rotated_);
+        rotated_ = nullptr;
+    }
+
+    std::uint32_t size_ = 0;
+    std::uint32_t blockAlign_ = 1;
+    std::uint64_t bytesPerSecond_ = 1;
+    Uint8* conv_ = nullptr;
+    std::uint32_t convBytes_ = 0;
+    std::uint32_t frameBytes_ = 4;
+    Mix_Chunk* main_ = nullptr;
+    Mix_Chunk* playChunk_ = nullptr;
+    Uint8* rotated_ = nullptr;
+    Mix_Chunk* current_ = nullptr;
+    int channel_ = -1;
+    Uint64 startTicks_ = 0;
+    std::uint32_t startOffset_ = 0;
+    bool looping_ = false;
+};
+
+class Track;
+Track* g_currentTrack = nullptr;  // window thread
+
+class Track : public MusicTrack {
+public:
+    explicit Track(Mix_Music* music) : music_(music) {}
+    ~Track() override {
+        halt();
+        Mix_FreeMusic(music_);
+    }
+
+    bool start(std::int64_t position, std::uint64_t generation) override {
+        g_musicGeneration.store(0);
+        if (Mix_PlayMusic(music_, 0) != 0) {
+            if (g_currentTrack == this) g_currentTrack = nullptr;
+            return false;
+        }
+        g_currentTrack = this;
+        Mix_ResumeMusic();  // playing anew ends a pause of the music before
+        if (position > 0) Mix_SetMusicPosition(static_cast<double>(position) / kMusicUnitsPerSecond);
+        g_musicGeneration.store(generation);
+        // A track that ended before the generation was set would never report it.
+        if (!Mix_PlayingMusic() && g_musicGeneration.exchange(0) == generation) musicTrackEnded(generation);
+        return true;
+    }
+    bool pause() override {
+        if (g_currentTrack != this) return false;
+        Mix_PauseMusic();
+        return true;
+    }
+    bool resume() override {
+        if (g_currentTrack != this) return false;
+        Mix_ResumeMusic();
+        return true;
+    }
+    bool seek(std::int64_t position) override {
+        if (g_currentTrack != this || !Mix_PlayingMusic()) return false;
+        return Mix_SetMusicPosition(static_cast<double>(position) / kMusicUnitsPerSecond) == 0;
+    }
+    void halt() override {
+        if (g_currentTrack != this) return;
+        g_musicGeneration.store(0);  // the halt reports an end: not ours to queue
+        Mix_HaltMusic();
+        g_currentTrack = nullptr;
+    }
+    std::int64_t position() override {
+        if (g_currentTrack != this) return -1;
+        double at = Mix_GetMusicPosition(music_);
+        return at < 0 ? -1 : std::llround(at * kMusicUnitsPerSecond);
+    }
+    std::int64_t duration() override {
+        double length = Mix_MusicDuration(music_);
+        return length < 0 ? -1 : std::llround(length * kMusicUnitsPerSecond);
+    }
+
+private:
+    Mix_Music* music_;
+};
+
+class SdlAudio : public AudioBackend {
+public:
+    bool openDevice() override {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+            return false;
+        }
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+            std::fprintf(stderr, "audio: %s\n", Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_AllocateChannels(32);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels)) {
+            spec_.rate = rate;
+            spec_.format = format;
+            spec_.channels = channels;
+            spec_.frameBytes = static_cast<std::uint32_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+        }
+        Mix_HookMusicFinished(&musicFinished);
+        return true;
+    }
+
+    void closeDevice() override {
+        g_musicGeneration.store(0);
+        Mix_HookMusicFinished(nullptr);
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        g_currentTrack = nullptr;
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    std::unique_ptr<SoundVoice> createVoice(const wav::Format& format, const unsigned char* bytes,
+                                            std::uint32_t size) override {
+        auto voice = std::make_unique<Voice>(spec_, format, bytes, size);
+        if (!voice->ok()) return nullptr;
+        return voice;
+    }
+
+    std::unique_ptr<MusicTrack> openTrack(const std::string& hostPath) override {
+        Mix_Music* music = Mix_LoadMUS(hostPath.c_str());
+        if (!music) return nullptr;
+        return std::make_unique<Track>(music);
+    }
+
+private:
+    DeviceSpec spec_;
+};
+
+}  // namespace
+
+void installAudio() { installAudioBackend(std::make_unique<SdlAudio>()); }
+
+}  // namespace plat::sdl

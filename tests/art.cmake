@@ -1,0 +1,8 @@
+# The demo game's ui pictures and panel descriptions, and the art generator's own rules. The
+# test reads build/pkgsrc/ui and build/demo/main.qpk and ui.qpk, which the default build makes.
+vorn_test(art_tests SOURCES unit/ArtTest.cpp LIBS artgen_core engine)
+target_compile_definitions(art_tests PRIVATE
+  ARTGEN_PATH="$<TARGET_FILE:artgen>"
+  ARTGEN_LIBERTINE_DIR="${ARTGEN_LIBERTINE_DIR}"
+  ARTGEN_DEJAVU_DIR="${ARTGEN_DEJAVU_DIR}")
+add_dependencies(art_tests demo_ui_qpk demo_main_qpk)

@@ -1,0 +1,171 @@
+// The real audio device on SDL2_mixer (run on SDL's dummy audio and video drivers, which play
+// in real time without a sound card): a synthesised effect plays and its status ends; a short
+// music track reaches its end, the completion message arrives at the window and the track
+// starts again; an Ogg Vorbis file plays the same way.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "MVDShowInstance.h"
+#include "Sound.h"
+#include "TestSupport.h"
+#include "WavSynth.h"
+#include "plat/sdl.h"
+#include "plat/system.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+MVDShow* g_player = nullptr;
+int g_notifications = 0;
+
+plat::LResult WndProc(plat::WindowHandle w, std::uint32_t message, plat::WParam wp, plat::LParam lp) {
+    if (message == plat::WM_USER + 0x99) {
+        ++g_notifications;
+        if (g_player) g_player->HandleEvent();
+    }
+    return plat::defWindowProc(w, message, wp, lp);
+}
+
+// Dispatches messages until `done` or the deadline; false on the deadline.
+template <typename Done>
+bool pumpUntil(Done done, double seconds) {
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        plat::Message m;
+        if (plat::peekMessage(m)) {
+            plat::getMessage(m);
+            plat::dispatchMessage(m);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    return true;
+}
+
+void synthesise(const std::string& recipeText, const std::string& out) {
+    tools::Recipe recipe;
+    std::string error;
+    ASSERT_TRUE(tools::parseRecipe(recipeText, recipe, error)) << error;
+    testsupport::writeFile(out, tools::synthesizeWav(recipe));
+}
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        plat::sdl::install();
+        plat::registerWindowClass(plat::WindowClass{"SdlAudioTest", &WndProc, nullptr});
+        window = plat::createWindow("SdlAudioTest", "sound", plat::WindowStyle::Overlapped, 0, 0, 640, 480);
+        ASSERT_NE(window, nullptr);
+        std::filesystem::create_directory("sound");
+        std::filesystem::create_directory("music");
+        // One second of music: a loop of four notes at 240 beats per minute.
+        synthesise("format 22050 16 2\ntempo 240\nloop\n"
+                   "instrument a wave=triangle attack=0.01 decay=0.1 sustain=0.6 release=0.05\n"
+                   "part a\n C5 E5 G5 C6\n",
+                   "music/short.wav");
+    }
+    void TearDown() override {
+        g_player = nullptr;
+        CSound::ReleaseDirectSound();
+    }
+
+    testsupport::TempDir dir;
+    plat::WindowHandle window = nullptr;
+};
+
+TEST_F(SdlAudioTest, ASynthesisedEffectPlaysAndEnds) {
+    ASSERT_TRUE(CSound::InitDirectSound(window));
+    synthesise(testsupport::readFile(testsupport::sourceDir() + "/content/sound/level_up.synth"), "sound/level_up.wav");
+    CSound sound;
+    CSound other;
+    ASSERT_TRUE(sound.Load("sound\\level_up.wav"));
+    ASSERT_TRUE(other.Load("sound\\level_up.wav"));
+    plat::SoundBuffer* buffer = sound.GetBuffer();
+    ASSERT_NE(buffer, nullptr);
+    double seconds = static_cast<double>(buffer->size()) / buffer->format().avgBytesPerSec;
+
+    auto start = Clock::now();
+    sound.Play(0);
+    other.Play(0);  // two at once
+    EXPECT_TRUE(buffer->playing());
+    EXPECT_TRUE(other.GetBuffer()->playing());
+    ASSERT_TRUE(pumpUntil([&] { return !buffer->playing(); }, seconds + 5));
+    double took = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_GT(took, seconds * 0.5);  // it really sounded for about its length
+
+    // Played again after its end, then released with the device.
+    sound.Play(0);
+    EXPECT_TRUE(buffer->playing());
+    CSound::ReleaseDirectSound();
+    EXPECT_FALSE(buffer->playing());
+}
+
+TEST_F(SdlAudioTest, MusicCompletesAtTheWindowAndStartsAgain) {
+    std::unique_ptr<MVDShow> player(CreateMVDShow());
+    g_player = player.get();
+    ASSERT_TRUE(player->Open(window, "music\\short.wav")) << player->GetErrorText();
+    ASSERT_TRUE(player->Play(window, true));
+    g_notifications = 0;
+    ASSERT_TRUE(pumpUntil([] { return g_notifications >= 1; }, 10)) << "no completion message";
+    EXPECT_TRUE(player->IsPlaying());
+    // Rewound: it plays through again and ends a second time.
+    auto restarted = Clock::now();
+    ASSERT_TRUE(pumpUntil([] { return g_notifications >= 2; }, 10)) << "the track did not start again";
+    EXPECT_GT(std::chrono::duration<double>(Clock::now() - restarted).count(), 0.5);
+
+    // Without loop the player releases itself at the end.
+    ASSERT_TRUE(player->Open(window, "music\\short.wav"));
+    ASSERT_TRUE(player->Play(window, false));
+    int before = g_notifications;
+    ASSERT_TRUE(pumpUntil([&] { return g_notifications > before; }, 10));
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(static_cast<MVDShowInstance*>(player.get())->IsLoaded());
+
+    EXPECT_FALSE(player->Open(window, "music\\missing.ogg"));
+    EXPECT_STREQ(player->GetErrorText(), "RenderFile Failed!");
+}
+
+TEST_F(SdlAudioTest, StreamPositionsFollowTheOutputAndPauseHoldsThem) {
+    auto stream = plat::MusicStream::open("music\\short.wav");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(stream->run());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(stream->pause());
+    std::int64_t paused = 0;
+    ASSERT_TRUE(stream->position(paused));
+    EXPECT_GT(paused, 1'000'000);  // 100-ns units: at least 0.1 s in
+    EXPECT_LT(paused, 9'000'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::int64_t still = 0;
+    ASSERT_TRUE(stream->position(still));
+    EXPECT_LT(std::abs(still - paused), 500'000);
+    ASSERT_TRUE(stream->setPosition(0));
+    ASSERT_TRUE(stream->run());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::int64_t again = 0;
+    ASSERT_TRUE(stream->position(again));
+    EXPECT_LT(again, paused + 1'000'000);
+}
+
+TEST_F(SdlAudioTest, OggVorbisMusicPlaysToItsEnd) {
+    ASSERT_EQ(std::system("oggenc -Q -o music/short.ogg music/short.wav"), 0) << "oggenc (vorbis-tools) is needed";
+    std::unique_ptr<MVDShow> player(CreateMVDShow());
+    g_player = player.get();
+    ASSERT_TRUE(player->Open(window, "music\\short.ogg")) << player->GetErrorText();
+    ASSERT_TRUE(player->Play(window, true));
+    g_notifications = 0;
+    ASSERT_TRUE(pumpUntil([] { return g_notifications >= 1; }, 10));
+    EXPECT_TRUE(player->IsPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Where the first screens put their parts. The pictures are painted for these places and the
+// panel descriptions in content/main/ hold the same numbers; the art test compares the two.
+// Positions marked "panel" are relative to the panel's top-left corner, the others are screen
+// positions of the 640x480 view.
+#pragma once
+
+namespace tools::layout {
+
+struct Box {
+    int x, y, w, h;
+};
+
+// Start-up pictures (drawn centred by the game).
+inline constexpr int kStudioW = 480, kStudioH = 270;
+inline constexpr int kTitleW = 640, kTitleH = 480;
+
+// Main menu: a full-screen background and four picture buttons with hover pictures, at screen
+// positions. The game puts the cursor at (320, 195) when the menu first shows.
+inline constexpr int kMainButtonW = 200, kMainButtonH = 42;
+inline constexpr Box kMainButtons[4] = {
+    {220, 178, kMainButtonW, kMainButtonH},  // new game
+    {220, 230, kMainButtonW, kMainButtonH},  // load
+    {220, 282, kMainButtonW, kMainButtonH},  // credits
+    {220, 334, kMainButtonW, kMainButtonH},  // exit
+};
+inline constexpr Box kMainPlaque = {194, 160, 252, 236};
+
+// In-game menu: background and five picture buttons (panel positions).
+inline constexpr Box kMenuPanel = {200, 80, 240, 320};
+inline constexpr int kMenuButtonW = 180, kMenuButtonH = 36;
+inline constexpr Box kMenuButtons[5] = {
+    {30, 64, kMenuButtonW, kMenuButtonH},   // back to play
+    {30, 110, kMenuButtonW, kMenuButtonH},  // save
+    {30, 156, kMenuButtonW, kMenuButtonH},  // load
+    {30, 202, kMenuButtonW, kMenuButtonH},  // help
+    {30, 248, kMenuButtonW, kMenuButtonH},  // back to the main menu
+};
+
+// Text dialog (panel positions): a title band, a text window with a scroll column, and a close
+// button below. Labels: x is the centre for the centred title, the left edge for the text.
+inline constexpr Box kDlgPanel = {110, 16, 420, 330};
+inline constexpr Box kDlgTitleBand = {22, 16, 376, 34};
+inline constexpr int kDlgTitleX = 210, kDlgTitleY = 22, kDlgTitleChars = 30;
+inline constexpr Box kDlgTextWindow = {22, 60, 336, 220};
+inline constexpr int kDlgTextX = 34, kDlgTextY = 68, kDlgTextLines = 9, kDlgTextChars = 32;
+inline constexpr Box kDlgScrollColumn = {362, 60, 36, 220};
+inline constexpr Box kDlgUp = {366, 66, 28, 28};
+inline constexpr Box kDlgDown = {366, 246, 28, 28};
+inline constexpr Box kDlgClose = {160, 288, 100, 30};
+
+// Save and load panel (panel positions): a title, six slot rows whose captions the game centres
+// in the panel width, and a back button.
+inline constexpr Box kSavePanel = {90, 50, 460, 380};
+inline constexpr int kSaveTitleX = 230, kSaveTitleY = 22, kSaveTitleChars = 30;
+inline constexpr int kSaveRowX = 26, kSaveRowW = 408, kSaveRowH = 34;
+inline constexpr int kSaveRowTop[6] = {64, 108, 152, 196, 240, 284};
+// The caption of a row is drawn this far below the row's top.
+inline constexpr int kSaveCaptionDy = 7;
+inline constexpr Box kSaveBack = {180, 334, 100, 30};
+
+// Tutorial: three page pictures with previous, next and close buttons (panel positions).
+inline constexpr Box kTutorialPanel = {300, 24, 320, 240};
+inline constexpr Box kTutorialPrev = {12, 206, 72, 26};
+inline constexpr Box kTutorialNext = {236, 206, 72, 26};
+inline constexpr Box kTutorialClose = {288, 8, 24, 24};
+
+inline constexpr int kBossKeyW = 640, kBossKeyH = 480;
+
+}  // namespace tools::layout

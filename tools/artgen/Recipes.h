@@ -1,0 +1,39 @@
+// The recipes of the ui package's pictures: one function per picture, and the table that names
+// the entry each one becomes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Picture.h"
+
+namespace tools::art {
+
+// Buttons.
+enum class Arrow { None, Left, Right, Up, Down };
+Picture plankButton(int w, int h, const std::string& caption, bool hover, std::uint32_t seed, double fontSize,
+                    Arrow arrow = Arrow::None);
+Picture knobButton(int size, Arrow arrow);
+Picture closeButton(int size);
+
+// Panels.
+Picture menuPanel();
+Picture dialogPanel();
+Picture savePanel();
+Picture tutorialPage(int page);
+
+// Whole screens.
+Picture studioCard();
+Picture titleScreen();
+Picture mainMenuScreen();
+Picture bossKeyScreen();
+
+struct Recipe {
+    std::string name;  // entry name in the ui package
+    std::function<Picture()> make;
+};
+std::vector<Recipe> uiRecipes();
+
+}  // namespace tools::art
