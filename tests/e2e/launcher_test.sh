@@ -164,6 +164,7 @@ press() {
 wait_launcher_exit() {
     e2e_wait_exit "$LPID" "${1:-15}" || fail "the launcher did not end ($2)"
     GAME_PID=
+    [ "$EXIT_CODE" = 0 ] || fail "the launcher exited with $EXIT_CODE ($2)"
 }
 
 # Whether a pixel of the window is near the colour "r g b".

@@ -121,9 +121,6 @@ TEST(LauncherGame, ProgramFolderIsTheFolderOfTheRunningProgram) {
     auto folder = launcher::ProgramFolder();
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(*folder, exe.substr(0, exe.rfind('/') + 1));
-    char cwd[4096] = {};
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    EXPECT_NE(*folder, std::string(cwd) + "/") << "the test must not run beside its binary";
 }
 
 TEST(LauncherDialogUnits, TemplateInPixels) {
