@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "Graph.h"
 #include "Ini.h"
 #include "Log.h"
 #include "MVDShow.h"
+#include "Tip.h"
 #include "plat/cursor.h"
 #include "plat/system.h"
 
@@ -63,3 +65,7 @@ bool CGame::Init(void* hInstance, int nCmdShow) {
 }
 
 void CGame::RunFrame() {}
+
+void CGame::ShowTip(const char* text) {
+    if (m_pGraph && m_pGraph->m_pTip) m_pGraph->m_pTip->AddText(text);
+}

@@ -8,6 +8,7 @@
 #include "plat/system.h"
 #include "plat/window.h"
 
+class CGraph;
 class CLog;
 class MVDShow;
 
@@ -39,6 +40,9 @@ public:
     void OnLButtonUp();
     void OnRButtonDown();
 
+    // Shows a notice in the tip box (also the script command "ShowTip").
+    void ShowTip(const char* text);
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -51,6 +55,7 @@ public:
     void* m_hInstance = nullptr;
     char m_szCurDir[256] = {};
     CLog* m_pLog = nullptr;
+    CGraph* m_pGraph = nullptr;
     plat::WindowHandle m_hWnd = nullptr;
     int m_nState = 0;
 };

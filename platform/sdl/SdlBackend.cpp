@@ -184,8 +184,10 @@ public:
     }
 
     void present(const FrameView& frame) override {
-        if (!renderer_ || !frame.pixels) return;
-        Uint32 format = frame.is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        if (!renderer_ || !frame.pixels || frame.width <= 0 || frame.height <= 0) return;
+        // Expanded here to 8 bits per channel by bit replication (0xF81F shows as 255,0,255), the
+        // way the game reads pixels back, rather than by SDL's own 16-bit conversion.
+        const Uint32 format = SDL_PIXELFORMAT_XRGB8888;
         if (!texture_ || textureW_ != frame.width || textureH_ != frame.height || textureFormat_ != format) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
@@ -194,7 +196,28 @@ public:
             textureFormat_ = format;
             if (!texture_) return;
         }
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitchBytes);
+        expanded_.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+        for (int y = 0; y < frame.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const unsigned char*>(frame.pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * frame.pitchBytes);
+            Uint32* out = expanded_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
+            for (int x = 0; x < frame.width; ++x) {
+                unsigned v = row[x], r, g, b = v & 0x1F;
+                if (frame.is555) {
+                    r = (v >> 10) & 0x1F;
+                    g = (v >> 5) & 0x1F;
+                    g = (g << 3) | (g >> 2);
+                } else {
+                    r = (v >> 11) & 0x1F;
+                    g = (v >> 5) & 0x3F;
+                    g = (g << 2) | (g >> 4);
+                }
+                r = (r << 3) | (r >> 2);
+                b = (b << 3) | (b >> 2);
+                out[x] = (r << 16) | (g << 8) | b;
+            }
+        }
+        SDL_UpdateTexture(texture_, nullptr, expanded_.data(), frame.width * 4);
         redraw();
     }
 
@@ -438,6 +461,7 @@ private:
     int textureW_ = 0;
     int textureH_ = 0;
     Uint32 textureFormat_ = 0;
+    std::vector<Uint32> expanded_;
     bool fullScreen_ = false;
     bool focusKnown_ = false;  // until the first focus event the window counts as focused
     std::vector<SDL_Cursor*> cursorFrames_;

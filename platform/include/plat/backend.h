@@ -14,6 +14,8 @@
 
 namespace plat {
 
+struct DisplayControls;  // plat/headless_display.h
+
 struct NativeWindowDesc {
     std::string title;  // UTF-8
     int x = 0;
@@ -84,6 +86,8 @@ public:
     // Failure injection for start-up steps and devices (headless only): true makes the
     // named step fail. Names are documented where they are asked.
     virtual bool failureInjected(const char* /*step*/) { return false; }
+    // Display and text controls of a test backend; null for a real one.
+    virtual DisplayControls* displayControls() { return nullptr; }
 };
 
 // Installs the backend for the rest of the process (or until replaced); resets the queue and

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plat/backend.h"
+#include "plat/headless_display.h"
 
 namespace plat::headless {
 
@@ -51,6 +52,7 @@ public:
     std::deque<int> boxAnswers;       // answers for the next boxes; default: IDOK or IDNO
     std::set<std::string> failures;   // steps that fail (failureInjected)
     bool keepFrames = false;          // store pixel copies of presented frames, not only sums
+    DisplayControls display;          // surfaces, display set-up steps, fonts, text record
 
     // Called whenever the game finds the queue empty (waiting = it is about to block). The
     // hook may post messages, advance the clock or change any control. Without a hook an
@@ -103,6 +105,7 @@ public:
     unsigned heldMouseButtons() override { return focus ? mouseButtons : 0; }
     bool windowHasFocus() override { return focus; }
     bool failureInjected(const char* step) override { return failures.count(step) != 0; }
+    DisplayControls* displayControls() override { return &display; }
 };
 
 // Installs a fresh headless host (queue, windows and rand reset) and a fresh virtual audio

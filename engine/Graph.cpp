@@ -1,0 +1,463 @@
+// The renderer: display set-up and the surface table, picture caches, blits, effects, text.
+#include "Graph.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Log.h"
+#include "QPK_File.h"
+#include "Tip.h"
+#include "plat/dib.h"
+#include "plat/system.h"
+#include "plat/window.h"
+
+namespace {
+
+constexpr std::uint16_t kMagenta565 = 0xF81F;
+constexpr plat::Colour kMagenta = plat::rgb(255, 0, 255);
+// A picture entry larger than this is not taken from a package (no picture of the game comes
+// near it; a corrupt size must not become a huge allocation).
+constexpr int kMaxPictureBytes = 64 * 1024 * 1024;
+
+// "%d%s": the package index and the picture name.
+std::string CacheKey(int package, const char* name) { return std::to_string(package) + name; }
+
+}  // namespace
+
+std::uint32_t ColorMatch(plat::Surface* surface, plat::Colour colour) {
+    if (!surface) return 0xFFFFFFFF;
+    plat::Colour old = plat::CLR_INVALID;
+    if (plat::DeviceContext* dc = surface->getDC()) {
+        old = dc->getPixel(0, 0);
+        dc->setPixel(0, 0, colour);
+        surface->releaseDC(dc);
+    }
+    std::uint32_t value = 0xFFFFFFFF;
+    plat::LockedRect locked;
+    if (surface->lock(nullptr, locked) == plat::kSurfaceOk) {
+        value = locked.pixels[0];
+        if (surface->format().bitCount < 32) value &= (1u << surface->format().bitCount) - 1;
+        surface->unlock();
+    }
+    if (plat::DeviceContext* dc = surface->getDC()) {
+        dc->setPixel(0, 0, old);
+        surface->releaseDC(dc);
+    }
+    return value;
+}
+
+plat::SurfaceStatus SetColorKey(plat::Surface* surface, plat::Colour colour) {
+    if (!surface) return plat::kSurfaceFailed;
+    surface->setColourKey(static_cast<std::uint16_t>(ColorMatch(surface, colour)));
+    return plat::kSurfaceOk;
+}
+
+plat::Rect MakeRect(int left, int top, int right, int bottom) { return plat::Rect{left, top, right, bottom}; }
+
+CGraph::CGraph()
+    : m_pPackFile(std::make_unique<CQPK_File>()), m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {
+    m_pTip = new STip();
+}
+
+CGraph::~CGraph() {
+    m_mapCache0.clear();
+    m_mapCache1.clear();
+    m_pLog.reset();
+    delete m_pTip;
+    m_pTip = nullptr;
+    m_hFont.reset();
+    if (m_pPackFile) m_pPackFile->Close();
+    m_pPackFile.reset();
+    ReleaseSurfaces();
+}
+
+bool CGraph::InitDDraw(int mode) { return mode == 0 ? InitFullScreen() : InitWindowed(); }
+
+bool CGraph::CreateSurface(std::unique_ptr<plat::Surface>& surface, int width, int height) {
+    if (!m_pDD) return false;
+    surface = m_pDD->createSurface(width, height);
+    return surface != nullptr;
+}
+
+// Surfaces 2 to 7, in table order; each failure is one log line.
+bool CGraph::CreateWorkSurfaces() {
+    static const struct {
+        int width, height;
+        const char* failure;
+    } table[] = {
+        {3200, 1600, "Create Layer Surface...  failed!"}, {3200, 1600, "Create Layer Surface...  failed!"},
+        {3200, 1600, "Create Layer Surface...  failed!"}, {640, 640, "Create Tile Surface...  failed!"},
+        {2048, 1600, "Create Object Surface...  failed!"}, {640, 480, "Create Temp Surface...  failed!"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const int index = SURFACE_GROUND + i;
+        if (!CreateSurface(m_ownedSurface[index], table[i].width, table[i].height)) {
+            m_pLog->Write("%s", table[i].failure);
+            return false;
+        }
+        m_pSurface[index] = m_ownedSurface[index].get();
+    }
+    return true;
+}
+
+bool CGraph::InitWindowed() {
+    m_pDD = plat::Display::create();
+    if (!m_pDD) {
+        m_pLog->Write("%s", "Create DirectDraw...  failed!");
+        return false;
+    }
+    plat::WindowHandle window = plat::activeWindow();
+    if (!m_pDD->setCooperativeLevel(window, false)) {
+        m_pLog->Write("%s", "Set Cooperative Level...  failed!");
+        return false;
+    }
+    m_ownedSurface[SURFACE_PRIMARY] = m_pDD->createPrimary(false);
+    m_pSurface[SURFACE_PRIMARY] = m_ownedSurface[SURFACE_PRIMARY].get();
+    if (!m_pSurface[SURFACE_PRIMARY]) {
+        m_pLog->Write("%s", "Create Primary Surface...  failed!");
+        return false;
+    }
+    if (m_pSurface[SURFACE_PRIMARY]->format().bitCount != 16) {
+        plat::messageBox(window,
+                         "\xBE\xAF\xB8\xE6\xA3\xA1\xC4\xFA\xB5\xC4\xD7\xC0\xC3\xE6\xB5\xB1\xC7\xB0\xB2\xBB\xCA\xC7"
+                         "16\xCE\xBB\xC9\xAB\xA3\xA1\xB1\xBE\xB3\xCC\xD0\xF2\xCE\xDE\xB7\xA8\xD4\xCB\xD0\xD0\xA3\xA1\n"
+                         "\xC7\xEB\xD4\xDA \xD7\xC0\xC3\xE6\xC9\xCF-\xA1\xB5\xD3\xD2\xBC\xFC-\xA1\xB5\xCA\xF4\xD0\xD4-"
+                         "\xA1\xB5\xC9\xE8\xD6\xC3-\xA1\xB5\xD1\xD5\xC9\xAB\xD6\xCA\xC1\xBF \xD6\xD0\xB8\xFC\xB8\xC4"
+                         "\xA3\xA1\n\xC8\xBB\xBA\xF3\xD6\xD8\xD0\xC2\xD4\xCB\xD0\xD0\xB1\xBE\xB3\xCC\xD0\xF2",
+                         "\xB4\xED\xCE\xF3", plat::MB_ICONERROR);
+        return false;
+    }
+    if (!CreateSurface(m_ownedSurface[SURFACE_BACK], 640, 480)) {
+        m_pLog->Write("%s", "Create Buffer Surface...  failed!");
+        return false;
+    }
+    m_pSurface[SURFACE_BACK] = m_ownedSurface[SURFACE_BACK].get();
+    if (!m_pDD->setClipper(*m_pSurface[SURFACE_PRIMARY], window)) return false;
+    if (!CreateWorkSurfaces()) return false;
+    return Finish();
+}
+
+bool CGraph::InitFullScreen() {
+    m_pDD = plat::Display::create();
+    if (!m_pDD) {
+        m_pLog->Write("%s", "Create DirectDraw...  failed!");
+        return false;
+    }
+    plat::WindowHandle window = plat::activeWindow();
+    if (!m_pDD->setCooperativeLevel(window, true)) {
+        m_pLog->Write("%s", "Set Cooperative Level...  failed!");
+        return false;
+    }
+    if (!m_pDD->setDisplayMode(640, 480, 16)) {
+        m_pLog->Write("%s", "Set Display Mode...  failed!");
+        return false;
+    }
+    m_ownedSurface[SURFACE_PRIMARY] = m_pDD->createPrimary(true);
+    m_pSurface[SURFACE_PRIMARY] = m_ownedSurface[SURFACE_PRIMARY].get();
+    if (!m_pSurface[SURFACE_PRIMARY]) {
+        m_pLog->Write("%s", "Create Primary Surface...  failed!");
+        return false;
+    }
+    m_pSurface[SURFACE_BACK] = m_pDD->backBufferOf(*m_pSurface[SURFACE_PRIMARY]);
+    if (!m_pSurface[SURFACE_BACK]) {
+        m_pLog->Write("%s", "Create Buffer Surface...  failed!");
+        return false;
+    }
+    if (!CreateWorkSurfaces()) return false;
+    return Finish();
+}
+
+bool CGraph::Finish() {
+    const std::uint32_t green = m_pSurface[SURFACE_BACK]->format().greenMask >> 5;
+    if (green == 31)
+        m_dwPixelMask = PIXEL_MASK_555;
+    else if (green == 63)
+        m_dwPixelMask = PIXEL_MASK_565;
+    else
+        m_dwPixelMask = 0;
+    m_pLog->Write("%s", m_dwPixelMask == PIXEL_MASK_565 ? "it's 565" : "it's 555");
+    SetColorKey(m_pSurface[SURFACE_TILE], kMagenta);
+    SetColorKey(m_pSurface[SURFACE_OBJECT], kMagenta);
+    SetColorKey(m_pSurface[SURFACE_MIDDLE], kMagenta);
+    SetColorKey(m_pSurface[SURFACE_TEMP], kMagenta);
+    m_hFont = plat::createFont(18, 400, "Segoe UI");
+    SetColorKey(m_pSurface[SURFACE_TOP], kMagenta);
+    m_pLog->Write("%s", "Init DDraw succeed!");
+    return true;
+}
+
+void CGraph::ClearMiddleLayer(int x, int y) {
+    plat::Surface* layer = m_pSurface[SURFACE_MIDDLE];
+    if (!layer) return;
+    plat::Rect r;
+    r.left = x < 10 ? x : x - 10;
+    r.right = (x + 650 < 0 || x + 650 > 3199) ? x + 640 : x + 650;
+    r.top = y < 10 ? y : y - 10;
+    r.bottom = (y + 490 < 0 || y + 490 > 1599) ? y + 480 : y + 490;
+    layer->fill(&r, m_dwPixelMask == PIXEL_MASK_565 ? 0xF81F : 0x7C1F);
+}
+
+plat::SurfaceStatus CGraph::RestoreSurfaces() {
+    plat::SurfaceStatus result = plat::kSurfaceOk;
+    for (plat::Surface* s : m_pSurface)
+        if (s) result = s->restore();
+    return result;
+}
+
+void CGraph::ReleaseSurfaces() {
+    if (!m_pDD) return;
+    for (int i = SURFACE_COUNT - 1; i >= 0; --i) {
+        m_ownedSurface[i].reset();
+        m_pSurface[i] = nullptr;
+    }
+    m_pDD.reset();
+}
+
+plat::Surface* CGraph::SurfaceAt(int index) const {
+    return index >= 0 && index < SURFACE_COUNT ? m_pSurface[index] : nullptr;
+}
+
+bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
+    if (!name || package < 0 || package >= 6) return false;
+    auto& cache = Cache(cacheFlag);
+    const std::string key = CacheKey(package, name);
+    if (cache.count(key)) return false;
+    if (package != m_nCurPackage) {
+        // A package that cannot be opened leaves the reader empty, so that nothing is found in
+        // it (the reader itself would keep answering from the previous package).
+        std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
+        if (!m_pPackFile->Open(file.c_str())) m_pPackFile->Close();
+        m_nCurPackage = package;
+    }
+    if (m_pPackFile->FindEntry(name)) {
+        const int size = m_pPackFile->GetSize();
+        if (size < 0 || size > kMaxPictureBytes) return false;
+        std::vector<unsigned char> data(static_cast<std::size_t>(size), 0);
+        // A picture whose entry cannot be read is not cached, so a later load tries again.
+        if (!m_pPackFile->Read(data.data(), 0)) return false;
+        cache.emplace(key, std::move(data));
+        return true;
+    }
+    std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
+    std::string message = std::string("can not find (bmp:)") + name + " in (epk:)" + file;
+    plat::trace((message + "\n").c_str());
+    m_pLog->Write("%s", message.c_str());
+    return false;
+}
+
+bool CGraph::DrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag) {
+    if (!name) return false;
+    auto& cache = Cache(cacheFlag);
+    auto it = cache.find(CacheKey(package, name));
+    if (it == cache.end()) return false;
+    if (!surface) return true;
+    if (plat::DeviceContext* dc = surface->getDC()) {
+        dc->drawDib(x, y, it->second.data(), it->second.size());
+        surface->releaseDC(dc);
+    }
+    return true;
+}
+
+bool CGraph::LoadAndDrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag) {
+    LoadBitmap(package, name, cacheFlag);
+    return DrawBitmap(package, name, surface, x, y, cacheFlag);
+}
+
+bool CGraph::DrawBitmapOnSurface(int package, const char* name, int surface, int x, int y, int cacheFlag) {
+    return LoadAndDrawBitmap(package, name, SurfaceAt(surface), x, y, cacheFlag);
+}
+
+bool CGraph::GetBitmapSize(int package, const char* name, int& width, int& height) {
+    if (!name) return false;
+    LoadBitmap(package, name, 0);
+    auto it = m_mapCache0.find(CacheKey(package, name));
+    if (it == m_mapCache0.end()) return false;
+    return plat::dibSize(it->second.data(), it->second.size(), width, height);
+}
+
+plat::SurfaceStatus CGraph::BltBitmap(int package, const char* name, int target, int x, int y) {
+    int width = 0, height = 0;
+    if (!GetBitmapSize(package, name, width, height)) return 0;
+    plat::Surface* scratch = m_pSurface[SURFACE_MIDDLE];
+    plat::Surface* dst = SurfaceAt(target);
+    if (!scratch || !dst) return plat::kSurfaceFailed;
+    DrawBitmap(package, name, scratch, 0, 0, 0);
+    return dst->bltFast(x, y, *scratch, plat::Rect{0, 0, width, height}, plat::kBltSrcColourKey);
+}
+
+bool CGraph::BltClipped(int target, int targetWidth, int targetHeight, int source, unsigned flags, int x, int y,
+                        int sourceLeft, int sourceTop, int sourceWidth, int sourceHeight) {
+    plat::Rect r;
+    int dx = x, dy = y;
+    r.left = sourceLeft;
+    r.top = sourceTop;
+    if (x < 0) {
+        r.left = sourceLeft - x;
+        dx = 0;
+    }
+    if (y < 0) {
+        r.top = sourceTop - y;
+        dy = 0;
+    }
+    r.right = x + sourceWidth >= targetWidth ? sourceLeft + targetWidth - x : sourceLeft + sourceWidth;
+    r.bottom = y + sourceHeight >= targetHeight ? sourceTop + targetHeight - y : sourceTop + sourceHeight;
+    plat::Surface* dst = SurfaceAt(target);
+    plat::Surface* src = SurfaceAt(source);
+    if (dst && src) dst->bltFast(dx, dy, *src, r, flags);
+    return true;
+}
+
+// The effects' pixel rules on 5-6-5 fields, in 16-bit arithmetic so that the row loops
+// vectorise on narrow lanes; the rows are built for AVX2 and for plain x86-64, and the loader
+// picks the one the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORN_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VORN_PIXEL_LOOP
+#endif
+
+namespace {
+
+VORN_PIXEL_LOOP void GreyRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t p = in[i];
+        const std::uint16_t r = p >> 11, g2 = (p >> 6) & 0x1F, b = p & 0x1F;
+        // (3r + 6(g >> 1) + b) / 10: the sum is at most 310, and for such sums (sum * 205) >> 11
+        // is the same quotient while staying within 16 bits. It never exceeds 31.
+        const std::uint16_t sum = static_cast<std::uint16_t>(3 * r + 6 * g2 + b);
+        const std::uint16_t v = static_cast<std::uint16_t>(static_cast<std::uint16_t>(sum * 205) >> 11);
+        const std::uint16_t grey = static_cast<std::uint16_t>((v << 11) | (v << 6) | v);
+        out[i] = p == kMagenta565 ? p : grey;
+    }
+}
+
+VORN_PIXEL_LOOP void DarkenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n, std::uint16_t rl,
+                               std::uint16_t gl, std::uint16_t bl) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t p = in[i];
+        std::uint16_t r = p & 0xF800, g = p & 0x07E0, b = p & 0x001F;
+        r = r > rl ? static_cast<std::uint16_t>(r - rl) : std::uint16_t{0};
+        g = g > gl ? static_cast<std::uint16_t>(g - gl) : std::uint16_t{0};
+        b = b > bl ? static_cast<std::uint16_t>(b - bl) : std::uint16_t{0};
+        out[i] = p == kMagenta565 ? p : static_cast<std::uint16_t>(r | g | b);
+    }
+}
+
+VORN_PIXEL_LOOP void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t p = in[i];
+        // Each field plus 7 (green 14), stopping at its maximum; small values, so the minimum
+        // needs no unsigned compare.
+        std::int16_t r = static_cast<std::int16_t>((p >> 11) + 7), g = static_cast<std::int16_t>(((p >> 5) & 0x3F) + 14),
+                     b = static_cast<std::int16_t>((p & 0x1F) + 7);
+        r = r < 31 ? r : std::int16_t{31};
+        g = g < 63 ? g : std::int16_t{63};
+        b = b < 31 ? b : std::int16_t{31};
+        const std::uint16_t bright = static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+        out[i] = p == kMagenta565 ? p : bright;
+    }
+}
+
+// Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
+// (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum (0x7BEF) and
+// the carry of two odd values (the fields' low bits, 0x0821).
+VORN_PIXEL_LOOP void BlendRow(std::uint16_t* p, int n, bool toBlack) {
+    if (toBlack) {
+        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>((p[i] >> 1) & 0x7BEF);
+    } else {
+        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>(((p[i] >> 1) & 0x7BEF) + 0x7BEF + (p[i] & 0x0821));
+    }
+}
+
+}  // namespace
+
+// The rectangle is changed in the scratch corner and copied back, as the effects always have:
+// the corner holds the changed block afterwards. The copy to the corner and the change are
+// one pass here, and each row is copied back at once.
+template <class Rule>
+plat::SurfaceStatus CGraph::ScratchEffect(int surface, int scratchIndex, int left, int top, int right, int bottom,
+                                          Rule rule) {
+    plat::Surface* s = SurfaceAt(surface);
+    plat::Surface* scratch = SurfaceAt(scratchIndex);
+    if (!s || !scratch) return plat::kSurfaceFailed;
+    if (right <= left || bottom <= top) return plat::kSurfaceBadRect;
+    const plat::Rect area{left, top, right, bottom};
+    const plat::Rect corner{0, 0, right - left, bottom - top};
+    if (s->isLost() || scratch->isLost()) return plat::kSurfaceLost;
+    if (s->busy() || scratch->busy()) return plat::kSurfaceBusy;
+    if (!s->bounds().containsRect(area) || !scratch->bounds().containsRect(corner)) return plat::kSurfaceBadRect;
+    const int w = corner.right, h = corner.bottom;
+    const bool overlap = s == scratch && left < w && top < h;
+    if (overlap) {
+        // The rectangle reaches into the corner of its own surface: stage it first.
+        plat::SurfaceStatus status = scratch->bltFast(0, 0, *s, area, 0);
+        if (status != plat::kSurfaceOk) return status;
+        std::vector<std::uint16_t> row(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            rule(scratch->rowPointer(y), row.data(), w);
+            std::memcpy(scratch->rowPointer(y), row.data(), row.size() * 2);
+        }
+        return s->bltFast(left, top, *scratch, corner, 0);
+    }
+    // Row by row, each changed row goes back while it is still in the cache.
+    for (int y = 0; y < h; ++y) {
+        std::uint16_t* row = s->rowPointer(top + y) + left;
+        std::uint16_t* changed = scratch->rowPointer(y);
+        rule(row, changed, w);
+        std::memcpy(row, changed, static_cast<std::size_t>(w) * 2);
+    }
+    return plat::kSurfaceOk;
+}
+
+plat::SurfaceStatus CGraph::GrayRect(int surface, int left, int top, int right, int bottom) {
+    return ScratchEffect(surface, SURFACE_MIDDLE, left, top, right, bottom,
+                         [](const std::uint16_t* in, std::uint16_t* out, int n) { GreyRow(in, out, n); });
+}
+
+plat::SurfaceStatus CGraph::DarkenRect(int surface, int left, int top, int right, int bottom, int level) {
+    // Levels above 31 count as 31; a negative level would carry into the neighbouring fields
+    // and is taken as 0.
+    const unsigned l = level > 31 ? 31u : (level < 0 ? 0u : static_cast<unsigned>(level));
+    const std::uint16_t rl = static_cast<std::uint16_t>(l << 11), gl = static_cast<std::uint16_t>((2 * l) << 5),
+                        bl = static_cast<std::uint16_t>(l);
+    return ScratchEffect(surface, SURFACE_MIDDLE, left, top, right, bottom,
+                         [=](const std::uint16_t* in, std::uint16_t* out, int n) { DarkenRow(in, out, n, rl, gl, bl); });
+}
+
+plat::SurfaceStatus CGraph::BrightenRect(int surface, int left, int top, int right, int bottom) {
+    return ScratchEffect(surface, SURFACE_OBJECT, left, top, right, bottom,
+                         [](const std::uint16_t* in, std::uint16_t* out, int n) { BrightenRow(in, out, n); });
+}
+
+plat::SurfaceStatus CGraph::BlendRect(int surface, int left, int top, int right, int bottom, int toBlack) {
+    plat::Surface* s = SurfaceAt(surface);
+    if (!s) return plat::kSurfaceFailed;
+    if (right <= left || bottom <= top) return plat::kSurfaceBadRect;
+    const plat::Rect area{left, top, right, bottom};
+    plat::LockedRect locked;
+    plat::SurfaceStatus status = s->lock(&area, locked);
+    if (status != plat::kSurfaceOk) return status;
+    for (int y = 0; y < locked.height; ++y) BlendRow(locked.row(y), locked.width, toBlack != 0);
+    return s->unlock();
+}
+
+plat::SurfaceStatus CGraph::DrawText(const char* text, int x, int y, int surface, unsigned align, plat::Colour colour) {
+    plat::Surface* s = SurfaceAt(surface);
+    if (!s || !text) return plat::kSurfaceFailed;
+    plat::DeviceContext* dc = s->getDC();
+    if (!dc) return s->isLost() ? plat::kSurfaceLost : plat::kSurfaceBusy;
+    dc->setBkMode(plat::TRANSPARENT);
+    dc->setTextColour(colour);
+    dc->setTextAlign(align);
+    const plat::Font* old = dc->selectFont(m_hFont.get());
+    dc->textOut(x, y, text, static_cast<int>(std::strlen(text)));
+    dc->selectFont(old);
+    return s->releaseDC(dc);
+}
+
+bool CGraph::ClearBitmapCache(int cacheFlag) {
+    Cache(cacheFlag).clear();
+    return true;
+}

@@ -1,0 +1,114 @@
+// CGraph: the game's only renderer. It sets up the display and a fixed table of eight 16-bit
+// surfaces, loads BMP pictures from the six graphics packages into two caches and draws them,
+// changes pixels with the grey, darken, brighten and blend effects, and draws text in its font.
+// The game object creates it and publishes it; the game code reads its surface table, font,
+// pixel mask, package names and tip box directly.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat/dc.h"
+#include "plat/display.h"
+#include "plat/surface.h"
+
+class CLog;
+class CQPK_File;
+struct STip;
+
+// Surface table indices.
+enum {
+    SURFACE_PRIMARY = 0,
+    SURFACE_BACK = 1,     // 640x480
+    SURFACE_GROUND = 2,   // 3200x1600, opaque
+    SURFACE_MIDDLE = 3,   // 3200x1600, keyed
+    SURFACE_TOP = 4,      // 3200x1600, keyed
+    SURFACE_TILE = 5,     // 640x640, keyed
+    SURFACE_OBJECT = 6,   // 2048x1600, keyed
+    SURFACE_TEMP = 7,     // 640x480, keyed
+    SURFACE_COUNT = 8
+};
+
+// Graphics packages by index.
+enum { PACKAGE_ROLE = 0, PACKAGE_UI = 1, PACKAGE_FACE = 2, PACKAGE_ITEMS = 3, PACKAGE_SKILL = 4, PACKAGE_TILES = 5 };
+
+inline constexpr std::uint32_t PIXEL_MASK_565 = 0x07E0F81F;
+inline constexpr std::uint32_t PIXEL_MASK_555 = 0x03E07C1F;
+
+// The surface's pixel value for an RGB colour (written through GDI, read back through a
+// lock); 0xFFFFFFFF when the lock fails.
+std::uint32_t ColorMatch(plat::Surface* surface, plat::Colour colour);
+// Sets that value as the surface's source colour key.
+plat::SurfaceStatus SetColorKey(plat::Surface* surface, plat::Colour colour);
+plat::Rect MakeRect(int left, int top, int right, int bottom);
+
+class CGraph {
+public:
+    CGraph();
+    ~CGraph();
+    CGraph(const CGraph&) = delete;
+    CGraph& operator=(const CGraph&) = delete;
+
+    // Set-up: mode 0 full screen, any other value window mode.
+    bool InitDDraw(int mode);
+    bool InitWindowed();
+    bool InitFullScreen();
+    std::uint32_t GetPixelMask() const { return m_dwPixelMask; }
+    // Fills the view's rectangle of the middle layer, 10 pixels wider on each side where the
+    // layer allows, with the key colour.
+    void ClearMiddleLayer(int x, int y);
+    plat::SurfaceStatus RestoreSurfaces();
+    void ReleaseSurfaces();
+    bool CreateSurface(std::unique_ptr<plat::Surface>& surface, int width, int height);
+
+    // Pictures. The cache flag: non-zero the kept cache (1), 0 the scene cache.
+    bool LoadBitmap(int package, const char* name, int cacheFlag);
+    bool DrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag);
+    bool LoadAndDrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag);
+    bool DrawBitmapOnSurface(int package, const char* name, int surface, int x, int y, int cacheFlag);
+    bool GetBitmapSize(int package, const char* name, int& width, int& height);
+    // Draws the picture at the middle layer's top-left corner and blits it keyed to (x, y) of
+    // the target: 0 when it cannot be loaded, else the blit's status.
+    plat::SurfaceStatus BltBitmap(int package, const char* name, int target, int x, int y);
+    // A blit of the source rectangle to (x, y) clipped against the target's edges.
+    bool BltClipped(int target, int targetWidth, int targetHeight, int source, unsigned flags, int x, int y,
+                    int sourceLeft, int sourceTop, int sourceWidth, int sourceHeight);
+
+    // Effects on 5-6-5 pixels (whatever the display's format); all but BlendRect leave the key
+    // value 0xF81F as it is. GrayRect and DarkenRect work in the middle layer's top-left corner,
+    // BrightenRect in the object surface's.
+    plat::SurfaceStatus GrayRect(int surface, int left, int top, int right, int bottom);
+    plat::SurfaceStatus DarkenRect(int surface, int left, int top, int right, int bottom, int level);
+    plat::SurfaceStatus BrightenRect(int surface, int left, int top, int right, int bottom);
+    plat::SurfaceStatus BlendRect(int surface, int left, int top, int right, int bottom, int toBlack);
+
+    // The whole text in one line, transparent, in the renderer's font.
+    plat::SurfaceStatus DrawText(const char* text, int x, int y, int surface, unsigned align, plat::Colour colour);
+    bool ClearBitmapCache(int cacheFlag);
+
+    // Fields the game reads.
+    std::map<std::string, std::vector<unsigned char>> m_mapCache1;  // pictures kept across maps
+    std::map<std::string, std::vector<unsigned char>> m_mapCache0;  // scene pictures
+    int m_nCurPackage = -1;
+    std::unique_ptr<CQPK_File> m_pPackFile;
+    plat::FontHandle m_hFont;
+    std::uint32_t m_dwPixelMask = 0;
+    std::unique_ptr<CLog> m_pLog;
+    char m_szPackage[6][30] = {};
+    STip* m_pTip = nullptr;
+    std::unique_ptr<plat::Display> m_pDD;
+    plat::Surface* m_pSurface[SURFACE_COUNT] = {};
+
+private:
+    bool CreateWorkSurfaces();
+    bool Finish();
+    plat::Surface* SurfaceAt(int index) const;
+    std::map<std::string, std::vector<unsigned char>>& Cache(int cacheFlag) { return cacheFlag ? m_mapCache1 : m_mapCache0; }
+    template <class Rule>
+    plat::SurfaceStatus ScratchEffect(int surface, int scratch, int left, int top, int right, int bottom, Rule rule);
+
+    std::unique_ptr<plat::Surface> m_ownedSurface[SURFACE_COUNT];  // the full-screen back buffer is the primary's
+};

@@ -1,0 +1,185 @@
+// Drawing a BMP file held in memory onto a surface (the game's SetDIBitsToDevice): the file
+// is checked field by field against its length before a pixel is read.
+#include <algorithm>
+#include <cstdint>
+
+#include "plat/BmpFormat.h"
+#include "plat/bytes.h"
+#include "plat/dc.h"
+#include "plat/dib.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::int64_t kMaxSide = 32768;
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+
+bool contiguousMask(std::uint32_t m) {
+    if (m == 0) return false;
+    while ((m & 1) == 0) m >>= 1;
+    return (m & (m + 1)) == 0;
+}
+
+// An n-bit field to 8 bits by bit replication.
+unsigned expand(std::uint32_t value, std::uint32_t mask) {
+    int shift = __builtin_ctz(mask);
+    std::uint32_t v = (value & mask) >> shift;
+    int bits = __builtin_popcount(mask);
+    if (bits >= 8) return v >> (bits - 8);
+    unsigned out = 0;
+    int filled = 0;
+    while (filled < 8) {
+        out = (out << bits) | v;
+        filled += bits;
+    }
+    return out >> (filled - 8);
+}
+
+}  // namespace
+
+bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info) {
+    info = DibInfo{};
+    const std::int64_t len = static_cast<std::int64_t>(length);
+    if (!data || len < bmp::kFileHeaderSize + 4) return false;
+    if (le::u16(data + bmp::kType) != bmp::kMagic) return false;
+    const std::int64_t offBits = le::u32(data + bmp::kOffBits);
+    const unsigned char* ih = data + bmp::kFileHeaderSize;
+    const std::int64_t headerSize = le::u32(ih + bmp::kInfoSize);
+    if (headerSize != 40 && headerSize != 108 && headerSize != 124) return false;
+    if (bmp::kFileHeaderSize + headerSize > len) return false;
+    const std::int64_t width = le::i32(ih + bmp::kWidth);
+    const std::int64_t height = le::i32(ih + bmp::kHeight);
+    const unsigned planes = le::u16(ih + bmp::kPlanes);
+    const unsigned bitCount = le::u16(ih + bmp::kBitCount);
+    const std::uint32_t compression = le::u32(ih + bmp::kCompression);
+    const std::int64_t clrUsed = le::u32(ih + bmp::kClrUsed);
+    if (width <= 0 || height == 0 || planes != 1) return false;
+    const std::int64_t rows = height < 0 ? -height : height;
+    if (width > kMaxSide || rows > kMaxSide || width * rows > kMaxPixels) return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        return false;
+
+    std::int64_t tableStart = bmp::kFileHeaderSize + headerSize;
+    if (compression == bmp::kBitfields) {
+        if (bitCount != 16 && bitCount != 32) return false;
+        const unsigned char* masks = ih + bmp::kRedMask;
+        if (headerSize == 40) {
+            if (tableStart + 12 > len) return false;
+            masks = data + tableStart;
+            tableStart += 12;
+        }
+        info.redMask = le::u32(masks);
+        info.greenMask = le::u32(masks + 4);
+        info.blueMask = le::u32(masks + 8);
+        if (!contiguousMask(info.redMask) || !contiguousMask(info.greenMask) || !contiguousMask(info.blueMask))
+            return false;
+        if (bitCount == 16 && ((info.redMask | info.greenMask | info.blueMask) >> 16) != 0) return false;
+    } else if (compression == bmp::kRgb) {
+        if (bitCount == 16) {
+            info.redMask = 0x7C00;
+            info.greenMask = 0x03E0;
+            info.blueMask = 0x001F;
+        } else if (bitCount >= 24) {
+            info.redMask = 0xFF0000;
+            info.greenMask = 0x00FF00;
+            info.blueMask = 0x0000FF;
+        }
+    } else {
+        return false;  // run-length, JPEG and PNG payloads are not drawn
+    }
+
+    if (bitCount <= 8) {
+        const std::int64_t maxEntries = std::int64_t{1} << bitCount;
+        if (clrUsed > maxEntries) return false;
+        const std::int64_t entries = clrUsed ? clrUsed : maxEntries;
+        if (tableStart + entries * 4 > len) return false;
+        info.table = data + tableStart;
+        info.tableEntries = static_cast<int>(entries);
+        tableStart += entries * 4;
+    }
+
+    const std::int64_t stride = bmp::rowStride(static_cast<std::uint32_t>(width), bitCount);
+    if (offBits < tableStart || offBits > len) return false;
+    if (offBits + stride * rows > len) return false;
+
+    info.width = static_cast<int>(width);
+    info.height = static_cast<int>(rows);
+    info.topDown = height < 0;
+    info.bitCount = static_cast<int>(bitCount);
+    info.stride = static_cast<std::size_t>(stride);
+    info.pixels = data + offBits;
+    return true;
+}
+
+bool dibSize(const unsigned char* data, std::size_t length, int& width, int& height) {
+    DibInfo info;
+    if (!parseDib(data, length, info)) return false;
+    width = info.width;
+    height = info.height;
+    return true;
+}
+
+int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size_t length) {
+    DibInfo info;
+    if (!parseDib(bmpData, length, info)) return 0;
+    Surface& s = surface_;
+    const PixelFormat& f = s.format();
+
+    // Palette entries as pixels of the surface's format.
+    std::uint16_t palette[256] = {};
+    for (int i = 0; i < info.tableEntries; ++i) {
+        const unsigned char* q = info.table + 4 * i;
+        palette[i] = f.fromColour(rgb(q[2], q[1], q[0]));
+    }
+
+    const int x0 = std::max(0, -x), x1 = std::min(info.width, s.width() - x);
+    for (int row = 0; row < info.height; ++row) {
+        const int ty = y + row;
+        if (ty < 0 || ty >= s.height() || x0 >= x1) continue;
+        const int srcRow = info.topDown ? row : info.height - 1 - row;
+        const unsigned char* src = info.pixels + static_cast<std::size_t>(srcRow) * info.stride;
+        std::uint16_t* dst = s.rowPointer(ty);
+        switch (info.bitCount) {
+        case 1:
+        case 4:
+        case 8: {
+            const int bits = info.bitCount;
+            const int perByte = 8 / bits;
+            const unsigned mask = (1u << bits) - 1;
+            for (int i = x0; i < x1; ++i) {
+                unsigned byte = src[i / perByte];
+                unsigned index = (byte >> ((perByte - 1 - i % perByte) * bits)) & mask;
+                // An index past the table reads as black.
+                dst[x + i] = index < static_cast<unsigned>(info.tableEntries) ? palette[index] : 0;
+            }
+            break;
+        }
+        case 16:
+            for (int i = x0; i < x1; ++i) {
+                std::uint32_t v = le::u16(src + 2 * i);
+                dst[x + i] = f.fromColour(rgb(static_cast<int>(expand(v, info.redMask)), static_cast<int>(expand(v, info.greenMask)),
+                                          static_cast<int>(expand(v, info.blueMask))));
+            }
+            break;
+        case 24:
+            for (int i = x0; i < x1; ++i) {
+                const unsigned char* p = src + 3 * i;
+                dst[x + i] = f.fromColour(rgb(p[2], p[1], p[0]));
+            }
+            break;
+        case 32:
+            for (int i = x0; i < x1; ++i) {
+                std::uint32_t v = le::u32(src + 4 * i);
+                dst[x + i] = f.fromColour(rgb(static_cast<int>(expand(v, info.redMask)), static_cast<int>(expand(v, info.greenMask)),
+                                          static_cast<int>(expand(v, info.blueMask))));
+            }
+            break;
+        default:
+            return 0;
+        }
+    }
+    return info.height;
+}
+
+}  // namespace plat

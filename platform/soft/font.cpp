@@ -1,0 +1,432 @@
+// Fonts on FreeType and fontconfig: faces by name (registered files first, then the alias table
+// of the faces the game names, then fontconfig, then a fixed fallback), GDI cell heights,
+// monochrome glyphs cached per face and size, the CJK face for characters a face lacks, the
+// stock font, and the synthetic font of the test backend.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <strings.h>
+#include <tuple>
+#include <unordered_map>
+
+#include "font_internal.h"
+#include "plat/backend.h"
+#include "plat/file.h"
+#include "plat/gbk.h"
+#include "plat/headless_display.h"
+
+// fontconfig keeps what it allocated while parsing its configuration for the whole run and
+// frees none of it; leak checks of sanitised builds leave it out.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_LSAN 1
+#endif
+#endif
+#if defined(VORN_LSAN)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace plat {
+
+class FaceSize {
+public:
+    FT_Face face = nullptr;
+    bool embolden = false;
+
+    ~FaceSize() {
+        if (face) FT_Done_Face(face);
+    }
+    bool has(std::uint32_t cp) const { return FT_Get_Char_Index(face, cp) != 0; }
+    // The glyph of a code point (the face's .notdef when it has none).
+    const Glyph& glyphFor(std::uint32_t cp) {
+        auto it = glyphs_.find(cp);
+        if (it != glyphs_.end()) return it->second;
+        return glyphs_.emplace(cp, render(FT_Get_Char_Index(face, cp))).first->second;
+    }
+    const Glyph& notdef() {
+        if (!notdefLoaded_) {
+            notdef_ = render(0);
+            bad_ = notdef_;
+            bad_.advance = glyphFor('?').advance;
+            notdefLoaded_ = true;
+        }
+        return notdef_;
+    }
+    // For a byte or pair that GBK does not define: .notdef with the advance of '?'.
+    const Glyph& undefinedCharacter() {
+        notdef();
+        return bad_;
+    }
+
+private:
+    Glyph render(FT_UInt index) {
+        Glyph g;
+        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return g;
+        FT_GlyphSlot slot = face->glyph;
+        if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+        g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + (embolden ? 1 : 0);
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+        const FT_Bitmap& bm = slot->bitmap;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.width = static_cast<int>(bm.width);
+        g.rows = static_cast<int>(bm.rows);
+        g.bits.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows), 0);
+        for (int y = 0; y < g.rows; ++y) {
+            const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+            for (int x = 0; x < g.width; ++x) {
+                bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
+                                                               : row[x] >= 128;
+                g.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)] = ink;
+            }
+        }
+        return g;
+    }
+
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    Glyph notdef_;
+    Glyph bad_;
+    bool notdefLoaded_ = false;
+};
+
+namespace {
+
+DisplayControls* controls() { return hasBackend() ? backend().displayControls() : nullptr; }
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    bool bold = false;
+};
+
+struct Registered {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool bold = false;
+};
+
+struct FontSystem {
+    FT_Library library = nullptr;
+    bool fcReady = false;
+    std::vector<Registered> registered;
+    std::map<std::tuple<std::string, int, long, bool>, std::unique_ptr<FaceSize>> sizes;
+
+    FontSystem() {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+        fcReady = FcInit() == FcTrue;
+    }
+};
+
+FontSystem& fontSystem() {
+    static FontSystem* s = new FontSystem();  // lives for the whole run
+    return *s;
+}
+
+bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+// The faces the game names, mapped to free faces of similar width.
+const char* alias(const char* face) {
+    static const struct {
+        const char* name;
+        const char* family;
+    } table[] = {
+        {"Segoe UI", "DejaVu Sans Condensed"},
+        {"Verdana", "DejaVu Sans"},
+    };
+    for (const auto& a : table)
+        if (strcasecmp(a.name, face) == 0) return a.family;
+    return face;
+}
+
+bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
+    FontSystem& fs = fontSystem();
+    if (!fs.fcReady || !family || !*family) return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    bool found = false;
+    bool familyMatches = !exact;
+    FcChar8* name = nullptr;
+    for (int n = 0; !familyMatches && FcPatternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n)
+        if (strcasecmp(reinterpret_cast<const char*>(name), family) == 0) familyMatches = true;
+    FcChar8* file = nullptr;
+    if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        int index = 0, weight = FC_WEIGHT_REGULAR;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        out.path = reinterpret_cast<const char*>(file);
+        out.index = index;
+        out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+        found = true;
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+bool resolveFace(const char* face, bool bold, FaceFile& out) {
+    FontSystem& fs = fontSystem();
+    if (face && *face) {
+        // A registered file of the family and weight; then the system's faces; then a
+        // registered file of the family in another weight.
+        const Registered* other = nullptr;
+        for (const auto& r : fs.registered) {
+            if (!sameName(r.family, face)) continue;
+            if (r.bold == bold) {
+                out = FaceFile{r.path, r.index, r.bold};
+                return true;
+            }
+            if (!other) other = &r;
+        }
+        if (fontconfigFind(alias(face), bold, true, out)) return true;
+        if (other) {
+            out = FaceFile{other->path, other->index, other->bold};
+            return true;
+        }
+    }
+    if (fontconfigFind("DejaVu Sans", bold, true, out)) return true;
+    const char* fixed = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                             : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    out = FaceFile{fixed, 0, bold};
+    return true;
+}
+
+FaceSize* faceAt(const FaceFile& file, long size26, bool embolden) {
+    FontSystem& fs = fontSystem();
+    if (!fs.library) return nullptr;
+    auto key = std::make_tuple(file.path, file.index, size26, embolden);
+    auto it = fs.sizes.find(key);
+    if (it != fs.sizes.end()) return it->second.get();
+    auto fsz = std::make_unique<FaceSize>();
+    if (FT_New_Face(fs.library, file.path.c_str(), file.index, &fsz->face) != 0) {
+        fsz->face = nullptr;
+        fs.sizes.emplace(key, nullptr);
+        return nullptr;
+    }
+    FT_Select_Charmap(fsz->face, FT_ENCODING_UNICODE);
+    if (FT_Set_Char_Size(fsz->face, 0, size26, 72, 72) != 0) {
+        fs.sizes.emplace(key, nullptr);
+        return nullptr;
+    }
+    fsz->embolden = embolden;
+    FaceSize* raw = fsz.get();
+    fs.sizes.emplace(key, std::move(fsz));
+    return raw;
+}
+
+// Vertical design metrics: OS/2 win values, else hhea.
+struct Design {
+    double upem = 0, winAscent = 0, winDescent = 0, lineGap = 0, ascender = 0, descender = 0, avg = 0, maxAdvance = 0;
+};
+
+bool designOf(const FaceFile& file, Design& d) {
+    FontSystem& fs = fontSystem();
+    if (!fs.library) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(fs.library, file.path.c_str(), file.index, &face) != 0) return false;
+    d.upem = face->units_per_EM ? face->units_per_EM : 1000;
+    d.ascender = face->ascender;
+    d.descender = face->descender;
+    d.lineGap = face->height - (face->ascender - face->descender);
+    d.maxAdvance = face->max_advance_width;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (hhea) d.lineGap = hhea->Line_Gap;
+    if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        d.winAscent = os2->usWinAscent;
+        d.winDescent = os2->usWinDescent;
+        d.avg = os2->xAvgCharWidth;
+    } else {
+        d.winAscent = face->ascender;
+        d.winDescent = -face->descender;
+        d.avg = face->max_advance_width / 2.0;
+    }
+    FT_Done_Face(face);
+    return d.winAscent + d.winDescent > 0;
+}
+
+int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
+
+FaceSize* cjkFace(int cellHeight) {
+    FaceFile file;
+    if (!fontconfigFind("WenQuanYi Zen Hei Sharp", false, true, file) &&
+        !fontconfigFind("WenQuanYi Zen Hei", false, true, file) && !fontconfigFind(":lang=zh-cn", false, false, file))
+        return nullptr;
+    Design d;
+    if (!designOf(file, d)) return nullptr;
+    // A whole pixel size, so that the face's hand-made bitmaps are used where it has them.
+    long ppem = std::lround(cellHeight * d.upem / (d.winAscent + d.winDescent));
+    if (ppem < 1) ppem = 1;
+    return faceAt(file, ppem * 64, false);
+}
+
+FontHandle syntheticFont(int cell) {
+    FontHandle font(new Font());
+    font->synthetic = true;
+    font->metrics.height = cell;
+    font->metrics.descent = 4;
+    font->metrics.ascent = cell - 4;
+    font->metrics.internalLeading = 0;
+    font->metrics.externalLeading = 0;
+    font->metrics.aveCharWidth = 8;
+    font->metrics.maxCharWidth = 16;
+    return font;
+}
+
+}  // namespace
+
+void FontDeleter::operator()(Font* font) const { delete font; }
+
+FontHandle createFont(int height, int weight, const char* face) {
+    int cell = height > 0 ? height : 0;
+    DisplayControls* c = controls();
+    if (c && c->syntheticFont) return syntheticFont(height > 0 ? height : (height < 0 ? -height : 16));
+
+    bool bold = weight >= 600;
+    FaceFile file;
+    resolveFace(face, bold, file);
+    Design d;
+    if (!designOf(file, d)) return syntheticFont(cell ? cell : 16);
+    double ppem;
+    if (height > 0)
+        ppem = height * d.upem / (d.winAscent + d.winDescent);
+    else if (height < 0)
+        ppem = -height;
+    else
+        ppem = 16 * d.upem / (d.winAscent + d.winDescent);
+    const double s = ppem / d.upem;
+
+    FontHandle font(new Font());
+    font->primary = faceAt(file, std::lround(ppem * 64), bold && !file.bold);
+    TextMetrics& m = font->metrics;
+    m.ascent = roundToInt(d.winAscent * s);
+    m.descent = roundToInt(d.winDescent * s);
+    m.height = m.ascent + m.descent;
+    m.internalLeading = m.height - roundToInt(ppem);
+    if (m.internalLeading < 0) m.internalLeading = 0;
+    double gap = d.lineGap - ((d.winAscent + d.winDescent) - (d.ascender - d.descender));
+    m.externalLeading = gap > 0 ? roundToInt(gap * s) : 0;
+    m.aveCharWidth = roundToInt(d.avg * s);
+    m.maxCharWidth = roundToInt(d.maxAdvance * s);
+    font->fallback = cjkFace(m.height);
+    if (!font->primary) {
+        auto synthetic = syntheticFont(m.height);
+        return synthetic;
+    }
+    return font;
+}
+
+bool addFontFile(const char* path) {
+    DisplayControls* c = controls();
+    if (c && !c->fontRegistrationSucceeds) return false;
+    if (!path) return false;
+    const std::string file = hostPath(path);  // the game names it "data\seguibk.ttf"
+    FontSystem& fs = fontSystem();
+    if (!fs.library) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(fs.library, file.c_str(), 0, &face) != 0) return false;
+    long faces = face->num_faces;
+    FT_Done_Face(face);
+    bool any = false;
+    for (long i = 0; i < faces && i < 16; ++i) {
+        if (FT_New_Face(fs.library, file.c_str(), i, &face) != 0) continue;
+        if (face->family_name) {
+            bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+            fs.registered.push_back(Registered{file, static_cast<int>(i), face->family_name, bold});
+            any = true;
+        }
+        FT_Done_Face(face);
+    }
+    if (any && fs.fcReady) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+    return any;
+}
+
+std::string fontFamily(const Font& font) {
+    if (font.synthetic || !font.primary || !font.primary->face) return "synthetic";
+    return font.primary->face->family_name ? font.primary->face->family_name : "";
+}
+
+const Font& stockFont() {
+    DisplayControls* c = controls();
+    if (c && c->syntheticFont) {
+        static FontHandle synthetic = syntheticFont(16);
+        return *synthetic;
+    }
+    static FontHandle stock = []() -> FontHandle {
+        // A 16-pixel cell of the monospaced CJK face: 8 pixels per single byte, 16 per GBK pair,
+        // like the system font of a Chinese system. Ascent 14, descent 2, leading 0, average 8.
+        FaceFile file;
+        if (!fontconfigFind("WenQuanYi Zen Hei Mono", false, true, file)) return createFont(16, 400, "DejaVu Sans");
+        FontHandle font(new Font());
+        font->primary = faceAt(file, 16 * 64, false);
+        if (!font->primary) return syntheticFont(16);
+        font->metrics = TextMetrics{16, 14, 2, 0, 0, 8, 16};
+        return font;
+    }();
+    return *stock;
+}
+
+}  // namespace plat
+
+const plat::Glyph* plat::Font::syntheticGlyph(int kind) const {
+    if (syntheticGlyphs_.empty()) {
+        syntheticGlyphs_.resize(3);
+        for (int k = 0; k < 3; ++k) {
+            Glyph& g = syntheticGlyphs_[static_cast<std::size_t>(k)];
+            g.advance = k == 1 ? 16 : 8;
+            g.box = k != 2;
+        }
+    }
+    return &syntheticGlyphs_[static_cast<std::size_t>(kind)];
+}
+
+plat::LaidChar plat::Font::charAt(std::string_view text, std::size_t i) const {
+    LaidChar out;
+    std::size_t length = 1;
+    int cp = gbkDecodeAt(text, i, length);
+    if (length == 0) length = 1;
+    out.bytes = length;
+    if (synthetic) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t pair = gbkCharLength(text, i);
+        if (c >= 0x80 && pair == 2) {
+            out.bytes = 2;
+            out.glyph = syntheticGlyph(1);
+        } else {
+            out.bytes = 1;
+            out.glyph = syntheticGlyph(c == ' ' ? 2 : 0);
+        }
+        return out;
+    }
+    if (!primary) return out;
+    if (cp < 0) {
+        // An undefined byte or pair: the missing-character glyph with the advance of '?'.
+        out.bytes = 1;
+        out.glyph = &primary->undefinedCharacter();
+        return out;
+    }
+    std::uint32_t code = static_cast<std::uint32_t>(cp);
+    if (primary->has(code))
+        out.glyph = &primary->glyphFor(code);
+    else if (fallback && fallback->has(code))
+        out.glyph = &fallback->glyphFor(code);
+    else
+        out.glyph = &primary->notdef();
+    return out;
+}

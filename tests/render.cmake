@@ -1,0 +1,28 @@
+# The renderer: surfaces, device contexts, DIB drawing, fonts and text, the mouse device.
+vorn_test(render_platform_tests SOURCES
+  unit/SurfaceTest.cpp
+  unit/DcTest.cpp
+  LIBS plat_headless)
+
+vorn_test(render_engine_tests SOURCES
+  unit/GraphTest.cpp
+  unit/TipTest.cpp
+  unit/DIMouseTest.cpp
+  LIBS game engine qpk_writer)
+
+# The sample screen: its snapshot test on the headless backend and the same screen in a real
+# window under Xvfb.
+add_library(render_sample STATIC render/SampleScreen.cpp support/Png.cpp)
+target_include_directories(render_sample PUBLIC render support)
+target_link_libraries(render_sample PUBLIC engine qpk_writer test_support ZLIB::ZLIB)
+vorn_warnings(render_sample)
+target_link_libraries(render_engine_tests PRIVATE render_sample)
+target_sources(render_engine_tests PRIVATE unit/SampleScreenTest.cpp)
+
+add_executable(render_sample_window render/SampleWindow.cpp)
+target_link_libraries(render_sample_window PRIVATE render_sample plat_sdl)
+vorn_warnings(render_sample_window)
+add_test(NAME e2e.render_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/render_window_test.sh $<TARGET_FILE:render_sample_window>
+          $<TARGET_FILE:xwin> ${CMAKE_CURRENT_SOURCE_DIR}/snapshots/render_sample.png)
+set_tests_properties(e2e.render_window PROPERTIES LABELS e2e TIMEOUT 120)
