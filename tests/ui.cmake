@@ -1,0 +1,11 @@
+# The panels: the panel base, buttons, the colour markup in its three renderers, the five
+# menu panels from their descriptions, and the demo's panels drawn with the real fonts from the
+# demo's packages (build/demo/main.qpk and ui.qpk, made by the default build).
+vorn_test(ui_tests SOURCES
+  unit/PanelTest.cpp
+  unit/MarkupTest.cpp
+  unit/MenuPanelsTest.cpp
+  unit/PanelSnapshotTest.cpp
+  support/Png.cpp
+  LIBS ui qpk_writer tools_wav ZLIB::ZLIB)
+add_dependencies(ui_tests demo_ui_qpk demo_main_qpk)
