@@ -138,6 +138,11 @@ public:
         int y = desc.fullScreen ? SDL_WINDOWPOS_UNDEFINED : desc.y;
         window_ = SDL_CreateWindow(desc.title.c_str(), x, y, w, h, flags);
         if (!window_) return false;
+        // One 640x480 picture per frame needs no GPU: the software renderer starts in a few
+        // milliseconds and a few megabytes, where an OpenGL context costs far more of both.
+        // SDL_RENDER_DRIVER in the environment still picks another one.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -120,6 +121,10 @@ struct FontSystem {
     bool fcReady = false;
     std::vector<Registered> registered;
     std::map<std::tuple<std::string, int, long, bool>, std::unique_ptr<FaceSize>> sizes;
+    // fontconfig's answers by (family, bold, exact): every panel and label makes fonts of the
+    // same few faces, and one match costs a millisecond or more. Registering or removing a font
+    // file forgets them.
+    std::map<std::tuple<std::string, bool, bool>, std::optional<FaceFile>> found;
 
     FontSystem() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
@@ -148,9 +153,7 @@ const char* alias(const char* face) {
     return face;
 }
 
-bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
-    FontSystem& fs = fontSystem();
-    if (!fs.fcReady || !family || !*family) return false;
+bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -178,6 +181,22 @@ bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
     }
     FcPatternDestroy(match);
     return found;
+}
+
+bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
+    FontSystem& fs = fontSystem();
+    if (!fs.fcReady || !family || !*family) return false;
+    auto key = std::make_tuple(std::string(family), bold, exact);
+    auto it = fs.found.find(key);
+    if (it == fs.found.end()) {
+        FaceFile file;
+        std::optional<FaceFile> answer;
+        if (fontconfigMatch(family, bold, exact, file)) answer = file;
+        it = fs.found.emplace(key, answer).first;
+    }
+    if (!it->second) return false;
+    out = *it->second;
+    return true;
 }
 
 bool resolveFace(const char* face, bool bold, FaceFile& out) {
@@ -235,7 +254,7 @@ struct Design {
     double upem = 0, winAscent = 0, winDescent = 0, lineGap = 0, ascender = 0, descender = 0, avg = 0, maxAdvance = 0;
 };
 
-bool designOf(const FaceFile& file, Design& d) {
+bool readDesign(const FaceFile& file, Design& d) {
     FontSystem& fs = fontSystem();
     if (!fs.library) return false;
     FT_Face face = nullptr;
@@ -259,6 +278,22 @@ bool designOf(const FaceFile& file, Design& d) {
     }
     FT_Done_Face(face);
     return d.winAscent + d.winDescent > 0;
+}
+
+// The design metrics of each face file, read once.
+bool designOf(const FaceFile& file, Design& d) {
+    static std::map<std::pair<std::string, int>, std::optional<Design>> designs;
+    auto key = std::make_pair(file.path, file.index);
+    auto it = designs.find(key);
+    if (it == designs.end()) {
+        Design read;
+        std::optional<Design> answer;
+        if (readDesign(file, read)) answer = read;
+        it = designs.emplace(key, answer).first;
+    }
+    if (!it->second) return false;
+    d = *it->second;
+    return true;
 }
 
 int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
@@ -354,6 +389,7 @@ bool addFontFile(const char* path) {
         FT_Done_Face(face);
     }
     if (any && fs.fcReady) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+    if (any) fs.found.clear();
     return any;
 }
 
@@ -364,6 +400,7 @@ bool removeFontFile(const char* path) {
     std::size_t before = fs.registered.size();
     std::erase_if(fs.registered, [&](const Registered& r) { return r.path == file; });
     if (fs.registered.size() == before) return false;
+    fs.found.clear();
     if (fs.fcReady) {
         // fontconfig forgets application fonts only all at once: add back the ones that stay.
         FcConfigAppFontClear(nullptr);

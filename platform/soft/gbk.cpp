@@ -25,19 +25,51 @@ const std::vector<int>& pairTable() {
         table.assign(65536, -1);
         iconv_t cd = iconv_open("UTF-32LE", "GBK");
         if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        // One row of pairs per call: all trail bytes of a lead byte, one after the other. A
+        // pair GBK does not define stops the conversion there; it stays -1 and the row goes on
+        // after it.
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            std::vector<int> trails;
+            std::vector<char> in;
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F) continue;
-                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                unsigned char out[8] = {};
-                char* ip = in;
-                char* op = reinterpret_cast<char*>(out);
-                std::size_t il = 2, ol = sizeof out;
+                trails.push_back(trail);
+                in.push_back(static_cast<char>(lead));
+                in.push_back(static_cast<char>(trail));
+            }
+            std::size_t k = 0;
+            while (k < trails.size()) {
+                std::vector<unsigned char> out((trails.size() - k) * 4 + 8);
+                char* ip = in.data() + k * 2;
+                char* op = reinterpret_cast<char*>(out.data());
+                std::size_t il = (trails.size() - k) * 2, ol = out.size();
                 iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0 && ol == 4) {
-                    table[static_cast<std::size_t>(lead * 256 + trail)] =
-                        static_cast<int>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+                std::size_t rc = iconv(cd, &ip, &il, &op, &ol);
+                std::size_t done = static_cast<std::size_t>(ip - (in.data() + k * 2)) / 2;
+                std::size_t produced = static_cast<std::size_t>(op - reinterpret_cast<char*>(out.data())) / 4;
+                // Each whole pair gives one code point; anything else means the row is not
+                // read pair by pair here, so fall back to single pairs for its rest.
+                if (produced != done) {
+                    for (; k < trails.size(); ++k) {
+                        char pair[2] = {static_cast<char>(lead), static_cast<char>(trails[k])};
+                        unsigned char one[8] = {};
+                        char* pp = pair;
+                        char* po = reinterpret_cast<char*>(one);
+                        std::size_t pl = 2, pol = sizeof one;
+                        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                        if (iconv(cd, &pp, &pl, &po, &pol) != static_cast<std::size_t>(-1) && pl == 0 && pol == 4)
+                            table[static_cast<std::size_t>(lead * 256 + trails[k])] =
+                                static_cast<int>(one[0] | (one[1] << 8) | (one[2] << 16) | (one[3] << 24));
+                    }
+                    break;
                 }
+                for (std::size_t j = 0; j < done; ++j) {
+                    const unsigned char* o = &out[j * 4];
+                    table[static_cast<std::size_t>(lead * 256 + trails[k + j])] =
+                        static_cast<int>(o[0] | (o[1] << 8) | (o[2] << 16) | (o[3] << 24));
+                }
+                k += done;
+                if (rc == static_cast<std::size_t>(-1)) ++k;  // the pair it stopped at is undefined
             }
         }
         iconv_close(cd);

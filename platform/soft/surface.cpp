@@ -1,6 +1,7 @@
 // 16-bit surfaces: memory, locks, the strict fast blit and colour fill, loss, presenting.
 #include "plat/surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/backend.h"
@@ -90,7 +91,8 @@ Surface::Surface(int width, int height, PixelFormat format, int rowPaddingBytes)
       height_(height > 0 ? height : 0),
       format_(format),
       pitch_(width_ * 2 + (rowPaddingBytes > 0 ? rowPaddingBytes : 0)),
-      memory_(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height_)),
+      memory_(static_cast<unsigned char*>(
+          std::calloc(std::max<std::size_t>(1, static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height_)), 1))),
       generation_(currentGeneration()) {}
 
 Surface::~Surface() { delete dc_; }

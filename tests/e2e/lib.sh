@@ -7,10 +7,11 @@ e2e_start_xvfb() {
     fdfile=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         [ -s "$fdfile" ] && break
         sleep 0.05
     done
+    [ -s "$fdfile" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
     DISPLAY=":$(head -n1 "$fdfile")"
     export DISPLAY
     rm -f "$fdfile"

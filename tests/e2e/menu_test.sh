@@ -5,8 +5,9 @@
 VORN=$1
 XWIN=$2
 UI=$3   # the folder of the ui pictures (build/pkgsrc/ui)
-. "$(dirname "$0")/lib.sh"
-PIXEL="python3 $(dirname "$0")/bmp_pixel.py"
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+PIXEL="python3 $HERE/bmp_pixel.py"
 export SDL_AUDIODRIVER=dummy
 
 e2e_start_xvfb
@@ -20,7 +21,7 @@ id=$(e2e_wait_window Kestrune) || fail "no window"
 
 # The exit button's picture and position, as the menu description gives them.
 read -r ex ey < <(awk -F= '/^\[exitButton\]/{s=1} s&&/^x=/{x=$2} s&&/^y=/{print x+0, $2+0; exit}' \
-    "$(dirname "$0")/../../content/main/mainmenu.ini" | tr -d '\r')
+    "$HERE/../../content/main/mainmenu.ini" | tr -d '\r')
 [ -n "$ex" ] || fail "no exit button in mainmenu.ini"
 bx=$((ex + 40)); by=$((ey + 12))   # a point inside the button picture
 want_button=$($PIXEL "$UI/mm_exit.bmp" 40 12)

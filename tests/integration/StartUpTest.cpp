@@ -12,6 +12,7 @@
 #include "DemoFixture.h"
 #include "Game.h"
 #include "Graph.h"
+#include "MVDShow.h"
 #include "Sound.h"
 #include "TestSupport.h"
 #include "WinMain.h"
@@ -29,6 +30,7 @@ protected:
         host = &plat::headless::install();
         s_nFadeCount = 0;
         g_pGame = nullptr;
+        CSound::s_bEnabled = false;  // as at program start
     }
     void TearDown() override { g_pGame = nullptr; }
 
@@ -89,7 +91,7 @@ TEST_F(StartUpTest, FromTheStartUpPicturesThroughTheMainMenuToTheExit) {
     EXPECT_EQ(Frame(*game), GS_MAIN_MENU);
     EXPECT_EQ(plat::cursorDisplayCount(), 0);
     ASSERT_EQ(host->warps.size(), 1u);
-    EXPECT_EQ(plat::screenToClient(game->m_hWnd, host->warps[0]), (plat::Point{320, 195}));
+    EXPECT_EQ(host->warps[0], (plat::Point{320, 195}));  // a screen position, also in window mode
 
     // The first menu frame opens the music and starts the fade-in without presenting.
     std::uint64_t presented = host->framesPresented;
@@ -111,11 +113,13 @@ TEST_F(StartUpTest, FromTheStartUpPicturesThroughTheMainMenuToTheExit) {
     EXPECT_EQ(game->m_nState, GS_MAIN_MENU);
     EXPECT_EQ(game->m_nFadeRequest, 2);
 
-    // The menu music loops: its end rewinds it, and it keeps playing.
+    // The menu music loops: its end starts it again from the beginning, and it keeps playing.
+    std::size_t before = audio.music.size();
     ASSERT_TRUE(audio.completeMusic());
     Pump();
     EXPECT_TRUE(game->m_pMusic->IsPlaying());
-    EXPECT_EQ(audio.music.back().kind, plat::headless::MusicRecord::Seek);
+    ASSERT_GT(audio.music.size(), before + 1);  // the end, then the restart
+    EXPECT_EQ(audio.music.back().kind, plat::headless::MusicRecord::Start);
     EXPECT_EQ(audio.music.back().position, 0);
 
     // Hovering the exit button plays the hover sound once, however long the cursor stays.
@@ -184,29 +188,32 @@ struct FailureCase {
     const char* name;
     // Prepares the failure: a headless failure to inject, or a demo file to break.
     void (*prepare)(plat::headless::Host&, testsupport::DemoDir&);
-    const char* text;  // the box, "" for none
-    const char* caption;
-    bool releasesSurfaces;
+    // The boxes shown, in order, before "Initialize application failed.".
+    std::vector<std::string> boxes;
+    bool fullScreen;
 };
 
 void BreakFile(testsupport::DemoDir& demo, const std::string& name, const std::string& bytes) {
     testsupport::writeFile(demo.own(name), bytes);
 }
 
+// "Cannot open the file main.qpk", the package reader's own box.
+const std::string kCannotOpenMain = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xCE\xC4\xBC\xFEmain.qpk";
+
 const FailureCase kFailures[] = {
-    {"window", [](plat::headless::Host& h, testsupport::DemoDir&) { h.failures.insert("window"); }, "", "", false},
+    {"window", [](plat::headless::Host& h, testsupport::DemoDir&) { h.failures.insert("window"); }, {}, false},
     {"directdraw", [](plat::headless::Host& h, testsupport::DemoDir&) { h.display.failAtStep = 1; },
-     "Initialize DirectDraw failed!", "Error", true},
+     {"Initialize DirectDraw failed!"}, false},
     {"mouse", [](plat::headless::Host& h, testsupport::DemoDir&) { h.failures.insert("mouse.create"); },
-     "Initialize DirectInput failed!", "Error", true},
+     {"Initialize DirectInput failed!"}, false},
     {"items", [](plat::headless::Host&, testsupport::DemoDir& d) { BreakFile(d, "data/items.itm", "bad"); },
-     "Load item database failed!", "Error", true},
+     {"Load item database failed!"}, false},
     {"skills", [](plat::headless::Host&, testsupport::DemoDir& d) { d.remove("data/skill.skl"); },
-     "Load skill database failed!", "Error", true},
+     {"Load skill database failed!"}, false},
     {"main package", [](plat::headless::Host&, testsupport::DemoDir& d) { d.remove("main.qpk"); },
-     "Load game.ini failed!", "Error", false},
+     {kCannotOpenMain, "Load game.ini failed!"}, false},
     {"no disk game.ini", [](plat::headless::Host&, testsupport::DemoDir& d) { d.remove("game.ini"); },
-     "Load game.ini failed!", "Error", false},
+     {"Load game.ini failed!"}, true},
 };
 
 TEST_F(StartUpTest, EachStartUpFailureShowsItsBoxDestroysTheWindowAndStartsTheLauncher) {
@@ -218,19 +225,22 @@ TEST_F(StartUpTest, EachStartUpFailureShowsItsBoxDestroysTheWindowAndStartsTheLa
             EXPECT_EQ(WinMain(nullptr, nullptr, "action=play", 1), 1);
             std::vector<std::string> texts;
             for (const auto& b : host.boxes) texts.push_back(b.text);
-            if (*c.text) {
-                ASSERT_EQ(host.boxes.size(), 2u) << c.name;
-                EXPECT_EQ(host.boxes[0].text, c.text);
-                EXPECT_EQ(host.boxes[0].caption, c.caption);
-                EXPECT_EQ(host.boxes[0].type, plat::MB_ICONERROR);
-                EXPECT_TRUE(host.boxes[0].owned);
-            } else {
-                ASSERT_EQ(host.boxes.size(), 1u) << c.name;
+            std::vector<std::string> expected = c.boxes;
+            expected.push_back("Initialize application failed.");
+            EXPECT_EQ(texts, expected) << c.name;
+            for (const auto& b : host.boxes) {
+                EXPECT_EQ(b.type, plat::MB_ICONERROR) << c.name;
+                // The package reader's box has neither owner nor caption of its own.
+                bool reader = b.text == kCannotOpenMain;
+                EXPECT_EQ(b.caption, "Error") << c.name;
+                if (b.text != "Initialize application failed.") {
+                    EXPECT_EQ(b.owned, !reader) << c.name << ": " << b.text;
+                }
             }
-            EXPECT_EQ(host.boxes.back().text, "Initialize application failed.");
-            EXPECT_EQ(host.boxes.back().caption, "Error");
-            EXPECT_EQ(host.boxes.back().type, plat::MB_ICONERROR);
             EXPECT_FALSE(host.windowOpen) << c.name;
+            if (std::string(c.name) != "window") {
+                EXPECT_EQ(host.window.fullScreen, c.fullScreen) << c.name;
+            }
             ASSERT_EQ(host.started.size(), 1u);
             EXPECT_EQ(host.started[0].parameters, "time=end");
         });

@@ -16,9 +16,9 @@ DemoDir::DemoDir() {
     }
 }
 
-std::string DemoDir::own(const std::string& name) {
-    const fs::path link = fs::path(path()) / name;
-    // Make every folder on the way a real folder so that a copy inside stays private.
+// Turns every linked folder on the way to `link` into a real folder of links, so that what
+// happens inside stays in the fixture and never reaches the build's demo folder.
+void DemoDir::privateParents(const fs::path& link) {
     fs::path parent = link.parent_path();
     std::vector<fs::path> chain;
     for (fs::path p = parent; p != fs::path(path()); p = p.parent_path()) chain.push_back(p);
@@ -31,6 +31,11 @@ std::string DemoDir::own(const std::string& name) {
                 fs::create_symlink(entry.path(), *it / entry.path().filename());
         }
     }
+}
+
+std::string DemoDir::own(const std::string& name) {
+    const fs::path link = fs::path(path()) / name;
+    privateParents(link);
     const fs::path source = fs::is_symlink(link) ? fs::read_symlink(link) : link;
     if (fs::is_symlink(link)) {
         fs::remove(link);
@@ -39,6 +44,10 @@ std::string DemoDir::own(const std::string& name) {
     return link.string();
 }
 
-void DemoDir::remove(const std::string& name) { fs::remove(fs::path(path()) / name); }
+void DemoDir::remove(const std::string& name) {
+    const fs::path link = fs::path(path()) / name;
+    privateParents(link);
+    fs::remove(link);
+}
 
 }  // namespace testsupport

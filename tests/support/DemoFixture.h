@@ -3,6 +3,7 @@
 // test can run the game on the demo data and break single files without touching the build.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "TestSupport.h"
@@ -17,6 +18,9 @@ public:
     std::string own(const std::string& name);
     // Removes the link or file `name`.
     void remove(const std::string& name);
+
+private:
+    void privateParents(const std::filesystem::path& link);
 };
 
 }  // namespace testsupport

@@ -115,13 +115,12 @@ TEST(TipTest, DrawsACentredBoxAndCountsDown) {
 }
 
 TEST(TipTest, TheGameShowsTipsThroughTheRenderersRecord) {
-    Screen s;
+    testsupport::TempDir dir;
+    plat::headless::install();
     CGame game;
-    game.ShowTip("nothing yet");  // no renderer: nothing happens
-    game.m_pGraph = &s.graph;
     game.ShowTip("Game Data Saved.");
-    EXPECT_STREQ(s.graph.m_pTip->m_szText, "Game Data Saved.");
-    EXPECT_EQ(s.graph.m_pTip->m_nTimer, 70);
+    EXPECT_STREQ(game.m_pGraph->m_pTip->m_szText, "Game Data Saved.");
+    EXPECT_EQ(game.m_pGraph->m_pTip->m_nTimer, 70);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -128,10 +129,10 @@ public:
 
     // Direct pixel access for the software layer (no lock or busy checks).
     std::uint16_t* rowPointer(int y) {
-        return reinterpret_cast<std::uint16_t*>(memory_.data() + static_cast<std::ptrdiff_t>(y) * pitch_);
+        return reinterpret_cast<std::uint16_t*>(memory_.get() + static_cast<std::ptrdiff_t>(y) * pitch_);
     }
     const std::uint16_t* rowPointer(int y) const {
-        return reinterpret_cast<const std::uint16_t*>(memory_.data() + static_cast<std::ptrdiff_t>(y) * pitch_);
+        return reinterpret_cast<const std::uint16_t*>(memory_.get() + static_cast<std::ptrdiff_t>(y) * pitch_);
     }
     bool busy() const { return locked_ || dc_ != nullptr; }
 
@@ -146,7 +147,12 @@ private:
     int height_;
     PixelFormat format_;
     int pitch_;
-    std::vector<unsigned char> memory_;
+    // Zeroed memory from calloc: large surfaces get fresh pages from the system, which are
+    // zero already and become resident only where something is drawn.
+    struct FreeMemory {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], FreeMemory> memory_;
     bool hasKey_ = false;
     std::uint16_t key_ = 0;
     bool locked_ = false;
