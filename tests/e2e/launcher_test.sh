@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# The real launcher under Xvfb against a loopback page server: it shows the start page, offers
+# the news item about a second after it opens (No twice offers it twice, Yes opens the link in
+# the browser and stores NewsId beside the launcher), "Start Game!" starts the game from the
+# current directory with exactly its play argument, "Exit" starts nothing, "time=end" shows the
+# end page, "APP:" links load nothing, and a server that never answers leaves it usable.
+#   launcher_test.sh <launcher> <xwin> <pageserver.py> <demo www folder> <host:port>
+LAUNCHER=$1
+XWIN=$2
+PAGESERVER=$3
+DEMO_WWW=$4
+HOST=$5
+. "$(dirname "$0")/lib.sh"
+
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+export no_proxy=127.0.0.1,localhost
+
+e2e_start_xvfb
+WORK=$(mktemp -d)
+SERVER_PID=
+stop_server() {
+    if [ -n "$SERVER_PID" ]; then
+        kill "$SERVER_PID" 2>/dev/null
+        wait "$SERVER_PID" 2>/dev/null
+        SERVER_PID=
+    fi
+}
+cleanup() {
+    stop_server
+    e2e_cleanup
+}
+trap cleanup EXIT
+
+# The launcher in a folder of its own, with its own game.ini; the game stand-in in another
+# folder, from which the launcher is started; a browser stand-in that records the links.
+mkdir -p "$WORK/bin" "$WORK/play" "$WORK/xdg/data/applications" "$WORK/xdg/config"
+cp "$LAUNCHER" "$WORK/bin/launcher"
+printf '[MDfile]\r\nwindowmode=1\r\n' >"$WORK/bin/game.ini"
+cp "$WORK/bin/game.ini" "$WORK/game.ini.orig"
+fake_vorn() {
+    cat >"$1/vorn" <<'SH'
+#!/bin/sh
+printf '[%s] %s\n' "$*" "$PWD" >> "$(dirname "$0")/vorn.calls"
+SH
+    chmod +x "$1/vorn"
+}
+fake_vorn "$WORK/play"
+cat >"$WORK/browser" <<SH
+#!/bin/sh
+printf '%s\n' "\$*" >> "$WORK/browser.calls"
+SH
+chmod +x "$WORK/browser"
+cat >"$WORK/xdg/data/applications/e2e-browser.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test browser
+Exec=$WORK/browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+DESKTOP
+printf '[Default Applications]\nx-scheme-handler/http=e2e-browser.desktop\nx-scheme-handler/https=e2e-browser.desktop\n' \
+    >"$WORK/xdg/config/mimeapps.list"
+export XDG_DATA_HOME="$WORK/xdg/data" XDG_CONFIG_HOME="$WORK/xdg/config"
+
+# The pages: the demo's, with a news answer of the test's and a crash page of two links.
+cp -r "$DEMO_WWW" "$WORK/www"
+printf 'id=E2E-News-7|text=Test news: open the news page?|url=http://%s/en/news.html|' "$HOST" \
+    >"$WORK/www/en/getnews.asp"
+cat >"$WORK/www/en/crash.asp" <<'HTML'
+<!DOCTYPE html>
+<html><head><style>
+  html, body { margin: 0; height: 100%; overflow: hidden; }
+  a { display: block; height: 50vh; }
+  #app { background: #00aa00; }
+  #page { background: #0000aa; }
+</style></head>
+<body><a id="app" href="APP:Play"></a><a id="page" href="/en/end.asp?from=link"></a></body></html>
+HTML
+LOG="$WORK/requests.log"
+
+start_server() {
+    rm -f "$WORK/ready"
+    python3 "$PAGESERVER" --root "$WORK/www" --bind "$HOST" --log "$LOG" --ready "$WORK/ready" "$@" &
+    SERVER_PID=$!
+    for _ in $(seq 100); do
+        [ -e "$WORK/ready" ] && return 0
+        kill -0 "$SERVER_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    fail "the page server did not start on $HOST (port in use?)"
+}
+
+# Starts the launcher from a folder and waits for its dialog; sets LPID, DLG and the pixel
+# rectangles of the page and the buttons from the dialog's base units.
+start_launcher() {
+    local dir=$1
+    shift
+    (cd "$dir" && exec "$WORK/bin/launcher" "$@") &
+    LPID=$!
+    GAME_PID=$LPID
+    DLG=$(e2e_wait_window Kestrune) || fail "no launcher dialog ($*)"
+    T_OPEN=$(date +%s%N)
+    eval "$(xdotool getwindowgeometry --shell "$DLG")"
+    # The client area is 277x255 dialog units: recover the base units and place the buttons.
+    BX=$(( (WIDTH * 4 + 138) / 277 ))
+    BY=$(( (HEIGHT * 8 + 127) / 255 ))
+    [ "$WIDTH" = $(( (277 * BX + 2) / 4 )) ] && [ "$HEIGHT" = $(( (255 * BY + 4) / 8 )) ] ||
+        fail "dialog ${WIDTH}x${HEIGHT} is no whole 277x255 dialog units"
+    PAGE_H=$(( (169 * BY + 4) / 8 ))
+    BTN_Y=$(( (224 * BY + 4) / 8 + (22 * BY + 4) / 16 ))
+    START_X=$(( (25 * BX + 2) / 4 + (94 * BX + 2) / 8 ))
+    EXIT_X=$(( (158 * BX + 2) / 4 + (94 * BX + 2) / 8 ))
+}
+
+# Waits for the news box over the dialog; prints its id and the time it was seen.
+wait_box() {
+    local id
+    for _ in $(seq 160); do
+        for id in $(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null); do
+            if [ "$id" != "$DLG" ]; then
+                echo "$id $(date +%s%N)"
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# True when no box shows over the dialog for the given seconds.
+no_box_for() {
+    local id end=$(( $(date +%s%N) + $1 * 1000000000 ))
+    while [ "$(date +%s%N)" -lt "$end" ]; do
+        for id in $(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null); do
+            [ "$id" != "$DLG" ] && return 1
+        done
+        sleep 0.1
+    done
+    return 0
+}
+
+# Waits until the window is no longer shown.
+wait_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null | grep -qx "$1" || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+wait_request() {
+    for _ in $(seq 200); do
+        grep -q "$1" "$LOG" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+press() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    sleep 0.2
+    xdotool key "$2"
+}
+wait_launcher_exit() {
+    e2e_wait_exit "$LPID" "${1:-15}" || fail "the launcher did not end ($2)"
+    GAME_PID=
+    [ "$EXIT_CODE" = 0 ] || fail "the launcher exited with $EXIT_CODE ($2)"
+}
+
+# Whether a pixel of the window is near the colour "r g b".
+pixel_near() {
+    local got
+    got=$("$XWIN" pixel "$1" "$2" "$3") || return 1
+    set -- $got "$4" "$5" "$6"
+    local d
+    for d in $(( $1 - $4 )) $(( $2 - $5 )) $(( $3 - $6 )); do
+        [ "${d#-}" -le 24 ] || return 1
+    done
+}
+
+# Whether a pixel of the window is dark (the demo pages are; the empty view and the dialog
+# background are light).
+pixel_dark() {
+    local got
+    got=$("$XWIN" pixel "$1" "$2" "$3") || return 1
+    set -- $got
+    [ "$1" -lt 100 ] && [ "$2" -lt 100 ] && [ "$3" -lt 100 ]
+}
+
+start_server
+: >"$LOG"
+
+# 1. The start page; the box about a second after the dialog opened; No; then Exit.
+start_launcher "$WORK/play"
+wait_request "GET /en/start.asp " || fail "the start page was not asked for"
+seen=$(wait_box) || fail "no news box"
+BOX=${seen% *}
+ms=$(( (${seen#* } - T_OPEN) / 1000000 ))
+[ "$ms" -ge 700 ] && [ "$ms" -le 6000 ] || fail "the news box came after ${ms} ms"
+grep -q "GET /en/getnews.asp 200 HttpPoster$" "$LOG" || fail "no news request with the user agent: $(cat "$LOG")"
+"$XWIN" shot "$BOX" "$WORK/launcher-news.png" || fail "no screenshot of the box"
+press "$BOX" Escape
+wait_gone "$BOX" || fail "the box stayed after Esc"
+cmp -s "$WORK/bin/game.ini" "$WORK/game.ini.orig" || fail "No changed game.ini"
+sleep 1
+"$XWIN" shot "$DLG" "$WORK/launcher-start.png" || fail "no screenshot"
+pixel_near "$DLG" 5 5 29 47 59 || fail "the start page is not shown: $("$XWIN" pixel "$DLG" 5 5)"
+# Where the box stood, the page is drawn again.
+pixel_dark "$DLG" $((WIDTH / 2)) $((PAGE_H * 3 / 4)) ||
+    fail "the page was not redrawn under the box: $("$XWIN" pixel "$DLG" $((WIDTH / 2)) $((PAGE_H * 3 / 4)))"
+click "$DLG" "$EXIT_X" "$BTN_Y"
+wait_launcher_exit 15 "Exit"
+[ ! -e "$WORK/play/vorn.calls" ] || fail "Exit started the game"
+
+# 2. No again offers the item again; Yes opens the link and stores the id beside the
+# launcher; "Start Game!" starts the game from the current directory.
+start_launcher "$WORK/play"
+seen=$(wait_box) || fail "the news item was not offered again after No"
+BOX=${seen% *}
+press "$BOX" Return
+wait_gone "$BOX" || fail "the box stayed after Return"
+printf '[MDfile]\r\nwindowmode=1\r\nNewsId=E2E-News-7\r\n' | cmp -s - "$WORK/bin/game.ini" ||
+    fail "game.ini after Yes: $(od -c "$WORK/bin/game.ini")"
+[ ! -e "$WORK/play/game.ini" ] || fail "game.ini written in the current directory"
+for _ in $(seq 100); do [ -s "$WORK/browser.calls" ] && break; sleep 0.05; done
+[ "$(cat "$WORK/browser.calls" 2>/dev/null)" = "http://$HOST/en/news.html" ] ||
+    fail "browser calls: $(cat "$WORK/browser.calls" 2>/dev/null)"
+click "$DLG" "$START_X" "$BTN_Y"
+wait_launcher_exit 15 "Start Game!"
+for _ in $(seq 100); do [ -s "$WORK/play/vorn.calls" ] && break; sleep 0.05; done
+[ "$(cat "$WORK/play/vorn.calls")" = "[from=tavikrun;action=play] $WORK/play" ] ||
+    fail "game calls: $(cat "$WORK/play/vorn.calls")"
+
+# 3. From a current directory far longer than 255 characters, with the stored id in other
+# letter case: no box; Enter presses the default button "Start Game!".
+DEEP="$WORK/play"
+while [ ${#DEEP} -lt 320 ]; do DEEP="$DEEP/a-folder-deep-down"; done
+mkdir -p "$DEEP"
+fake_vorn "$DEEP"
+printf '[MDfile]\r\nwindowmode=1\r\nNewsId=e2e-news-7\r\n' >"$WORK/bin/game.ini"
+requests=$(grep -c getnews "$LOG")
+start_launcher "$DEEP"
+no_box_for 3 || fail "the accepted item was offered again"
+[ "$(grep -c getnews "$LOG")" = $((requests + 1)) ] || fail "the news was not checked"
+press "$DLG" Return
+wait_launcher_exit 15 "Enter"
+for _ in $(seq 100); do [ -s "$DEEP/vorn.calls" ] && break; sleep 0.05; done
+[ "$(cat "$DEEP/vorn.calls")" = "[from=tavikrun;action=play] $DEEP" ] ||
+    fail "game calls from the deep folder: $(cat "$DEEP/vorn.calls")"
+
+# 4. "time=end" shows the end page; the close box ends the launcher and starts nothing.
+: >"$LOG"
+start_launcher "$WORK/play" "time=end"
+wait_request "GET /en/end.asp " || fail "the end page was not asked for: $(cat "$LOG")"
+no_box_for 2 || fail "a box over the end page"
+"$XWIN" shot "$DLG" "$WORK/launcher-end.png" || fail "no screenshot"
+pixel_near "$DLG" 5 5 58 42 30 || fail "the end page is not shown: $("$XWIN" pixel "$DLG" 5 5)"
+"$XWIN" close "$DLG"
+wait_launcher_exit 15 "the close box"
+[ "$(wc -l <"$WORK/play/vorn.calls")" = 1 ] || fail "the close box started the game"
+grep -q "crash.asp\|start.asp" "$LOG" && fail "another page was asked for: $(cat "$LOG")"
+
+# 5. "time=crash": a click on an "APP:" link loads nothing, a click on a page link does.
+: >"$LOG"
+start_launcher "$WORK/play" "time=crash"
+wait_request "GET /en/crash.asp " || fail "the crash page was not asked for"
+no_box_for 2 || fail "a box over the crash page"
+pixel_near "$DLG" 20 $((PAGE_H / 4)) 0 170 0 || fail "no app link at the top: $("$XWIN" pixel "$DLG" 20 $((PAGE_H / 4)))"
+lines=$(wc -l <"$LOG")
+click "$DLG" 20 $((PAGE_H / 4))
+sleep 1.5
+[ "$(wc -l <"$LOG")" = "$lines" ] || fail "the APP: link was loaded: $(cat "$LOG")"
+pixel_near "$DLG" 20 $((PAGE_H / 4)) 0 170 0 || fail "the page changed after the APP: link"
+click "$DLG" 20 $((PAGE_H * 3 / 4))
+wait_request "GET /en/end.asp?from=link " || fail "a page link was not followed: $(cat "$LOG")"
+press "$DLG" Escape
+wait_launcher_exit 15 "Esc"
+[ "$(wc -l <"$WORK/play/vorn.calls")" = 1 ] || fail "Esc started the game"
+
+# 6. A server that takes the connection and never answers: no box, and once the request
+# has timed out the dialog answers again.
+stop_server
+start_server --silent
+start_launcher "$WORK/play"
+no_box_for 7 || fail "a box without an answer"
+click "$DLG" "$START_X" "$BTN_Y"
+wait_launcher_exit 6 "Start Game! after the silent server"
+for _ in $(seq 100); do [ "$(wc -l <"$WORK/play/vorn.calls")" = 2 ] && break; sleep 0.05; done
+[ "$(tail -n 1 "$WORK/play/vorn.calls")" = "[from=tavikrun;action=play] $WORK/play" ] ||
+    fail "game calls after the silent server: $(cat "$WORK/play/vorn.calls")"
+
+if [ -n "${VORN_E2E_ARTIFACTS:-}" ]; then mkdir -p "$VORN_E2E_ARTIFACTS" && cp "$WORK"/launcher-*.png "$VORN_E2E_ARTIFACTS/"; fi
+echo "launcher test passed"
