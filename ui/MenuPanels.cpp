@@ -43,8 +43,8 @@ bool CMenuPanel::LoadIni(const char* iniName, const char* packageName) {
     ui::PanelDescription ini;
     if (!ini.Open(iniName, packageName)) return false;
     m_strBgPic = ini.GetPicture("panel", "bgpic");
-    m_nX = ini.GetInt("panel", "x");
-    m_nY = ini.GetInt("panel", "y");
+    m_nX = ini.GetCoordinate("panel", "x");
+    m_nY = ini.GetCoordinate("panel", "y");
     m_vecButtons.clear();
     m_vecLabels.clear();
     AddButtons(*this, ini, {"backButton", "saveButton", "loadButton", "helpButton", "exitButton"}, m_nX, m_nY, false);
@@ -57,8 +57,8 @@ bool CDlgPanel::LoadIni(const char* iniName, const char* packageName) {
     ui::PanelDescription ini;
     if (!ini.Open(iniName, packageName)) return false;
     m_strBgPic = ini.GetPicture("panel", "bgpic");
-    m_nX = ini.GetInt("panel", "x");
-    m_nY = ini.GetInt("panel", "y");
+    m_nX = ini.GetCoordinate("panel", "x");
+    m_nY = ini.GetCoordinate("panel", "y");
     m_vecButtons.clear();
     m_vecLabels.clear();
     AddButtons(*this, ini, {"exitButton", "upButton", "downButton"}, m_nX, m_nY, false);
@@ -94,17 +94,17 @@ bool CSavePanel::LoadIni(const char* iniName, const char* packageName) {
     ui::PanelDescription ini;
     if (!ini.Open(iniName, packageName)) return false;
     m_strBgPic = ini.GetPicture("panel", "bgpic");
-    m_nX = ini.GetInt("panel", "x");
-    m_nY = ini.GetInt("panel", "y");
-    m_nWidth = ini.GetInt("panel", "w");
-    m_nHeight = ini.GetInt("panel", "h");
+    m_nX = ini.GetCoordinate("panel", "x");
+    m_nY = ini.GetCoordinate("panel", "y");
+    m_nWidth = ini.GetCoordinate("panel", "w");
+    m_nHeight = ini.GetCoordinate("panel", "h");
     m_vecButtons.clear();
     m_vecLabels.clear();
     AddButtons(*this, ini, {"exitButton"}, m_nX, m_nY, false);
     const char* slots[6] = {"Button0", "Button1", "Button2", "Button3", "Button4", "Button5"};
     for (int k = 0; k < 6; ++k) {
         const std::string caption = k == 0 ? std::string(kNoSave) + kQuickSlot : std::string(kNoSave);
-        m_vecButtons.emplace_back(caption.c_str(), m_nX, m_nY + ini.GetInt(slots[k], "y"), 0, true);
+        m_vecButtons.emplace_back(caption.c_str(), m_nX, m_nY + ini.GetCoordinate(slots[k], "y"), 0, true);
     }
     m_vecLabels.push_back(ini.MakeLabel("titleLabel", m_nX, m_nY, true));
     return true;
@@ -153,10 +153,10 @@ bool CTutorialPanel::LoadIni(const char* iniName, const char* packageName) {
     }
     m_nPage = 0;
     m_strBgPic = m_vecPages.empty() ? std::string() : m_vecPages[0];
-    m_nX = ini.GetInt("panel", "x");
-    m_nY = ini.GetInt("panel", "y");
-    m_nWidth = ini.GetInt("panel", "width");
-    m_nHeight = ini.GetInt("panel", "height");
+    m_nX = ini.GetCoordinate("panel", "x");
+    m_nY = ini.GetCoordinate("panel", "y");
+    m_nWidth = ini.GetCoordinate("panel", "width");
+    m_nHeight = ini.GetCoordinate("panel", "height");
     m_vecButtons.clear();
     m_vecLabels.clear();
     AddButtons(*this, ini, {"PreButton", "NextButton", "ExitButton"}, m_nX, m_nY, false);

@@ -306,6 +306,15 @@ std::string PanelDescription::GetString(const char* section, const char* key) {
 
 int PanelDescription::GetInt(const char* section, const char* key) { return m_pIni->GetInt(section, key); }
 
+int PanelDescription::GetCoordinate(const char* section, const char* key) {
+    const int value = GetInt(section, key);
+    if (value >= -kMaxCoordinate && value <= kMaxCoordinate) return value;
+    const int taken = value < 0 ? -kMaxCoordinate : kMaxCoordinate;
+    const std::string message = std::string(key) + " " + std::to_string(value) + " taken as " + std::to_string(taken);
+    Report(section, message.c_str());
+    return taken;
+}
+
 std::string PanelDescription::GetPicture(const char* section, const char* key) {
     std::string reference = GetString(section, key);
     int package = -1;
@@ -325,7 +334,7 @@ CButton PanelDescription::MakeButton(const char* section, int dx, int dy, bool w
     }
     // A caption of a text button is no picture reference.
     const std::string text = type == 0 ? GetString(section, "text") : GetPicture(section, "text");
-    const int x = GetInt(section, "x"), y = GetInt(section, "y");
+    const int x = GetCoordinate(section, "x"), y = GetCoordinate(section, "y");
     if (withHover && type == 2) {
         const std::string hover = GetPicture(section, "text1");
         return CButton(text.c_str(), dx + x, dy + y, type, true, hover.c_str());
@@ -338,8 +347,8 @@ SPanelLabel PanelDescription::MakeLabel(const char* section, int dx, int dy, boo
     label.m_crColor = 0x000000;
     label.m_hFont = plat::createFont(20, 400, "Segoe UI");
     label.m_nMaxLines = GetInt(section, "lines");
-    label.m_nX = dx + GetInt(section, "x");
-    label.m_nY = dy + GetInt(section, "y");
+    label.m_nX = dx + GetCoordinate(section, "x");
+    label.m_nY = dy + GetCoordinate(section, "y");
     int lineChars = GetInt(section, "lineChars");
     if (lineChars < kMinLineChars || lineChars > kMaxLineChars) {
         const int taken = lineChars < kMinLineChars ? kMinLineChars : kMaxLineChars;

@@ -139,6 +139,9 @@ public:
     bool Open(const char* iniName, const char* packageName);
     std::string GetString(const char* section, const char* key);
     int GetInt(const char* section, const char* key);
+    // GetInt of a position or size, kept within -kMaxCoordinate..kMaxCoordinate so that
+    // rectangles built from it cannot overflow.
+    int GetCoordinate(const char* section, const char* key);
     // GetString of a picture reference, with a log line for a word that names no package.
     std::string GetPicture(const char* section, const char* key);
     // A button from [section] text, type, x, y (and text1 as the hover picture when withHover
@@ -156,6 +159,7 @@ private:
     std::string m_strName;
 };
 
+inline constexpr int kMaxCoordinate = 10000;
 inline constexpr int kMinLineChars = 1;
 inline constexpr int kMaxLineChars = 254;
 

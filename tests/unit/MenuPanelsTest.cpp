@@ -328,7 +328,7 @@ TEST(PanelDescriptionTest, ValuesTheLoadersCannotUseAreLoggedAndMadeSafe) {
                                                   {"width", "640"}, {"height", "480"}}}});
     const std::string badDialog =
         ini({{"panel", {{"bgpic", "gfx/bg.bmp"}, {"x", "0"}, {"y", "0"}}}, button("exitButton", "b.bmp", 10, 10, 7),
-             button("upButton", "b.bmp", 100, 10), button("downButton", "b.bmp", 200, 10),
+             button("upButton", "b.bmp", 100, 10), button("downButton", "b.bmp", 2147483647, 10),
              label("titleLabel", 1, 100, 100, 0), label("textLabel", 4, 10, 200, 300)});
     Loaded s({{"tutorialpanel.ini", noPages}, {"dlg.ini", badDialog}, {"menu.ini", manyPages}});
 
@@ -356,6 +356,8 @@ TEST(PanelDescriptionTest, ValuesTheLoadersCannotUseAreLoggedAndMadeSafe) {
     EXPECT_NE(s.log().find("dlg.ini [exitButton]: button type 7 is not 0, 1 or 2"), std::string::npos);
     EXPECT_NE(s.log().find("dlg.ini [titleLabel]: lineChars 0 out of range, taken as 1"), std::string::npos);
     EXPECT_NE(s.log().find("dlg.ini [textLabel]: lineChars 300 out of range, taken as 254"), std::string::npos);
+    EXPECT_NE(s.log().find("dlg.ini [downButton]: x 2147483647 taken as 10000"), std::string::npos);
+    EXPECT_EQ(dlg.m_vecButtons[2].m_rcButton, (plat::Rect{10000, 10, 10040, 30}));
     EXPECT_EQ(dlg.m_vecLabels[0].m_nLineChars, 1);
     EXPECT_EQ(dlg.m_vecLabels[1].m_nLineChars, 254);
     // The button of an unknown type keeps its index but is never hit nor drawn.
