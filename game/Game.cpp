@@ -12,6 +12,7 @@
 #include "ItemPack.h"
 #include "Log.h"
 #include "MVDShow.h"
+#include "Mission.h"
 #include "MenuPanels.h"
 #include "Panel.h"
 #include "SkillInfo.h"
@@ -47,6 +48,7 @@ CGame::CGame() {
     m_pSkillDB = new TCDataBase<SSkillInfo>();
 
     m_pGraph = new CGraph();
+    m_pMissionSystem = new CMissionSystem();
 
     m_nHoverNpc = -1;
     m_nFadeRequest = 0;
@@ -119,6 +121,8 @@ CGame::~CGame() {
 
     delete m_pGraph;
     m_pGraph = nullptr;
+    delete m_pMissionSystem;
+    m_pMissionSystem = nullptr;
     delete m_pItemDB;
     m_pItemDB = nullptr;
     delete m_pSkillDB;

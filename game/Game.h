@@ -23,6 +23,7 @@ class CMenuPanel;
 class CDlgPanel;
 class CSavePanel;
 class CTutorialPanel;
+class CMissionSystem;
 struct SItemInfo;
 struct SSkillInfo;
 template <class T>
@@ -97,6 +98,8 @@ public:
     void ShowPicture(const char* picRef, int nextState);
     void ShowBossKey();
     bool ShowGameMenu();
+    bool ShowCredits();
+    bool SaveScreenshot();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
     bool ChangeDisplayBitsPerPel(int bitsPerPixel);
@@ -145,6 +148,7 @@ public:
     std::vector<std::string> m_vecFactions;
     std::vector<std::string> m_vecHonour;
     std::vector<std::string> m_vecNotes;
+    CMissionSystem* m_pMissionSystem = nullptr;
     TCDataBase<SItemInfo>* m_pItemDB = nullptr;
     TCDataBase<SSkillInfo>* m_pSkillDB = nullptr;
     int m_nHoverNpc = -1;

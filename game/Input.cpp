@@ -31,6 +31,12 @@ plat::LResult CGame::OnKeyDown(plat::WParam key) {
         return 1;
     }
 
+    if (key == static_cast<plat::WParam>(plat::VK_F11)) {
+        plat::trace("Start to screen shot\n");
+        SaveScreenshot();
+        return 1;
+    }
+
     if (key == static_cast<plat::WParam>(plat::VK_F9)) {
         if (m_nState == GS_BOSS_KEY) {
             m_nState = m_fade.m_nNextState;
@@ -62,6 +68,9 @@ void CGame::OnLButtonDown() {
         break;
     case GS_MAIN_MENU:
         switch (m_pMainMenuPanel->GetButtonAtCursor()) {
+        case 2:
+            ShowCredits();
+            break;
         case 3:
             StartFade(1, GS_QUIT);
             break;

@@ -6,3 +6,7 @@ vorn_test(game_integration_tests SOURCES
 add_test(NAME e2e.menu
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/menu_test.sh $<TARGET_FILE:vorn> $<TARGET_FILE:xwin> ${CMAKE_BINARY_DIR}/pkgsrc/ui)
 set_tests_properties(e2e.menu PROPERTIES LABELS e2e TIMEOUT 120)
+
+vorn_test(game_screens_tests SOURCES
+  integration/ScreensTest.cpp
+  LIBS game)

@@ -372,6 +372,11 @@ TEST(PanelIni, EveryPictureReferenceNamesAPictureOfTheUiPackage) {
         referenced.insert(name);
         EXPECT_TRUE(ui.FindEntry(name.c_str())) << s << " = " << pic;
     }
+    PackagedIni credits("credit.ini");
+    ASSERT_TRUE(credits.ok());
+    const std::string creditsPic = uiName(credits.str("credit", "pic"));
+    referenced.insert(creditsPic);
+    EXPECT_TRUE(ui.FindEntry(creditsPic.c_str())) << "credit.ini pic";
     // And nothing is drawn that no description uses.
     std::set<std::string> drawn;
     for (const auto& e : fs::directory_iterator(uiDir())) drawn.insert(e.path().filename().string());

@@ -402,3 +402,31 @@ Picture tutorialPage(int page) {
 }
 
 }  // namespace tools::art
+
+namespace tools::art {
+
+// The credits screen: a stone frame around a wide sheet of light parchment, where the game
+// centres the credits text in black, under a gold title.
+Picture creditsScreen() {
+    const int w = 640, h = 480;
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    stoneFrame(canvas, 14, 71);
+    Texture vellum(w, h, [](int x, int y) { return parchmentLight(x, y, 73); });
+    field(cr, {16, 16, w - 32, h - 32}, vellum, 2.0, 0.45);
+    setFont(cr, Face::Display, 40);
+    goldText(cr, "Credits", w / 2.0, 66, Align::Centre, 2.0);
+    // A thin rule under the title and a flourish at the foot of the sheet.
+    for (double y : {80.0, h - 44.0}) {
+        cairo_move_to(cr, 180, y);
+        cairo_line_to(cr, w - 180, y);
+        goldTrim(cr, y - 2, y + 2, 1.5);
+        cairo_new_path(cr);
+        cairo_arc(cr, w / 2.0, y, 4, 0, 2 * M_PI);
+        goldSource(cr, y - 4, y + 4, 1.1);
+        cairo_fill(cr);
+    }
+    return canvas.finish(false);
+}
+
+}  // namespace tools::art

@@ -29,6 +29,7 @@ Picture studioCard();
 Picture titleScreen();
 Picture mainMenuScreen();
 Picture bossKeyScreen();
+Picture creditsScreen();
 
 struct Recipe {
     std::string name;  // entry name in the ui package

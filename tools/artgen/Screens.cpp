@@ -851,6 +851,7 @@ std::vector<Recipe> uiRecipes() {
     r.push_back({"title.bmp", titleScreen});
     r.push_back({"mainmenu.bmp", mainMenuScreen});
     r.push_back({"bosskey.bmp", bossKeyScreen});
+    r.push_back({"credits.bmp", creditsScreen});
     struct Main {
         const char* stem;
         const char* caption;

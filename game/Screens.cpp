@@ -1,0 +1,92 @@
+// Screens the game builds once and then shows through the frame states: the credits screen and
+// the screenshot of the back buffer.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "Graph.h"
+#include "Ini.h"
+#include "Log.h"
+#include "Panel.h"
+#include "plat/dc.h"
+#include "plat/file.h"
+#include "plat/gbk.h"
+#include "plat/jpeg.h"
+#include "plat/surface.h"
+
+bool CGame::ShowCredits() {
+    CIni ini;
+    if (!ini.Open("credit.ini", m_szMainPack)) return false;
+
+    char* pic = ini.GetString("credit", "pic");
+    std::string picRef(pic, plat::gbkCutLength(pic, 31));  // the reference has room for 31 bytes
+    delete[] pic;
+    char* music = ini.GetString("credit", "music");
+    std::size_t musicLen = plat::gbkCutLength(music, sizeof m_szCreditMusic - 1);
+    if (musicLen < std::strlen(music)) m_pLog->Write("credit.ini music is longer than %d bytes and was cut", 29);
+    std::memset(m_szCreditMusic, 0, sizeof m_szCreditMusic);
+    std::memcpy(m_szCreditMusic, music, musicLen);
+    delete[] music;
+    if (m_szCreditMusic[0]) m_bMusicStarted = 0;
+    char* content = ini.GetString("credit", "content");
+    std::string text = content;
+    delete[] content;
+    for (char& c : text)
+        if (c == '\\') c = '\n';
+    int lines = ini.GetInt("credit", "contentLines");
+
+    int package = 0;
+    char name[256] = {};
+    if (ParsePicRef(picRef.c_str(), package, name)) m_pGraph->DrawBitmapOnSurface(package, name, SURFACE_GROUND, 0, 0, 0);
+
+    if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) {
+        if (plat::DeviceContext* dc = ground->getDC()) {
+            plat::TextMetrics tm = dc->textMetrics();
+            int h = tm.height + tm.externalLeading;
+            int top = (480 - h * lines) / 2;
+            dc->setBkMode(plat::TRANSPARENT);
+            dc->drawText(text.c_str(), -1, plat::Rect{0, top, 640, 480}, plat::DT_CENTER | plat::DT_WORDBREAK);
+            ground->releaseDC(dc);
+        }
+    }
+
+    StartFade(1, GS_CREDITS);
+    std::string traceText = "credit:" + text + "\n";
+    plat::trace(traceText.c_str());
+    return true;
+}
+
+bool CGame::SaveScreenshot() {
+    if (m_pGraph->GetPixelMask() != PIXEL_MASK_565) return false;
+    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
+    if (!back) return false;
+
+    plat::SystemTime t = plat::systemTimeUtc();
+    char path[400];
+    std::snprintf(path, sizeof path, "%s\\screenshot\\%d%d%d%d%d%d%d.jpg", m_szCurDir, t.year, t.month, t.day,
+                  t.hour + 8, t.minute, t.second, t.milliseconds);
+
+    const int w = back->width(), h = back->height();
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    plat::LockedRect locked;
+    if (back->lock(nullptr, locked) != plat::kSurfaceOk) return false;
+    for (int y = 0; y < h; ++y) {
+        const std::uint16_t* row = locked.row(y);
+        std::uint8_t* out = &bgr[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3];
+        for (int x = 0; x < w; ++x) {
+            // The byte split the screenshot has always used: low bits of blue, the middle byte
+            // for green, the high byte for red.
+            unsigned p = row[x];
+            out[x * 3 + 0] = static_cast<std::uint8_t>((p * 8) % 256);
+            out[x * 3 + 1] = static_cast<std::uint8_t>((p / 8) % 256);
+            out[x * 3 + 2] = static_cast<std::uint8_t>(p / 256);
+        }
+    }
+    back->unlock();
+
+    std::string jpeg;
+    if (!plat::encodeJpeg(bgr.data(), w, h, 75, jpeg)) return false;
+    return plat::writeFileAtomic(path, jpeg);
+}
