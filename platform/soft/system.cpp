@@ -1,4 +1,4 @@
-// System services over the installed backend, plus the parts that are the same everywhere:
+// System services over the installed backend, plus what is the same on every backend:
 // the classic rand, the cursor display counter, message-box text conversion, the current
 // directory and the detached start of a program beside us.
 #include <spawn.h>

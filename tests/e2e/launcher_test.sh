@@ -114,7 +114,7 @@ start_launcher() {
 # Waits for the news box over the dialog; prints its id and the time it was seen.
 wait_box() {
     local id
-    for _ in $(seq 160); do
+    for _ in $(seq 400); do
         for id in $(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null); do
             if [ "$id" != "$DLG" ]; then
                 echo "$id $(date +%s%N)"
@@ -196,7 +196,8 @@ wait_request "GET /en/start.asp " || fail "the start page was not asked for"
 seen=$(wait_box) || fail "no news box"
 BOX=${seen% *}
 ms=$(( (${seen#* } - T_OPEN) / 1000000 ))
-[ "$ms" -ge 700 ] && [ "$ms" -le 6000 ] || fail "the news box came after ${ms} ms"
+# Not before its one-second timer; on a loaded machine (the sanitizer run) it may come late.
+[ "$ms" -ge 700 ] && [ "$ms" -le 20000 ] || fail "the news box came after ${ms} ms"
 grep -q "GET /en/getnews.asp 200 HttpPoster$" "$LOG" || fail "no news request with the user agent: $(cat "$LOG")"
 "$XWIN" shot "$BOX" "$WORK/launcher-news.png" || fail "no screenshot of the box"
 press "$BOX" Escape

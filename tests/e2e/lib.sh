@@ -25,10 +25,11 @@ e2e_cleanup() {
     return 0
 }
 
-# Waits until a window with this exact title is mapped; prints its id.
+# Waits until a window with this exact title is mapped; prints its id. A loaded machine can
+# take long to start a program under the sanitizers: up to 30 seconds.
 e2e_wait_window() {
     local title=$1 id=""
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
@@ -76,5 +77,11 @@ SH
 
 fail() {
     echo "FAIL: $*" >&2
+    # What the programs said, when the test kept it.
+    if [ -n "${WORK:-}" ]; then
+        for f in "$WORK"/*.out "$WORK"/GameEngine.log; do
+            [ -s "$f" ] && { echo "--- $f" >&2; tail -n 30 "$f" >&2; }
+        done
+    fi
     exit 1
 }

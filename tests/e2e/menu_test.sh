@@ -15,7 +15,7 @@ WORK=$(mktemp -d)
 e2e_demo_copy "$VORN" "$WORK"
 cd "$WORK" || exit 1
 
-./vorn "from=tavikrun;action=play" &
+./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
 GAME_PID=$!
 id=$(e2e_wait_window Kestrune) || fail "no window"
 

@@ -20,7 +20,7 @@ cd "$WORK" || exit 1
 rm -f launcher.calls
 
 for how in altf4 closebox; do
-    ./vorn "from=tavikrun;action=play" &
+    ./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
     GAME_PID=$!
     id=$(e2e_wait_window Kestrune) || fail "no window ($how)"
     eval "$(xdotool getwindowgeometry --shell "$id")"

@@ -19,7 +19,7 @@ namespace wav = plat::wav;
 
 MVDShow* g_player = nullptr;
 
-// The part of the game's window procedure that matters here.
+// What the game's window procedure does with the music message.
 plat::LResult MusicWndProc(plat::WindowHandle w, std::uint32_t message, plat::WParam wp, plat::LParam lp) {
     if (message == plat::WM_USER + 0x99 && g_player) g_player->HandleEvent();
     return plat::defWindowProc(w, message, wp, lp);

@@ -100,7 +100,7 @@ TEST(WavSynthTest, LoopsAreExactlyTheirBeatsAndEffectsRingOut) {
                        "part a\n C4:1 E4:1 G4:2\n";
     tools::Recipe r;
     std::string error;
-    // Settings come before the parts: after one, "loop" reads as a note.
+    // Settings come before the first "part" line: after one, "loop" reads as a note.
     EXPECT_FALSE(tools::parseRecipe(std::string(body) + "loop\n", r, error));
     ASSERT_TRUE(tools::parseRecipe(std::string("loop\n") + body, r, error)) << error;
     std::vector<float> looped = tools::renderRecipe(r);
