@@ -1,7 +1,8 @@
 // The ui pictures and the panel descriptions of the demo game, checked together: every picture
 // is a BMP the game can load and key, every description holds every key its loader reads, and
-// the numbers in the descriptions are the places the pictures were painted for. Also the
-// keying and BMP rules of the art generator itself, and that it draws the same bytes each run.
+// the numbers in the descriptions are the places the pictures were painted for. The portraits
+// of the face package: framed pictures of the talk box's size. Also the keying and BMP rules of
+// the art generator itself, and that it draws the same bytes each run.
 #include <gtest/gtest.h>
 
 #include "plat/file.h"
@@ -71,15 +72,28 @@ bool parseBmp(const std::string& bytes, Bmp& out, std::string& why) {
 }
 
 std::string uiDir() { return testsupport::buildDir() + "/pkgsrc/ui"; }
+std::string faceDir() { return testsupport::buildDir() + "/pkgsrc/face"; }
 std::string mainDir() { return testsupport::sourceDir() + "/content/main"; }
 std::string mainPackage() { return testsupport::buildDir() + "/demo/main.qpk"; }
 std::string uiPackage() { return testsupport::buildDir() + "/demo/ui.qpk"; }
+std::string facePackage() { return testsupport::buildDir() + "/demo/face.qpk"; }
 
-Bmp loadPicture(const std::string& name) {
+Bmp loadPicture(const std::string& name, const std::string& dir = uiDir()) {
     Bmp bmp;
     std::string why;
-    EXPECT_TRUE(parseBmp(testsupport::readFile(uiDir() + "/" + name), bmp, why)) << name << ": " << why;
+    EXPECT_TRUE(parseBmp(testsupport::readFile(dir + "/" + name), bmp, why)) << name << ": " << why;
     return bmp;
+}
+
+// Opaque pixels that a 16-bit surface would turn into the key.
+int nearKeyPixels(const Bmp& bmp) {
+    int n = 0;
+    for (int y = 0; y < bmp.height; ++y)
+        for (int x = 0; x < bmp.width; ++x) {
+            const std::uint8_t* px = &bmp.rgb[(static_cast<std::size_t>(y) * bmp.width + x) * 3];
+            if (!bmp.isKey(x, y) && tools::isKeyIn565(px[0], px[1], px[2])) ++n;
+        }
+    return n;
 }
 
 // --- The descriptions as text: sections and keys exactly as written ----------------------
@@ -266,13 +280,7 @@ TEST(UiPictures, EachIsABmpWithinTheScreenAndNoOpaquePixelReadsAsTheKey) {
         const Bmp bmp = loadPicture(name);
         EXPECT_LE(bmp.width, 640) << name;
         EXPECT_LE(bmp.height, 480) << name;
-        int nearKey = 0;
-        for (int y = 0; y < bmp.height; ++y)
-            for (int x = 0; x < bmp.width; ++x) {
-                const std::uint8_t* px = &bmp.rgb[(static_cast<std::size_t>(y) * bmp.width + x) * 3];
-                if (!bmp.isKey(x, y) && tools::isKeyIn565(px[0], px[1], px[2])) ++nearKey;
-            }
-        EXPECT_EQ(nearKey, 0) << name << " has opaque pixels that a 16-bit surface keys";
+        EXPECT_EQ(nearKeyPixels(bmp), 0) << name << " has opaque pixels that a 16-bit surface keys";
     }
     EXPECT_GT(count, 0) << "no pictures in " << uiDir();
 }
@@ -514,6 +522,52 @@ TEST(PanelIni, ButtonsAndLabelsLieWhereThePicturesWerePaintedForThem) {
     }
 }
 
+TEST(FacePictures, PortraitsAreFramedPicturesOfTheTalkBoxSize) {
+    plat::headless::install();
+    CQPK_File face;
+    ASSERT_TRUE(face.Open(facePackage().c_str()));
+    const std::set<std::string> expected = {"hero.bmp", "villager.bmp", "elder.bmp"};
+    std::set<std::string> drawn;
+    for (const auto& e : fs::directory_iterator(faceDir())) drawn.insert(e.path().filename().string());
+    EXPECT_EQ(drawn, expected);
+    for (const std::string& name : drawn) {
+        // The portrait is a picture name of the NPC file's 15-byte field.
+        EXPECT_LE(name.size(), 14u) << name;
+        EXPECT_TRUE(face.FindEntry(name.c_str())) << name << " is missing from face.qpk";
+        const Bmp bmp = loadPicture(name, faceDir());
+        ASSERT_EQ(bmp.width, layout::kPortraitW) << name;
+        ASSERT_EQ(bmp.height, layout::kPortraitH) << name;
+        EXPECT_EQ(nearKeyPixels(bmp), 0) << name << " has opaque pixels that a 16-bit surface keys";
+        // Transparent only at the frame's rounded corners: neither the frame nor the painting
+        // inside has a hole.
+        const int w = bmp.width - 1, h = bmp.height - 1;
+        EXPECT_TRUE(bmp.isKey(0, 0) && bmp.isKey(w, 0) && bmp.isKey(0, h) && bmp.isKey(w, h)) << name;
+        int holes = 0;
+        for (int y = 0; y <= h; ++y)
+            for (int x = 0; x <= w; ++x) {
+                const bool corner = (x < 6 || x > w - 6) && (y < 6 || y > h - 6);
+                holes += !corner && bmp.isKey(x, y);
+            }
+        EXPECT_EQ(holes, 0) << name;
+    }
+}
+
+TEST(FacePictures, EachPortraitIsItsOwnPainting) {
+    // Different sitters, not one picture under three names: their middles differ.
+    const char* names[] = {"hero.bmp", "villager.bmp", "elder.bmp"};
+    std::vector<Bmp> pictures;
+    for (const char* name : names) pictures.push_back(loadPicture(name, faceDir()));
+    for (std::size_t a = 0; a < pictures.size(); ++a)
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            ASSERT_EQ(pictures[a].rgb.size(), pictures[b].rgb.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < pictures[a].rgb.size(); i += 3)
+                differing += pictures[a].rgb[i] != pictures[b].rgb[i] || pictures[a].rgb[i + 1] != pictures[b].rgb[i + 1] ||
+                             pictures[a].rgb[i + 2] != pictures[b].rgb[i + 2];
+            EXPECT_GT(differing, pictures[a].rgb.size() / 3 / 2) << names[a] << " and " << names[b];
+        }
+}
+
 TEST(GameIni, NamesThePackagesStartUpPicturesMusicAndHelp) {
     plat::headless::install();
     const std::string text = testsupport::readFile(mainDir() + "/game.ini");
@@ -571,17 +625,21 @@ TEST(GameIni, NamesThePackagesStartUpPicturesMusicAndHelp) {
 
 TEST(Artgen, DrawsTheSameBytesOnEveryRun) {
     testsupport::TempDir dir;
-    const std::string command = std::string("'") + ARTGEN_PATH + "' '" + dir.file("ui") + "' '" +
-                                ARTGEN_LIBERTINE_DIR + "' '" + ARTGEN_DEJAVU_DIR + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    int compared = 0;
-    for (const auto& e : fs::directory_iterator(uiDir())) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(testsupport::readFile(dir.file("ui/" + name)) == testsupport::readFile(e.path().string())) << name;
-        ++compared;
+    const std::pair<const char*, std::string> sets[] = {{"ui", uiDir()}, {"face", faceDir()}};
+    for (const auto& [set, built] : sets) {
+        const std::string out = dir.file(set);
+        const std::string command = std::string("'") + ARTGEN_PATH + "' '" + out + "' '" + ARTGEN_LIBERTINE_DIR + "' '" +
+                                    ARTGEN_DEJAVU_DIR + "' --set " + set;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        int compared = 0;
+        for (const auto& e : fs::directory_iterator(built)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(testsupport::readFile(out + "/" + name) == testsupport::readFile(e.path().string())) << set << " " << name;
+            ++compared;
+        }
+        EXPECT_EQ(compared, static_cast<int>(std::distance(fs::directory_iterator(out), fs::directory_iterator()))) << set;
+        EXPECT_GT(compared, 0) << set;
     }
-    EXPECT_EQ(compared, static_cast<int>(std::distance(fs::directory_iterator(dir.file("ui")), fs::directory_iterator())));
-    EXPECT_GT(compared, 0);
 }
 
 }  // namespace

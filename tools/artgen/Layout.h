@@ -66,4 +66,8 @@ inline constexpr Box kTutorialClose = {288, 8, 24, 24};
 
 inline constexpr int kBossKeyW = 640, kBossKeyH = 480;
 
+// Portraits of the face package, drawn by the talk box at (20, 175): they end above the name
+// at y 260 and left of the speech at x 105.
+inline constexpr int kPortraitW = 80, kPortraitH = 80;
+
 }  // namespace tools::layout

@@ -1,5 +1,5 @@
-// The recipes of the ui package's pictures: one function per picture, and the table that names
-// the entry each one becomes.
+// The recipes of the ui and face packages' pictures: one function per picture, and the tables
+// that name the entry each one becomes.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,16 @@ Picture mainMenuScreen();
 Picture bossKeyScreen();
 Picture creditsScreen();
 
+// Portraits (face package).
+Picture heroPortrait();
+Picture villagerPortrait();
+Picture elderPortrait();
+
 struct Recipe {
     std::string name;  // entry name in the ui package
     std::function<Picture()> make;
 };
 std::vector<Recipe> uiRecipes();
+std::vector<Recipe> faceRecipes();
 
 }  // namespace tools::art

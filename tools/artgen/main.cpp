@@ -1,5 +1,8 @@
-// artgen: draws the pictures of the ui package from their recipes and writes them as BMP files.
-//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--stamp <file>] [--png <preview-dir>]
+// artgen: draws the pictures of one graphics package from their recipes and writes them as BMP
+// files.
+//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face] [--stamp <file>]
+//          [--png <preview-dir>]
+// The set is the package whose pictures are drawn: ui (the default) or face.
 // Every picture of the table is written, but only when its bytes changed; other .bmp files in
 // <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
 // rewritten when anything in the folder changed (or when it is missing), so that the build
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Paint.h"
 #include "Recipes.h"
@@ -37,7 +41,7 @@ bool writePreview(const tools::Picture& p, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string preview, stamp;
+    std::string preview, stamp, set = "ui";
     bool usage = argc < 4;
     for (int i = 4; i < argc && !usage; i += 2) {
         const std::string option = argv[i];
@@ -47,12 +51,16 @@ int main(int argc, char** argv) {
             preview = argv[i + 1];
         else if (option == "--stamp")
             stamp = argv[i + 1];
+        else if (option == "--set")
+            set = argv[i + 1];
         else
             usage = true;
     }
+    if (set != "ui" && set != "face") usage = true;
     if (usage) {
         std::fprintf(stderr,
-                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--stamp <file>] [--png <dir>]\n");
+                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face] [--stamp <file>] "
+                     "[--png <dir>]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
@@ -69,7 +77,8 @@ int main(int argc, char** argv) {
     int status = 0;
     bool changed = false;
     std::set<std::string> names;
-    for (const tools::art::Recipe& recipe : tools::art::uiRecipes()) {
+    const std::vector<tools::art::Recipe> recipes = set == "face" ? tools::art::faceRecipes() : tools::art::uiRecipes();
+    for (const tools::art::Recipe& recipe : recipes) {
         names.insert(recipe.name);
         const tools::Picture picture = recipe.make();
         const std::string bytes = tools::encodeBmp24(picture);

@@ -1,0 +1,122 @@
+// The talk box: the talk screen in the temp surface, and the Yes and No buttons of a question.
+#include "Talk.h"
+
+#include <cstring>
+
+#include "Graph.h"
+#include "Markup.h"
+#include "Panel.h"
+
+namespace {
+
+constexpr plat::Colour kYellow = 0x00FFFF;
+constexpr plat::Colour kBlack = 0x000000;
+
+// Every channel half-way to its maximum, rounded down. The strip is read as 5-6-5, the form of
+// every surface the game draws on; a 5-5-5 surface is lightened in its own form, so that the
+// strip turns pale there too instead of mixing the channels' bits.
+void LightenRow(std::uint16_t* row, int n, bool is555) {
+    for (int i = 0; i < n; ++i) {
+        const unsigned p = row[i];
+        unsigned r, g, b;
+        if (is555) {
+            r = ((p >> 10 & 0x1F) + 31) / 2;
+            g = ((p >> 5 & 0x1F) + 31) / 2;
+            b = ((p & 0x1F) + 31) / 2;
+            row[i] = static_cast<std::uint16_t>(r << 10 | g << 5 | b);
+        } else {
+            r = ((p >> 11 & 0x1F) + 31) / 2;
+            g = ((p >> 5 & 0x3F) + 63) / 2;
+            b = ((p & 0x1F) + 31) / 2;
+            row[i] = static_cast<std::uint16_t>(r << 11 | g << 5 | b);
+        }
+    }
+}
+
+void LightenStrip(plat::Surface& temp) {
+    const plat::Rect strip{0, talk::kStripTop, 640, talk::kStripBottom};
+    plat::LockedRect locked;
+    if (temp.lock(&strip, locked) != plat::kSurfaceOk) return;
+    const bool is555 = temp.format().is555();
+    for (int y = 0; y < locked.height; ++y) LightenRow(locked.row(y), locked.width, is555);
+    temp.unlock();
+}
+
+}  // namespace
+
+CTalk::CTalk() : m_hFont(plat::createFont(20, 400, "Segoe UI")) {}
+
+CTalk::~CTalk() = default;
+
+int CTalk::ShowTalk(CGraph* graph, int cx, int cy, const char* name, const char* text, const char* portrait) {
+    plat::Surface* temp = graph ? graph->m_pSurface[SURFACE_TEMP] : nullptr;
+    if (!temp) return 1;
+
+    // The scene as the three layers hold it at the camera, roles included.
+    const plat::Rect view{cx, cy, cx + 640, cy + 480};
+    const struct {
+        int surface;
+        unsigned flags;
+    } layers[] = {{SURFACE_GROUND, 0}, {SURFACE_MIDDLE, plat::kBltSrcColourKey}, {SURFACE_TOP, plat::kBltSrcColourKey}};
+    for (const auto& layer : layers)
+        if (plat::Surface* source = graph->m_pSurface[layer.surface]) temp->bltFast(0, 0, *source, view, layer.flags);
+
+    LightenStrip(*temp);
+
+    if (portrait && std::strcmp(portrait, "NULL") != 0)
+        graph->BltBitmap(PACKAGE_FACE, portrait, SURFACE_TEMP, talk::kPortraitX, talk::kPortraitY);
+
+    plat::DeviceContext* dc = temp->getDC();
+    if (!dc) return 1;
+    dc->selectFont(m_hFont.get());
+    dc->setBkMode(plat::TRANSPARENT);
+    dc->setTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    // The name in black over a yellow outline of four copies shifted by one pixel.
+    const char* shown = name ? name : "";
+    const int length = static_cast<int>(std::strlen(shown));
+    const plat::Point outline[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+    dc->setTextColour(kYellow);
+    for (const plat::Point& d : outline) dc->textOut(talk::kNameX + d.x, talk::kNameY + d.y, shown, length);
+    dc->setTextColour(kBlack);
+    dc->textOut(talk::kNameX, talk::kNameY, shown, length);
+
+    markup::DrawTalkSpeech(*dc, text);
+    temp->releaseDC(dc);
+    return 1;
+}
+
+int CTalk::ShowAsk(CGraph* graph, int cx, int cy, const char* name, const char* text, const char* portrait) {
+    ShowTalk(graph, cx, cy, name, text, portrait);
+    m_pYesButton = std::make_unique<CButton>("Yes", talk::kYesX, talk::kButtonY, 0, true, nullptr);
+    m_pNoButton = std::make_unique<CButton>("No", talk::kNoX, talk::kButtonY, 0, true, nullptr);
+    return 1;
+}
+
+int CTalk::UpdateHover() {
+    if (!m_pYesButton || !m_pNoButton) return 1;
+    const plat::Point p = GetCursorInView();
+    m_pYesButton->UpdateHover(p.x, p.y);
+    m_pNoButton->UpdateHover(p.x, p.y);
+    return 1;
+}
+
+void CTalk::DrawButtons() {
+    if (!m_pYesButton || !m_pNoButton) return;
+    m_pYesButton->Draw();
+    m_pNoButton->Draw();
+}
+
+int CTalk::OnClick() {
+    if (!m_pYesButton || !m_pNoButton) return 2;
+    const plat::Point p = GetCursorInView();
+    int result = 3;
+    if (m_pYesButton->IsPointIn(p.x, p.y)) {
+        result = 1;
+        m_nAnswer = 1;
+    }
+    if (m_pNoButton->IsPointIn(p.x, p.y)) {
+        m_nAnswer = 0;
+        return 0;
+    }
+    return result;
+}
