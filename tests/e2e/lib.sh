@@ -65,6 +65,17 @@ e2e_demo_copy() {
     e2e_fake_launcher "$dir"
 }
 
+# The launcher is started detached: the program that starts it may end before it has run.
+# Waits (up to 10 s) until the stand-in has written launcher.calls in the folder.
+e2e_wait_launcher() {
+    local dir=${1:-.}
+    for _ in $(seq 200); do
+        [ -s "$dir/launcher.calls" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # A launcher stand-in that appends its arguments to launcher.calls.
 e2e_fake_launcher() {
     local dir=$1

@@ -44,6 +44,7 @@ xdotool mousemove --window "$id" "$bx" "$by" click 1
 e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end after the exit click"
 GAME_PID=
 [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE"
+e2e_wait_launcher || fail "the launcher was not started"
 [ "$(cat launcher.calls)" = "[time=end]" ] || fail "launcher calls: $(cat launcher.calls)"
 if [ -n "${VORN_E2E_ARTIFACTS:-}" ]; then mkdir -p "$VORN_E2E_ARTIFACTS" && cp menu.png "$VORN_E2E_ARTIFACTS/"; fi
 echo "menu test passed"

@@ -15,6 +15,7 @@ cd "$WORK" || exit 1
 # 1. No play argument: exit 0, the launcher with empty parameters, no log written.
 ./vorn from=tavikrun; rc=$?
 [ "$rc" = 0 ] || fail "exit code $rc without action=play"
+e2e_wait_launcher || fail "the launcher was not started without action=play"
 [ "$(cat launcher.calls)" = "[]" ] || fail "launcher calls: $(cat launcher.calls)"
 [ ! -e GameEngine.log ] || fail "GameEngine.log written without action=play"
 rm -f launcher.calls
@@ -36,6 +37,7 @@ for how in altf4 closebox; do
     e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end after $how"
     GAME_PID=
     [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after $how"
+    e2e_wait_launcher || fail "the launcher was not started after $how"
     [ "$(cat launcher.calls)" = "[time=end]" ] || fail "launcher calls after $how: $(cat launcher.calls)"
     rm -f launcher.calls
     head -c 20 GameEngine.log | grep -q "Game Log" || fail "no log banner"
