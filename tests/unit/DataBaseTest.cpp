@@ -412,9 +412,14 @@ TEST_F(DataBase, TheDemoDatabasesHoldWhatTheGameStartsWith) {
     EXPECT_TRUE(levelAbove1);
     EXPECT_TRUE(chinese);
 
-    ASSERT_GE(skills.GetMaxID(), 2);
-    EXPECT_NE(skills.Get(1).m_nType, 0);  // skill 1 attacks
-    EXPECT_EQ(skills.Get(2).m_nType, 0);  // skill 2 heals
+    // Every role starts with skill 1, so it is a plain blow that costs nothing; the hero learns
+    // an attack and a heal later.
+    ASSERT_EQ(skills.GetMaxID(), 3);
+    EXPECT_NE(skills.Get(1).m_nType, 0);
+    EXPECT_EQ(skills.Get(1).m_nMP, 0);
+    EXPECT_NE(skills.Get(2).m_nType, 0);
+    EXPECT_GT(skills.Get(2).m_nMP, 0);
+    EXPECT_EQ(skills.Get(3).m_nType, 0);
     for (int s = 1; s <= skills.GetMaxID(); ++s) {
         SSkillInfo r = skills.Get(s);
         EXPECT_TRUE(r.m_cKey >= 'A' && r.m_cKey <= 'Z') << r.m_szName;
