@@ -5,6 +5,7 @@
 
 #include "Game.h"
 #include "Graph.h"
+#include "Log.h"
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Panel.h"
@@ -190,11 +191,12 @@ void CGame::StartFade(int mode, int nextState) {
 }
 
 void CGame::ShowPicture(const char* picRef, int nextState) {
-    int package = 0;
+    int package = -1;
     char name[256] = {};
-    ParsePicRef(picRef, package, name);
+    const bool parsed = ParsePicRef(picRef, package, name);
+    if (parsed && package < 0) m_pLog->Write("picture %s names no graphics package", picRef);
     int width = 0, height = 0;
-    if (!m_pGraph->GetBitmapSize(package, name, width, height)) {
+    if (package < 0 || !m_pGraph->GetBitmapSize(package, name, width, height)) {
         m_nState = nextState;
         return;
     }

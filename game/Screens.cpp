@@ -1,5 +1,6 @@
 // Screens the game builds once and then shows through the frame states: the credits screen and
 // the screenshot of the back buffer.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,14 +38,24 @@ bool CGame::ShowCredits() {
         if (c == '\\') c = '\n';
     int lines = ini.GetInt("credit", "contentLines");
 
-    int package = 0;
+    int package = -1;
     char name[256] = {};
-    if (ParsePicRef(picRef.c_str(), package, name)) m_pGraph->DrawBitmapOnSurface(package, name, SURFACE_GROUND, 0, 0, 0);
+    if (ParsePicRef(picRef.c_str(), package, name) && package >= 0)
+        m_pGraph->DrawBitmapOnSurface(package, name, SURFACE_GROUND, 0, 0, 0);
+    else if (picRef != "NULL" && !picRef.empty())
+        m_pLog->Write("credit.ini pic %s names no graphics package", picRef.c_str());
 
     if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) {
         if (plat::DeviceContext* dc = ground->getDC()) {
             plat::TextMetrics tm = dc->textMetrics();
             int h = tm.height + tm.externalLeading;
+            // More lines than the screen holds would only push the text off it (and a huge
+            // count would overflow): held to what fits.
+            const int fit = h > 0 ? 480 / h : 0;
+            if (lines < 0 || lines > fit) {
+                m_pLog->Write("credit.ini contentLines %d held to 0..%d", lines, fit);
+                lines = std::clamp(lines, 0, fit);
+            }
             int top = (480 - h * lines) / 2;
             dc->setBkMode(plat::TRANSPARENT);
             dc->drawText(text.c_str(), -1, plat::Rect{0, top, 640, 480}, plat::DT_CENTER | plat::DT_WORDBREAK);
@@ -58,14 +69,18 @@ bool CGame::ShowCredits() {
     return true;
 }
 
+namespace {
+constexpr int kMaxScreenshotSuffix = 1000;
+}  // namespace
+
 bool CGame::SaveScreenshot() {
     if (m_pGraph->GetPixelMask() != PIXEL_MASK_565) return false;
     plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
     if (!back) return false;
 
     plat::SystemTime t = plat::systemTimeUtc();
-    char path[400];
-    std::snprintf(path, sizeof path, "%s\\screenshot\\%d%d%d%d%d%d%d.jpg", m_szCurDir, t.year, t.month, t.day,
+    char stem[400];
+    std::snprintf(stem, sizeof stem, "%s\\screenshot\\%d%d%d%d%d%d%d", m_szCurDir, t.year, t.month, t.day,
                   t.hour + 8, t.minute, t.second, t.milliseconds);
 
     const int w = back->width(), h = back->height();
@@ -87,6 +102,24 @@ bool CGame::SaveScreenshot() {
     back->unlock();
 
     std::string jpeg;
-    if (!plat::encodeJpeg(bgr.data(), w, h, 75, jpeg)) return false;
-    return plat::writeFileAtomic(path, jpeg);
+    if (!plat::encodeJpeg(bgr.data(), w, h, 75, jpeg)) {
+        m_pLog->Write("screenshot: the picture could not be encoded");
+        return false;
+    }
+    // The numbers of the name run together, so two shots can share a name: a taken name gets
+    // "_1", "_2", ... before its extension instead of being overwritten.
+    for (int n = 0; n < kMaxScreenshotSuffix; ++n) {
+        const std::string path = std::string(stem) + (n ? "_" + std::to_string(n) : std::string()) + ".jpg";
+        switch (plat::writeNewFile(path, jpeg)) {
+        case plat::NewFileResult::written:
+            return true;
+        case plat::NewFileResult::exists:
+            continue;
+        case plat::NewFileResult::failed:
+            m_pLog->Write("screenshot: %s could not be written", path.c_str());
+            return false;
+        }
+    }
+    m_pLog->Write("screenshot: every name for %s is taken", stem);
+    return false;
 }

@@ -9,4 +9,6 @@ set_tests_properties(e2e.menu PROPERTIES LABELS e2e TIMEOUT 120)
 
 vorn_test(game_screens_tests SOURCES
   integration/ScreensTest.cpp
-  LIBS game)
+  LIBS game qpk_writer)
+pkg_check_modules(TEST_LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+target_link_libraries(game_screens_tests PRIVATE PkgConfig::TEST_LIBJPEG)

@@ -65,10 +65,12 @@ long long fileSize(std::string_view gamePath) {
     return static_cast<long long>(st.st_size);
 }
 
-bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
-    std::string path = hostPath(gamePath);
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+namespace {
+
+// Creates temp (which must not exist yet), writes all bytes and flushes them to the disk;
+// removes it again on failure.
+bool writeSynced(const std::string& temp, std::string_view bytes) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -85,9 +87,38 @@ bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
     }
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+std::string tempPathFor(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+
+}  // namespace
+
+bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
+    std::string path = hostPath(gamePath);
+    std::string temp = tempPathFor(path);
+    ::unlink(temp.c_str());  // a leftover of this process id from an earlier crash
+    if (!writeSynced(temp, bytes)) return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+NewFileResult writeNewFile(std::string_view gamePath, std::string_view bytes) {
+    std::string path = hostPath(gamePath);
+    std::string temp = tempPathFor(path);
+    ::unlink(temp.c_str());
+    if (!writeSynced(temp, bytes)) return NewFileResult::failed;
+    // A hard link, unlike a rename, refuses a name that is taken, so an existing file is never
+    // replaced and the new one appears whole.
+    const int linked = ::link(temp.c_str(), path.c_str());
+    const int error = errno;
+    ::unlink(temp.c_str());
+    if (linked == 0) return NewFileResult::written;
+    return error == EEXIST ? NewFileResult::exists : NewFileResult::failed;
 }
 
 bool isContainedName(std::string_view name) {

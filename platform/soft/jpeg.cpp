@@ -4,10 +4,14 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include "plat/backend.h"
 #include "plat/system.h"
 
 namespace plat {
@@ -17,10 +21,14 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    // The output buffer lives here, in memory the library holds a pointer to, so that its value
-    // is still known after the jump.
-    unsigned char* buffer;
-    unsigned long size;
+};
+
+// The compressed bytes go into a vector of ours, grown a block at a time, so that an error at
+// any point leaves nothing for the library or for us to free twice.
+struct VectorDestination {
+    jpeg_destination_mgr base;
+    std::vector<std::uint8_t> bytes;
+    static constexpr std::size_t kBlock = 16384;
 };
 
 void onError(j_common_ptr cinfo) {
@@ -40,22 +48,56 @@ void onMessage(j_common_ptr cinfo) {
     trace("\n");
 }
 
+void initDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    dest->bytes.resize(VectorDestination::kBlock);
+    dest->base.next_output_byte = dest->bytes.data();
+    dest->base.free_in_buffer = dest->bytes.size();
+}
+
+// The block is full: grow the vector. A refused growth (or the test backend's injected
+// "jpegOutput" failure) ends the encoding through the error handler.
+boolean growDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    const std::size_t used = dest->bytes.size();
+    if (hasBackend() && backend().failureInjected("jpegOutput")) ERREXIT(cinfo, JERR_FILE_WRITE);
+    bool grown = true;
+    try {
+        dest->bytes.resize(used + VectorDestination::kBlock);
+    } catch (const std::bad_alloc&) {
+        grown = false;
+    }
+    if (!grown) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+    dest->base.next_output_byte = dest->bytes.data() + used;
+    dest->base.free_in_buffer = dest->bytes.size() - used;
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
+    dest->bytes.resize(dest->bytes.size() - dest->base.free_in_buffer);
+}
+
 }  // namespace
 
 bool encodeJpeg(const std::uint8_t* bgr, int width, int height, int quality, std::string& out) {
     if (!bgr || width <= 0 || height <= 0) return false;
     jpeg_compress_struct cinfo{};
     ErrorManager errors{};
+    // On the heap, so that nothing the error path uses lives in a local changed after setjmp.
+    const auto dest = std::make_unique<VectorDestination>();
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
     errors.base.output_message = onMessage;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&cinfo);
-        std::free(errors.buffer);
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &errors.buffer, &errors.size);
+    dest->base.init_destination = initDestination;
+    dest->base.empty_output_buffer = growDestination;
+    dest->base.term_destination = termDestination;
+    cinfo.dest = &dest->base;
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 3;
@@ -69,9 +111,8 @@ bool encodeJpeg(const std::uint8_t* bgr, int width, int height, int quality, std
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    out.assign(reinterpret_cast<const char*>(errors.buffer), errors.size);
     jpeg_destroy_compress(&cinfo);
-    std::free(errors.buffer);
+    out.assign(reinterpret_cast<const char*>(dest->bytes.data()), dest->bytes.size());
     return true;
 }
 

@@ -5,7 +5,13 @@
 #include <memory>
 #include <string>
 
+#include <jpeglib.h>
+
+#include <cstdio>
+
 #include "DemoFixture.h"
+#include "PackageWriter.h"
+#include "plat/jpeg.h"
 #include "Game.h"
 #include "Graph.h"
 #include "Png.h"
@@ -119,6 +125,171 @@ TEST_F(ScreensTest, F11WritesTheBackBufferAsAJpegNamedByTheTimeIntoAnExistingFol
     ASSERT_TRUE(std::filesystem::exists(name));
     CheckBaselineJfif(testsupport::readFile(name), 640, 480);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("screenshot"), std::filesystem::directory_iterator{}), 1);
+}
+
+// Decodes a JPEG file with the library's own decoder into RGB rows.
+bool DecodeJpeg(const std::string& bytes, int& width, int& height, std::vector<std::uint8_t>& rgb) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    width = static_cast<int>(cinfo.output_width);
+    height = static_cast<int>(cinfo.output_height);
+    rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = &rgb[static_cast<std::size_t>(cinfo.output_scanline) * static_cast<std::size_t>(width) * 3];
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+std::size_t FilesIn(const char* folder) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}));
+}
+
+// The back buffer's pixels become the file's colours by the screenshot's byte split: blue from
+// the low bits, green from the middle byte, red from the high byte.
+TEST_F(ScreensTest, TheScreenshotKeepsTheBackBuffersColoursByItsByteSplit) {
+    ReachMainMenu();
+    std::filesystem::create_directory("screenshot");
+    struct Row {
+        std::uint16_t pixel;
+        int r, g, b;
+    };
+    const Row rows[] = {{0xF800, 248, 0, 0}, {0x07E0, 7, 252, 0}, {0x001F, 0, 3, 248}, {0xFFFF, 255, 255, 248},
+                        {0x0000, 0, 0, 0}};
+    plat::Surface* back = game->m_pGraph->m_pSurface[SURFACE_BACK];
+    // Five bands of 128 columns, one colour each; the middle of a band is far from any edge,
+    // so the decoded colour there is the band's colour within the encoder's rounding.
+    for (int band = 0; band < 5; ++band) {
+        plat::Rect r{band * 128, 0, band * 128 + 128, 480};
+        back->fill(&r, rows[band].pixel);
+    }
+    ASSERT_TRUE(game->SaveScreenshot());
+    ASSERT_EQ(FilesIn("screenshot"), 1u);
+    const std::string file = std::filesystem::directory_iterator("screenshot")->path().string();
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(DecodeJpeg(testsupport::readFile(file), w, h, rgb));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    for (int band = 0; band < 5; ++band) {
+        SCOPED_TRACE(band);
+        const std::uint8_t* px = &rgb[(static_cast<std::size_t>(240) * 640 + band * 128 + 64) * 3];
+        EXPECT_NEAR(px[0], rows[band].r, 4);
+        EXPECT_NEAR(px[1], rows[band].g, 4);
+        EXPECT_NEAR(px[2], rows[band].b, 4);
+    }
+}
+
+// The name runs the numbers together with the hour 8 ahead of UTC and no carry into the day; a
+// name already taken gets a suffix instead of being overwritten.
+TEST_F(ScreensTest, ScreenshotNamesComeFromTheClockAndNeverReplaceAFile) {
+    ReachMainMenu();
+    std::filesystem::create_directory("screenshot");
+    struct Row {
+        plat::SystemTime utc;
+        const char* name;
+    };
+    const Row rows[] = {
+        {{2011, 3, 6, 5, 23, 5, 9, 42}, "201135315942.jpg"},
+        {{2011, 1, 6, 1, 0, 0, 0, 0}, "2011118000.jpg"},
+        {{2011, 12, 4, 31, 16, 0, 0, 7}, "2011123124007.jpg"},  // 16 + 8 = 24 on the same day
+    };
+    for (const Row& row : rows) {
+        host->utc = row.utc;
+        EXPECT_TRUE(game->SaveScreenshot());
+        EXPECT_TRUE(std::filesystem::exists(std::string("screenshot/") + row.name)) << row.name;
+    }
+    // Two shots in the same millisecond: two files.
+    host->utc = rows[0].utc;
+    const std::string first = testsupport::readFile("screenshot/201135315942.jpg");
+    EXPECT_TRUE(game->SaveScreenshot());
+    EXPECT_TRUE(game->SaveScreenshot());
+    EXPECT_EQ(testsupport::readFile("screenshot/201135315942.jpg"), first);
+    EXPECT_TRUE(std::filesystem::exists("screenshot/201135315942_1.jpg"));
+    EXPECT_TRUE(std::filesystem::exists("screenshot/201135315942_2.jpg"));
+    EXPECT_EQ(FilesIn("screenshot"), 5u);
+}
+
+// An encoder that fails part-way leaves no file, no temporary file and a log line.
+TEST_F(ScreensTest, AFailingEncoderWritesNothing) {
+    ReachMainMenu();
+    std::filesystem::create_directory("screenshot");
+    // Noise compresses badly, so the output outgrows its first block in mid-image.
+    plat::Surface* back = game->m_pGraph->m_pSurface[SURFACE_BACK];
+    plat::LockedRect locked;
+    ASSERT_EQ(back->lock(nullptr, locked), plat::kSurfaceOk);
+    std::uint32_t seed = 1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            locked.row(y)[x] = static_cast<std::uint16_t>(seed >> 16);
+        }
+    back->unlock();
+    host->failures.insert("jpegOutput");
+    EXPECT_FALSE(game->SaveScreenshot());
+    EXPECT_TRUE(std::filesystem::is_empty("screenshot"));
+    EXPECT_NE(testsupport::readFile("GameEngine.log").find("screenshot: the picture could not be encoded"),
+              std::string::npos);
+    EXPECT_NE(host->allTraces().find("jpeg: "), std::string::npos);
+
+    host->failures.clear();
+    EXPECT_TRUE(game->SaveScreenshot());
+    EXPECT_EQ(FilesIn("screenshot"), 1u);
+}
+
+// A write that fails (here: no screenshot folder) is logged and reported.
+TEST_F(ScreensTest, AScreenshotThatCannotBeWrittenIsLogged) {
+    ReachMainMenu();
+    EXPECT_FALSE(game->SaveScreenshot());
+    EXPECT_NE(testsupport::readFile("GameEngine.log").find("could not be written"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("screenshot"));
+}
+
+// A main package whose credits and first start-up picture name no graphics package, and whose
+// credits count more lines than the screen holds.
+TEST(ScreensDataTest, UnknownPackageWordsDrawNothingAndALineCountIsHeldToTheScreen) {
+    testsupport::DemoDir demo;
+    const std::filesystem::path folder = "main-src";
+    std::filesystem::copy(testsupport::sourceDir() + "/content/main", folder);
+    std::string credit = testsupport::readFile((folder / "credit.ini").string());
+    credit.replace(credit.find("pic=ui/credits.bmp"), 18, "pic=xx/credits.bmp");
+    credit.replace(credit.find("contentLines=11"), 15, "contentLines=2000000000");
+    testsupport::writeFile((folder / "credit.ini").string(), credit);
+    std::string ini = testsupport::readFile((folder / "game.ini").string());
+    ini.replace(ini.find("pic=ui/studio.bmp"), 17, "pic=xx/studio.bmp");
+    testsupport::writeFile((folder / "game.ini").string(), ini);
+    std::string error;
+    ASSERT_TRUE(tools::writePackage(folder, demo.own("main.qpk"), error)) << error;
+
+    auto& host = plat::headless::install();
+    s_nFadeCount = 0;
+    CSound::s_bEnabled = false;
+    CGame game;
+    ASSERT_TRUE(game.Init(nullptr, 1));
+    // The first picture is skipped like a missing one: the first frame already shows the second.
+    game.RunFrame();
+    EXPECT_EQ(s_nFadeCount, 1);
+    EXPECT_NE(testsupport::readFile("GameEngine.log").find("picture xx/studio.bmp names no graphics package"),
+              std::string::npos);
+
+    ASSERT_TRUE(game.ShowCredits());
+    const std::string log = testsupport::readFile("GameEngine.log");
+    EXPECT_NE(log.find("credit.ini pic xx/credits.bmp names no graphics package"), std::string::npos);
+    EXPECT_NE(log.find("credit.ini contentLines 2000000000 held to 0.."), std::string::npos);
+    EXPECT_EQ(game.m_fade.m_nNextState, GS_CREDITS);
+    (void)host;
 }
 
 TEST(ScreenshotTest, A555DisplayWritesNothing) {

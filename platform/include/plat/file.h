@@ -35,6 +35,11 @@ long long fileSize(std::string_view gamePath);
 // new content is there completely or the old file is left untouched. The folder must exist.
 bool writeFileAtomic(std::string_view gamePath, std::string_view bytes);
 
+// Writes a file under a name that must not exist yet, whole or not at all: written; exists
+// (nothing changed, nothing left behind); failed (likewise).
+enum class NewFileResult { written, exists, failed };
+NewFileResult writeNewFile(std::string_view gamePath, std::string_view bytes);
+
 // True for a plain file name or a relative path that stays inside its folder: not empty, no
 // leading separator or drive, no "." or ".." component, no control characters.
 bool isContainedName(std::string_view name);
