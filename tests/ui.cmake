@@ -7,6 +7,7 @@ vorn_test(ui_tests SOURCES
   unit/MenuPanelsTest.cpp
   unit/PanelSnapshotTest.cpp
   unit/PackPanelTest.cpp
+  unit/PackPanelSnapshotTest.cpp
   support/Png.cpp
   LIBS ui qpk_writer tools_wav tools_database ZLIB::ZLIB)
 add_dependencies(ui_tests demo_ui_qpk demo_main_qpk)
