@@ -20,8 +20,8 @@ struct ItemRow {
     int price = 0;
     int level = 1;
     std::string picture = "x.bmp";
-    std::string description;
-    std::string extra;
+    std::string description = "";
+    std::string extra = "";
 };
 
 inline std::string itemTable(const std::vector<ItemRow>& rows) {
