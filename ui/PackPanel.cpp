@@ -21,10 +21,12 @@ namespace {
 constexpr const char* kLayoutSections[3] = {"3x3itemButton", "4x4itemButton", "5x5itemButton"};
 constexpr int kTipColumns = 20;
 
-// The live panels, which ForgetPack walks when a pack is freed.
+// The live panels, which ForgetPack walks when a pack is freed. Never destroyed: the game
+// object, a static itself, frees its panels and bags at process exit, after statics made later
+// than it would be gone.
 std::vector<CPackPanel*>& LivePanels() {
-    static std::vector<CPackPanel*> panels;
-    return panels;
+    static auto* panels = new std::vector<CPackPanel*>();
+    return *panels;
 }
 
 bool IsBagItem(const SItemInfo& item) { return item.m_nType >= IT_BAG_9 && item.m_nType <= IT_BAG_25; }
