@@ -22,8 +22,8 @@ constexpr const char* kLayoutSections[3] = {"3x3itemButton", "4x4itemButton", "5
 constexpr int kTipColumns = 20;
 
 // The live panels, which ForgetPack walks when a pack is freed. Never destroyed: the game
-// object, a static itself, frees its panels and bags at process exit, after statics made later
-// than it would be gone.
+// object, itself a static, frees its panels and bags at process exit, when a static made after
+// it would already be gone.
 std::vector<CPackPanel*>& LivePanels() {
     static auto* panels = new std::vector<CPackPanel*>();
     return *panels;
