@@ -6,6 +6,8 @@ vorn_test(ui_tests SOURCES
   unit/MarkupTest.cpp
   unit/MenuPanelsTest.cpp
   unit/PanelSnapshotTest.cpp
+  unit/PackPanelTest.cpp
+  unit/PackPanelSnapshotTest.cpp
   support/Png.cpp
-  LIBS ui qpk_writer tools_wav ZLIB::ZLIB)
+  LIBS ui qpk_writer tools_wav tools_database ZLIB::ZLIB)
 add_dependencies(ui_tests demo_ui_qpk demo_main_qpk)

@@ -6,13 +6,16 @@
 #include "plat/system.h"
 
 TCDataBase<SItemInfo>* CItemPack::s_dataBase = nullptr;
+void (*CItemPack::s_pfnFreed)(const CItemPack*) = nullptr;
 int CUserItemPack::s_nMaxStack = 5;
 
 // ---- plain pack ----------------------------------------------------------------------------
 
 CItemPack::CItemPack(int n) : m_items(static_cast<std::size_t>(std::max(n, 0)), 0) {}
 
-CItemPack::~CItemPack() = default;
+CItemPack::~CItemPack() {
+    if (s_pfnFreed) s_pfnFreed(this);
+}
 
 int CItemPack::ItemType(int id) {
     return s_dataBase ? s_dataBase->Get(id).m_nType : IT_CONSUMABLE;

@@ -37,6 +37,10 @@ public:
     bool IsSlot(int slot) const { return slot >= 0 && slot < GetSize(); }
 
     static TCDataBase<SItemInfo>* s_dataBase;
+    // Called with every pack as it is freed, null for none: the pack panels set it, so that a
+    // panel showing a sub-bag forgets it before the pointer it holds goes stale (a bag item sold
+    // or dropped, removed by a script, a bag replaced). The pack is only compared, never read.
+    static void (*s_pfnFreed)(const CItemPack* pack);
 
 protected:
     // The item type of an id from s_dataBase (0 without a database, as for the empty record).

@@ -130,6 +130,7 @@ struct Needs {
 
 const std::vector<std::string> kButton = {"text", "type", "x", "y"};
 const std::vector<std::string> kLabel = {"lines", "x", "y", "lineChars"};
+const std::vector<std::string> kPackLayout = {"bgpic", "picWidth", "picHeight", "firstBtnX", "firstBtnY", "xDis", "yDis"};
 
 std::vector<Needs> panelNeeds() {
     const std::vector<std::string> mainButton = {"type", "text", "text1", "x", "y"};
@@ -169,6 +170,13 @@ std::vector<Needs> panelNeeds() {
           {"PreButton", kButton},
           {"NextButton", kButton},
           {"ExitButton", kButton}}},
+        {"packpanel.ini",
+         {{"panel", {"x1", "y1", "x2", "y2"}},
+          {"3x3itemButton", kPackLayout},
+          {"4x4itemButton", kPackLayout},
+          {"5x5itemButton", kPackLayout},
+          {"exitButton", kButton},
+          {"titleLabel", kLabel}}},
     };
 }
 
@@ -520,6 +528,83 @@ TEST(PanelIni, ButtonsAndLabelsLieWhereThePicturesWerePaintedForThem) {
             EXPECT_TRUE(inside(p.rect, panel)) << section;
         }
     }
+}
+
+TEST(PanelIni, PackGridsLieOnTheirSocketsClearOfEachOtherAndTheStrip) {
+    plat::headless::install();
+    PackagedIni ini("packpanel.ini");
+    ASSERT_TRUE(ini.ok());
+    const std::pair<int, int> positions[2] = {{ini.num("panel", "x1"), ini.num("panel", "y1")},
+                                              {ini.num("panel", "x2"), ini.num("panel", "y2")}};
+    EXPECT_EQ(positions[0], std::make_pair(layout::kPackPanel1X, layout::kPackPanel1Y));
+    EXPECT_EQ(positions[1], std::make_pair(layout::kPackPanel2X, layout::kPackPanel2Y));
+    const char* sections[3] = {"3x3itemButton", "4x4itemButton", "5x5itemButton"};
+    Rect pictures[3];  // at the panel position 0,0
+    for (int i = 0; i < 3; ++i) {
+        const char* s = sections[i];
+        const layout::PackGrid& g = layout::kPackGrids[i];
+        const Bmp bg = loadPicture(uiName(ini.str(s, "bgpic")));
+        // The area that takes clicks is the whole picture.
+        EXPECT_EQ(ini.num(s, "picWidth"), bg.width) << s;
+        EXPECT_EQ(ini.num(s, "picHeight"), bg.height) << s;
+        EXPECT_EQ(bg.width, layout::kPackPanelW) << s;
+        EXPECT_EQ(bg.height, g.h) << s;
+        pictures[i] = {0, 0, bg.width, bg.height};
+        EXPECT_EQ(ini.num(s, "firstBtnX"), g.firstX) << s;
+        EXPECT_EQ(ini.num(s, "firstBtnY"), g.firstY) << s;
+        EXPECT_EQ(ini.num(s, "xDis"), g.dis) << s;
+        EXPECT_EQ(ini.num(s, "yDis"), g.dis) << s;
+        // Every cell lies on an opaque socket inside the picture, below the title band and
+        // clear of the close button.
+        const int pitch = layout::kPackCell + g.dis;
+        const Rect last = {g.firstX + (g.side - 1) * pitch, g.firstY + (g.side - 1) * pitch,
+                           g.firstX + (g.side - 1) * pitch + layout::kPackCell,
+                           g.firstY + (g.side - 1) * pitch + layout::kPackCell};
+        EXPECT_TRUE(inside({g.firstX, g.firstY, last.r, last.b}, {8, 8, bg.width - 8, bg.height - 8})) << s;
+        EXPECT_GE(g.firstY, layout::kPackTitleBand.y + layout::kPackTitleBand.h + 4) << s;
+        EXPECT_GE(g.firstY, layout::kPackClose.y + layout::kPackClose.h) << s;
+        for (int k = 0; k < g.side * g.side; ++k) {
+            const int x = g.firstX + (k % g.side) * pitch, y = g.firstY + (k / g.side) * pitch;
+            EXPECT_FALSE(bg.isKey(x, y) || bg.isKey(x + 31, y + 31) || bg.isKey(x + 16, y + 16)) << s << " cell " << k;
+        }
+    }
+    // The exit button and the title are shared by the three layouts: they fit the smallest.
+    const Placed exit = placeButton(ini, "exitButton", 0, 0);
+    EXPECT_EQ(exit.type, 1);
+    const layout::Box close = layout::kPackClose;
+    EXPECT_EQ(exit.rect.l, close.x);
+    EXPECT_EQ(exit.rect.t, close.y);
+    EXPECT_EQ(exit.rect.r - exit.rect.l, close.w);
+    EXPECT_EQ(exit.rect.b - exit.rect.t, close.h);
+    const layout::Box band = layout::kPackTitleBand;
+    EXPECT_EQ(ini.num("titleLabel", "x"), layout::kPackTitleX);
+    EXPECT_EQ(ini.num("titleLabel", "y"), layout::kPackTitleY);
+    EXPECT_EQ(ini.num("titleLabel", "lines"), 1);
+    EXPECT_EQ(ini.num("titleLabel", "lineChars"), layout::kPackTitleChars);
+    EXPECT_EQ(layout::kPackTitleX, band.x + band.w / 2);
+    EXPECT_EQ(layout::kPackTitleX, layout::kPackPanelW / 2);
+    EXPECT_TRUE(layout::kPackTitleY >= band.y && layout::kPackTitleY + 24 <= band.y + band.h);
+    // "Sell Items" in the 20-pixel label font (at most 10 pixels a letter) stays left of the
+    // close button.
+    EXPECT_LT(layout::kPackTitleX + 10 * 10 / 2, close.x);
+    for (const Rect& picture : pictures) {
+        EXPECT_TRUE(inside(exit.rect, picture));
+        EXPECT_TRUE(inside({band.x, band.y, band.x + band.w, band.y + band.h}, picture));
+    }
+    // Any layout in the first panel beside any layout in the second: on the screen, apart, and
+    // above the player panel's strip.
+    for (const Rect& a : pictures)
+        for (const Rect& b : pictures) {
+            const Rect first = {a.l + positions[0].first, a.t + positions[0].second, a.r + positions[0].first,
+                                a.b + positions[0].second};
+            const Rect second = {b.l + positions[1].first, b.t + positions[1].second, b.r + positions[1].first,
+                                 b.b + positions[1].second};
+            for (const Rect& r : {first, second}) {
+                EXPECT_TRUE(inside(r, kScreen));
+                EXPECT_LE(r.b, layout::kStripTop);
+            }
+            EXPECT_TRUE(first.l >= second.r || second.l >= first.r || first.t >= second.b || second.t >= first.b);
+        }
 }
 
 TEST(FacePictures, PortraitsAreFramedPicturesOfTheTalkBoxSize) {

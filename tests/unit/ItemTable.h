@@ -19,6 +19,9 @@ struct ItemRow {
     int type = 0;
     int price = 0;
     int level = 1;
+    std::string picture = "x.bmp";
+    std::string description = "";
+    std::string extra = "";
 };
 
 inline std::string itemTable(const std::vector<ItemRow>& rows) {
@@ -26,8 +29,9 @@ inline std::string itemTable(const std::vector<ItemRow>& rows) {
                     "\thitrate\tmaxhp\tmaxmp\n";
     int id = 1;
     for (const ItemRow& r : rows) {
-        t += std::to_string(id++) + "\t" + r.name + "\t" + std::to_string(r.price) + "\t\t\t" +
-             std::to_string(r.type) + "\tx.bmp\t" + std::to_string(r.level) + "\t0\t0\t0\t0\t0\t0\t0\t0\t0\n";
+        t += std::to_string(id++) + "\t" + r.name + "\t" + std::to_string(r.price) + "\t" + r.description + "\t" +
+             r.extra + "\t" + std::to_string(r.type) + "\t" + r.picture + "\t" + std::to_string(r.level) +
+             "\t0\t0\t0\t0\t0\t0\t0\t0\t0\n";
     }
     return t;
 }

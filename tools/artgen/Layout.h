@@ -66,6 +66,32 @@ inline constexpr Box kTutorialClose = {288, 8, 24, 24};
 
 inline constexpr int kBossKeyW = 640, kBossKeyH = 480;
 
+// Pack panels: three grid pictures of one width (the 3x3 and 4x4 bags and the 5x5 grid of the
+// shop and the biggest bag), each with a socket painted under every 32x32 cell, and the title
+// band and the close button at the same panel positions, so that one [exitButton] and one
+// [titleLabel] fit them all. The first panel (bags) stands on the right, the second (the shop,
+// or a second bag) on the left; both end above the player panel's strip.
+inline constexpr int kPackPanelW = 216;
+inline constexpr int kPackPanel1X = 404, kPackPanel1Y = 56;
+inline constexpr int kPackPanel2X = 20, kPackPanel2Y = 56;
+struct PackGrid {
+    int side;            // cells across and down
+    int firstX, firstY;  // the first cell's corner (panel position)
+    int dis;             // gap between cells across and down
+    int h;               // picture height
+};
+inline constexpr PackGrid kPackGrids[3] = {
+    {3, 52, 50, 8, 182},
+    {4, 35, 50, 6, 216},
+    {5, 20, 50, 4, 246},
+};
+inline constexpr int kPackCell = 32;
+inline constexpr Box kPackTitleBand = {14, 10, 188, 30};
+inline constexpr int kPackTitleX = 108, kPackTitleY = 13, kPackTitleChars = 20;
+inline constexpr Box kPackClose = {184, 13, 24, 24};
+// The player panel's strip lies at the foot of the screen from this y down.
+inline constexpr int kStripTop = 400;
+
 // Portraits of the face package, drawn by the talk box at (20, 175): they end above the name
 // at y 260 and left of the speech at x 105.
 inline constexpr int kPortraitW = 80, kPortraitH = 80;

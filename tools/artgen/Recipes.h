@@ -41,6 +41,9 @@ struct Recipe {
     std::function<Picture()> make;
 };
 std::vector<Recipe> uiRecipes();
+// The pack panels' grids (pack_3x3, pack_4x4, pack_5x5) and their close button, part of the ui set.
+Picture packPanel(int grid);
+std::vector<Recipe> packPanelRecipes();
 std::vector<Recipe> faceRecipes();
 
 }  // namespace tools::art

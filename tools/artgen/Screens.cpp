@@ -900,6 +900,7 @@ std::vector<Recipe> uiRecipes() {
                                         Arrow::Right);
                  }});
     r.push_back({"tut_close.bmp", [] { return closeButton(layout::kTutorialClose.w); }});
+    for (Recipe& recipe : packPanelRecipes()) r.push_back(std::move(recipe));
     return r;
 }
 
