@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plat/file.h"
+#include "plat/backend.h"
 
 namespace plat {
 
@@ -65,29 +66,58 @@ long long fileSize(std::string_view gamePath) {
     return static_cast<long long>(st.st_size);
 }
 
-bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
-    std::string path = hostPath(gamePath);
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+namespace {
+
+bool injected(const char* step) { return hasBackend() && backend().failureInjected(step); }
+
+// Writes all bytes to fd; false on the first error (or where a test makes the write fail).
+bool writeAll(int fd, std::string_view bytes) {
+    long long limit = hasBackend() ? backend().writeFailOffset() : -1;
+    std::size_t allowed = bytes.size();
+    if (limit >= 0 && static_cast<unsigned long long>(limit) < bytes.size()) allowed = static_cast<std::size_t>(limit);
     const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
+    std::size_t left = allowed;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
+    return allowed == bytes.size();
+}
+
+// Makes a rename in the folder of path durable. A file system that cannot sync a folder
+// (EINVAL) has nothing more to do.
+bool syncFolder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
     return ok;
+}
+
+}  // namespace
+
+bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
+    std::string path = hostPath(gamePath);
+    // Beside the target, so that the rename stays within one file system.
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes);
+    if (ok && (injected("atomicWrite.fsync") || ::fsync(fd) != 0)) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && (injected("atomicWrite.rename") || ::rename(temp.c_str(), path.c_str()) != 0)) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return syncFolder(path);
 }
 
 bool isContainedName(std::string_view name) {
