@@ -58,8 +58,25 @@ void PutLines(std::string& out, const std::vector<std::string>& lines, std::size
     for (const std::string& line : lines) PutText(out, line, width, what, notes);
 }
 
+// Names the field being read, for the reason of a refusal; it becomes text only then, so
+// that reading a sound file builds no strings: "bag slot 3", "the sub-bag of bag slot 4, slot 7".
+struct Where {
+    const char* what;
+    int index = -1;              // " N" after what, unless -1
+    const char* part = nullptr;  // after that
+    int partIndex = -1;          // " N" after part, unless -1
+
+    std::string Text() const {
+        std::string s = what;
+        if (index >= 0) s += " " + std::to_string(index);
+        if (part) s += part;
+        if (partIndex >= 0) s += " " + std::to_string(partIndex);
+        return s;
+    }
+};
+
 // A bounded reader over the file's bytes: every read checks what is left, and the first
-// failure keeps its reason with the offset where it was found.
+// failure keeps its reason with the offset of the field where it was found.
 class Reader {
 public:
     Reader(const unsigned char* bytes, std::size_t size) : m_pBytes(bytes), m_nSize(bytes ? size : 0) {}
@@ -75,33 +92,37 @@ public:
     }
 
     // The next n bytes, or a failure naming what the file ends inside.
-    bool Bytes(std::size_t n, const unsigned char*& out, const std::string& what) {
+    bool Bytes(std::size_t n, const unsigned char*& out, const Where& where) {
         m_nMark = m_nAt;
-        if (Left() < n) return Fail("the file ends inside " + what);
+        if (Left() < n) return Fail("the file ends inside " + where.Text());
         out = m_pBytes + m_nAt;
         m_nAt += n;
         return true;
     }
 
-    bool Int(std::int32_t& v, const std::string& what) {
+    bool Int(std::int32_t& v, const Where& where) {
         const unsigned char* p = nullptr;
-        if (!Bytes(4, p, what)) return false;
+        if (!Bytes(4, p, where)) return false;
         v = plat::le::i32(p);
         return true;
     }
 
     // A fixed text field that must hold its NUL.
-    bool Text(std::size_t width, std::string& out, const std::string& what) {
+    bool Text(std::size_t width, std::string& out, const Where& where) {
         const unsigned char* p = nullptr;
-        if (!Bytes(width, p, what)) return false;
-        if (!std::memchr(p, '\0', width)) return Fail(what + " has no end within its " + std::to_string(width) + " bytes");
+        if (!Bytes(width, p, where)) return false;
+        if (!std::memchr(p, '\0', width))
+            return Fail(where.Text() + " has no end within its " + std::to_string(width) + " bytes");
         out.assign(FieldText(p, width));
         return true;
     }
 
-    // A count of records of recordSize bytes each that must all lie in the bytes left.
-    bool Count(std::int32_t& n, std::size_t recordSize, const std::string& what) {
-        if (!Int(n, "the count of " + what)) return false;
+    // A count of records of recordSize bytes each that must all lie in the bytes left; what
+    // names the records ("known skills").
+    bool Count(std::int32_t& n, std::size_t recordSize, const char* what) {
+        MarkHere();
+        if (Left() < 4) return Fail(std::string("the file ends inside the count of ") + what);
+        if (!Int(n, {what})) return false;
         if (n < 0) return Fail("negative count " + std::to_string(n) + " of " + what);
         if (static_cast<std::size_t>(n) > Left() / recordSize)
             return Fail("count " + std::to_string(n) + " of " + what + " is more than the " + std::to_string(Left()) +
@@ -124,32 +145,32 @@ public:
         : m_reader(reader), m_items(items), m_skills(skills) {}
 
     // An item id of the database, or 0 for an empty slot; gives its type through type.
-    bool Item(std::int32_t id, const std::string& where, int& type) {
+    bool Item(std::int32_t id, const Where& where, int& type) {
         if (id < 0 || id > m_items.GetMaxID())
-            return m_reader.Fail(where + ": item id " + std::to_string(id) + " is not in the item database (1 to " +
-                                 std::to_string(m_items.GetMaxID()) + ")");
+            return m_reader.Fail(where.Text() + ": item id " + std::to_string(id) +
+                                 " is not in the item database (1 to " + std::to_string(m_items.GetMaxID()) + ")");
         type = id == 0 ? IT_CONSUMABLE : m_items.Get(id).m_nType;
         return true;
     }
 
     // A skill of the database at a level from 1 to its highest (1 for a skill whose record
     // names no highest level).
-    bool Skill(std::int32_t id, std::int32_t level, const std::string& where) {
+    bool Skill(std::int32_t id, std::int32_t level, const Where& where) {
         if (id < 1 || id > m_skills.GetMaxID())
-            return m_reader.Fail(where + ": skill id " + std::to_string(id) + " is not in the skill database (1 to " +
-                                 std::to_string(m_skills.GetMaxID()) + ")");
+            return m_reader.Fail(where.Text() + ": skill id " + std::to_string(id) +
+                                 " is not in the skill database (1 to " + std::to_string(m_skills.GetMaxID()) + ")");
         std::int32_t top = m_skills.Get(id).m_nMaxLevel;
         if (top < 1) top = 1;
         if (level < 1 || level > top)
-            return m_reader.Fail(where + ": level " + std::to_string(level) + " of skill " + std::to_string(id) +
-                                 " is outside 1 to " + std::to_string(top));
+            return m_reader.Fail(where.Text() + ": level " + std::to_string(level) + " of skill " +
+                                 std::to_string(id) + " is outside 1 to " + std::to_string(top));
         return true;
     }
 
-    bool Position(std::int32_t x, std::int32_t y, const std::string& where) {
+    bool Position(std::int32_t x, std::int32_t y, const Where& where) {
         auto outside = [](std::int32_t v) { return v < -SSaveData::kMaxCoordinate || v > SSaveData::kMaxCoordinate; };
         if (outside(x) || outside(y))
-            return m_reader.Fail(where + ": position (" + std::to_string(x) + ", " + std::to_string(y) +
+            return m_reader.Fail(where.Text() + ": position (" + std::to_string(x) + ", " + std::to_string(y) +
                                  ") lies beyond " + std::to_string(SSaveData::kMaxCoordinate));
         return true;
     }
@@ -162,25 +183,26 @@ private:
 
 bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
 
-bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const std::string& what) {
+// One of the three stores; entries names the records ("girl love entries"), entry one of them.
+bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char* entries, const char* entry) {
     std::int32_t count = 0;
-    if (!r.Count(count, kStoreEntry, what + " entries")) return false;
+    if (!r.Count(count, kStoreEntry, entries)) return false;
+    std::string key;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::string key;
         std::int32_t value = 0;
-        std::string entry = what + " entry " + std::to_string(i);
-        if (!r.Text(SSaveData::kNameWidth, key, entry + " key") || !r.Int(value, entry)) return false;
+        if (!r.Text(SSaveData::kNameWidth, key, {entry, i, " key"}) || !r.Int(value, {entry, i})) return false;
         store[key] = value;  // a key met again replaces the earlier value
     }
     return true;
 }
 
-bool ReadLines(Reader& r, std::vector<std::string>& lines, std::size_t width, const std::string& what) {
+bool ReadLines(Reader& r, std::vector<std::string>& lines, std::size_t width, const char* plural,
+               const char* single) {
     std::int32_t count = 0;
-    if (!r.Count(count, width, what + "s")) return false;
+    if (!r.Count(count, width, plural)) return false;
     lines.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i)
-        if (!r.Text(width, lines[static_cast<std::size_t>(i)], what + " " + std::to_string(i))) return false;
+        if (!r.Text(width, lines[static_cast<std::size_t>(i)], {single, i})) return false;
     return true;
 }
 
@@ -267,13 +289,13 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     };
 
     const unsigned char* p = nullptr;
-    if (!r.Bytes(4, p, "the magic")) return failed();
+    if (!r.Bytes(4, p, {"the magic"})) return failed();
     if (std::memcmp(p, kMagic, 4) != 0) {
         r.Fail("not a save file: it does not begin with \"zsvd\"");
         return failed();
     }
-    if (!r.Text(kNameWidth, d.m_strTime, "the time stamp")) return failed();
-    if (!r.Bytes(kMapHeaderSize, p, "the map header")) return failed();
+    if (!r.Text(kNameWidth, d.m_strTime, {"the time stamp"})) return failed();
+    if (!r.Bytes(kMapHeaderSize, p, {"the map header"})) return failed();
     std::memcpy(d.m_mapHeader.data(), p, kMapHeaderSize);
     const unsigned char* mapName = p + kMapFileName;
     if (!std::memchr(mapName, '\0', kMapFileNameWidth)) {
@@ -288,31 +310,29 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
 
     // The NPC records run up to the first field that holds the end record.
     for (;;) {
-        std::string what = "NPC record " + std::to_string(d.m_npcs.size());
-        if (!r.Bytes(kNameWidth, p, "the NPC records, before their end record")) return failed();
+        Where npc{"NPC record", static_cast<int>(d.m_npcs.size())};
+        if (!r.Bytes(kNameWidth, p, {"the NPC records, before their end record"})) return failed();
         if (std::memcmp(p, kEndRecord, kEndRecordBytes) == 0) break;
         if (!std::memchr(p, '\0', kNameWidth)) {
-            r.Fail(what + ": the name has no end within its 30 bytes");
+            r.Fail(npc.Text() + ": the name has no end within its 30 bytes");
             return failed();
         }
-        SSaveNpc npc;
-        npc.m_strName.assign(FieldText(p, kNameWidth));
-        if (!r.Int(npc.m_nX, what) || !r.Int(npc.m_nY, what) || !check.Position(npc.m_nX, npc.m_nY, what))
-            return failed();
-        d.m_npcs.push_back(std::move(npc));
+        SSaveNpc& n = d.m_npcs.emplace_back();
+        n.m_strName.assign(FieldText(p, kNameWidth));
+        if (!r.Int(n.m_nX, npc) || !r.Int(n.m_nY, npc) || !check.Position(n.m_nX, n.m_nY, npc)) return failed();
     }
 
-    if (!r.Bytes(SSavePlayer::kFileSize, p, "the player block")) return failed();
+    if (!r.Bytes(SSavePlayer::kFileSize, p, {"the player block"})) return failed();
     records::decode(records::kSavePlayerFields, p, d.m_player);
     const SSavePlayer& pl = d.m_player;
     if (pl.m_nDirection < 1 || pl.m_nDirection > 8) {
         r.Fail("the player's direction " + std::to_string(pl.m_nDirection) + " is outside 1 to 8");
         return failed();
     }
-    if (!check.Position(pl.m_nX, pl.m_nY, "the player")) return failed();
+    if (!check.Position(pl.m_nX, pl.m_nY, {"the player"})) return failed();
     // 1 and 1 stand for "no current skill" and need no record.
     if ((pl.m_nSkillId != 1 || pl.m_nSkillLevel != 1) &&
-        !check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, "the current skill"))
+        !check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, {"the current skill"}))
         return failed();
 
     std::int32_t count = 0;
@@ -320,8 +340,8 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     d.m_skills.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
-        std::string what = "known skill " + std::to_string(i);
-        if (!r.Int(s.m_nId, what) || !r.Int(s.m_nLevel, what) || !check.Skill(s.m_nId, s.m_nLevel, what))
+        Where skill{"known skill", i};
+        if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, skill))
             return failed();
     }
 
@@ -331,55 +351,51 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
         return failed();
     }
     d.m_bag.resize(kBagSlots);
-    std::vector<int> types(kBagSlots, IT_CONSUMABLE);
+    int types[kBagSlots] = {};
     for (int i = 0; i < kBagSlots; ++i) {
         SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
-        std::string what = "bag slot " + std::to_string(i);
-        if (!r.Int(slot.m_nItem, what) || !r.Int(slot.m_nCount, what) ||
-            !check.Item(slot.m_nItem, what, types[static_cast<std::size_t>(i)]))
+        Where where{"bag slot", i};
+        if (!r.Int(slot.m_nItem, where) || !r.Int(slot.m_nCount, where) || !check.Item(slot.m_nItem, where, types[i]))
             return failed();
         // An empty slot is left empty whatever its count says.
         if (slot.m_nItem == 0) continue;
-        std::int32_t most = types[static_cast<std::size_t>(i)] == IT_CONSUMABLE ? CUserItemPack::s_nMaxStack : 1;
+        std::int32_t most = types[i] == IT_CONSUMABLE ? CUserItemPack::s_nMaxStack : 1;
         if (slot.m_nCount < 1 || slot.m_nCount > most) {
-            r.Fail(what + ": count " + std::to_string(slot.m_nCount) + " of item " + std::to_string(slot.m_nItem) +
-                   " is outside 1 to " + std::to_string(most));
+            r.Fail(where.Text() + ": count " + std::to_string(slot.m_nCount) + " of item " +
+                   std::to_string(slot.m_nItem) + " is outside 1 to " + std::to_string(most));
             return failed();
         }
     }
     for (int i = 0; i < kBagSlots; ++i) {
         SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
-        int type = types[static_cast<std::size_t>(i)];
-        std::string what = "the sub-bag of bag slot " + std::to_string(i);
+        Where where{"the sub-bag of bag slot", i};
         std::int32_t m = 0;
-        if (!r.Int(m, what)) return failed();
+        if (!r.Int(m, where)) return failed();
         if (m == -1) continue;
         if (m < 0) {
-            r.Fail(what + ": slot count " + std::to_string(m) + " is neither -1 nor a bag's size");
+            r.Fail(where.Text() + ": slot count " + std::to_string(m) + " is neither -1 nor a bag's size");
             return failed();
         }
-        if (slot.m_nItem == 0 || !IsBagType(type)) {
-            r.Fail(what + ": the slot holds no bag item, yet a sub-bag of " + std::to_string(m) + " slots follows");
+        if (slot.m_nItem == 0 || !IsBagType(types[i])) {
+            r.Fail(where.Text() + ": the slot holds no bag item, yet a sub-bag of " + std::to_string(m) +
+                   " slots follows");
             return failed();
         }
-        std::int32_t slots = (type - 2) * (type - 2);
+        std::int32_t slots = (types[i] - 2) * (types[i] - 2);
         if (m != slots) {
-            r.Fail(what + ": " + std::to_string(m) + " slots for a bag of " + std::to_string(slots));
+            r.Fail(where.Text() + ": " + std::to_string(m) + " slots for a bag of " + std::to_string(slots));
             return failed();
         }
-        const unsigned char* ids = nullptr;
-        if (!r.Bytes(4 * static_cast<std::size_t>(m), ids, what)) return failed();
         slot.m_subBag.resize(static_cast<std::size_t>(m));
         for (std::int32_t k = 0; k < m; ++k) {
-            std::int32_t id = plat::le::i32(ids + 4 * k);
-            int inner = 0;
-            std::string where = what + ", slot " + std::to_string(k);
-            if (!check.Item(id, where, inner)) return failed();
-            if (id != 0 && IsBagType(inner)) {
-                r.Fail(where + ": item " + std::to_string(id) + " is a bag, and bags hold no bags");
+            std::int32_t& id = slot.m_subBag[static_cast<std::size_t>(k)];
+            Where inside{"the sub-bag of bag slot", i, ", slot", k};
+            int type = 0;
+            if (!r.Int(id, inside) || !check.Item(id, inside, type)) return failed();
+            if (id != 0 && IsBagType(type)) {
+                r.Fail(inside.Text() + ": item " + std::to_string(id) + " is a bag, and bags hold no bags");
                 return failed();
             }
-            slot.m_subBag[static_cast<std::size_t>(k)] = id;
         }
     }
 
@@ -390,29 +406,32 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     }
     d.m_equipment.resize(kEquipmentSlots);
     for (int j = 0; j < kEquipmentSlots; ++j) {
-        std::int32_t& id = d.m_equipment[static_cast<std::size_t>(j)];
-        std::string what = "equipment slot " + std::to_string(j);
+        Where where{"equipment slot", j};
         int type = 0;
-        if (!r.Int(id, what) || !check.Item(id, what, type)) return failed();
+        std::int32_t& id = d.m_equipment[static_cast<std::size_t>(j)];
+        if (!r.Int(id, where) || !check.Item(id, where, type)) return failed();
     }
 
-    if (!ReadStore(r, d.m_girlLove, "girl love") || !ReadStore(r, d.m_enmity, "faction enmity") ||
-        !ReadStore(r, d.m_vipInfo, "VIP info") || !ReadLines(r, d.m_factions, kNameWidth, "faction") ||
-        !ReadLines(r, d.m_honours, kLineWidth, "honour line") || !ReadLines(r, d.m_notes, kLineWidth, "note"))
+    if (!ReadStore(r, d.m_girlLove, "girl love entries", "girl love entry") ||
+        !ReadStore(r, d.m_enmity, "faction enmity entries", "faction enmity entry") ||
+        !ReadStore(r, d.m_vipInfo, "VIP info entries", "VIP info entry") ||
+        !ReadLines(r, d.m_factions, kNameWidth, "factions", "faction") ||
+        !ReadLines(r, d.m_honours, kLineWidth, "honour lines", "honour line") ||
+        !ReadLines(r, d.m_notes, kLineWidth, "notes", "note"))
         return failed();
 
     if (!r.Count(count, SMissionRecord::kFileSize, "missions")) return failed();
     d.m_missions.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        std::string what = "mission " + std::to_string(i);
-        if (!r.Bytes(SMissionRecord::kFileSize, p, what)) return failed();
+        Where mission{"mission", i};
+        if (!r.Bytes(SMissionRecord::kFileSize, p, mission)) return failed();
         if (SMissionRecord::Decode(p, d.m_missions[static_cast<std::size_t>(i)]) != 0) {
-            r.Fail(what + ": a text has no end within its field");
+            r.Fail(mission.Text() + ": a text has no end within its field");
             return failed();
         }
     }
 
-    if (!r.Int(d.m_nKillCount, "the kill count") || !r.Int(d.m_nRain, "the rain flag")) return failed();
+    if (!r.Int(d.m_nKillCount, {"the kill count"}) || !r.Int(d.m_nRain, {"the rain flag"})) return failed();
     if (r.Left() != 0) {
         r.MarkHere();
         r.Fail("the file goes on for " + std::to_string(r.Left()) + " bytes after the rain flag, its last section");
