@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plat/file.h"
+#include "plat/backend.h"
 
 namespace plat {
 
@@ -67,31 +68,53 @@ long long fileSize(std::string_view gamePath) {
 
 namespace {
 
+bool injected(const char* step) { return hasBackend() && backend().failureInjected(step); }
+
+// Writes all bytes to fd; false on the first error (or where a test makes the write fail).
+bool writeAll(int fd, std::string_view bytes) {
+    long long limit = hasBackend() ? backend().writeFailOffset() : -1;
+    std::size_t allowed = bytes.size();
+    if (limit >= 0 && static_cast<unsigned long long>(limit) < bytes.size()) allowed = static_cast<std::size_t>(limit);
+    const char* p = bytes.data();
+    std::size_t left = allowed;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return allowed == bytes.size();
+}
+
 // Creates temp (which must not exist yet), writes all bytes and flushes them to the disk;
 // removes it again on failure.
 bool writeSynced(const std::string& temp, std::string_view bytes) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    bool ok = writeAll(fd, bytes);
+    if (ok && (injected("atomicWrite.fsync") || ::fsync(fd) != 0)) ok = false;
     if (::close(fd) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
+// Beside the target, so that the rename or link stays within one file system.
 std::string tempPathFor(const std::string& path) { return path + ".tmp" + std::to_string(::getpid()); }
+
+// Makes a rename in the folder of path durable. A file system that cannot sync a folder
+// (EINVAL) has nothing more to do.
+bool syncFolder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
 
 }  // namespace
 
@@ -100,11 +123,11 @@ bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
     std::string temp = tempPathFor(path);
     ::unlink(temp.c_str());  // a leftover of this process id from an earlier crash
     if (!writeSynced(temp, bytes)) return false;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (injected("atomicWrite.rename") || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    return true;
+    return syncFolder(path);
 }
 
 NewFileResult writeNewFile(std::string_view gamePath, std::string_view bytes) {
@@ -117,8 +140,11 @@ NewFileResult writeNewFile(std::string_view gamePath, std::string_view bytes) {
     const int linked = ::link(temp.c_str(), path.c_str());
     const int error = errno;
     ::unlink(temp.c_str());
-    if (linked == 0) return NewFileResult::written;
-    return error == EEXIST ? NewFileResult::exists : NewFileResult::failed;
+    if (linked != 0) return error == EEXIST ? NewFileResult::exists : NewFileResult::failed;
+    // The file is whole under its name by now; a folder that cannot be synced only makes it
+    // less durable, which is no reason to report a picture that is there as missing.
+    syncFolder(path);
+    return NewFileResult::written;
 }
 
 bool isContainedName(std::string_view name) {

@@ -1,8 +1,14 @@
 // Game paths, text-mode line ends, whole-or-nothing writes and contained names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "plat/file.h"
+#include "plat/headless.h"
 
 namespace {
 
@@ -26,6 +32,58 @@ TEST(File, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     // A missing folder fails and creates nothing.
     EXPECT_FALSE(plat::writeFileAtomic("saves\\1.sav", "x"));
     EXPECT_FALSE(testsupport::fileExists("saves"));
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(File, AtomicWriteFailuresKeepTheOldFileAndLeaveNoTemporaryFile) {
+    struct Case {
+        const char* what;
+        long long failAt;  // -1: the write goes through
+        const char* step;  // a step made to fail, or null
+    };
+    const Case cases[] = {
+        {"at the first byte", 0, nullptr},
+        {"inside the new content", 700, nullptr},
+        {"at the last byte", 1999, nullptr},
+        {"at fsync", -1, "atomicWrite.fsync"},
+        {"at rename", -1, "atomicWrite.rename"},
+    };
+    const std::string fresh(2000, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        plat::headless::Host& host = plat::headless::install();
+        std::filesystem::create_directory("saves");
+        ASSERT_TRUE(plat::writeFileAtomic("saves\\1.sav", "old save"));
+        host.writeFailAt = c.failAt;
+        if (c.step) host.failures.insert(c.step);
+        EXPECT_FALSE(plat::writeFileAtomic("saves\\1.sav", fresh));
+        EXPECT_EQ(testsupport::readFile("saves/1.sav"), "old save");
+        EXPECT_EQ(folderEntries("saves"), std::vector<std::string>{"1.sav"});
+        // A new file that fails is not created at all.
+        EXPECT_FALSE(plat::writeFileAtomic("saves\\2.sav", fresh));
+        EXPECT_EQ(folderEntries("saves"), std::vector<std::string>{"1.sav"});
+        // Once the fault is gone the same write goes through whole.
+        host.writeFailAt = -1;
+        host.failures.clear();
+        EXPECT_TRUE(plat::writeFileAtomic("saves\\1.sav", fresh));
+        EXPECT_EQ(testsupport::readFile("saves/1.sav"), fresh);
+        EXPECT_EQ(folderEntries("saves"), std::vector<std::string>{"1.sav"});
+    }
+    // A limit at or past the content's end lets the whole write through.
+    testsupport::TempDir dir;
+    plat::headless::Host& host = plat::headless::install();
+    host.writeFailAt = 4;
+    EXPECT_TRUE(plat::writeFileAtomic("a.sav", "four"));
+    EXPECT_EQ(testsupport::readFile("a.sav"), "four");
+    host.writeFailAt = -1;
 }
 
 TEST(File, ReadAndSize) {

@@ -115,6 +115,79 @@ TEST(WavSynthTest, LoopsAreExactlyTheirBeatsAndEffectsRingOut) {
     EXPECT_NE(looped[10], once[10]);
 }
 
+// The power of one frequency in frames [from, to) of mono samples (Goertzel).
+double power(const std::vector<float>& s, double rate, double frequency, std::size_t from, std::size_t to) {
+    double w = 2.0 * std::acos(-1.0) * frequency / rate;
+    double c = 2.0 * std::cos(w), a = 0.0, b = 0.0;
+    for (std::size_t i = from; i < to; ++i) {
+        double x = s[i] + c * a - b;
+        b = a;
+        a = x;
+    }
+    return (a * a + b * b - c * a * b) / static_cast<double>(to - from);
+}
+
+std::vector<float> render(const std::string& instrument, const std::string& notes) {
+    tools::Recipe r;
+    std::string error;
+    EXPECT_TRUE(tools::parseRecipe("format 16000 16 1\ntempo 60\ninstrument a " + instrument +
+                                       " attack=0.005 decay=0 sustain=1 release=0.01 legato=1\npart a\n " + notes + "\n",
+                                   r, error))
+        << error;
+    return tools::renderRecipe(r);
+}
+
+TEST(WavSynthTest, FiltersShapeTheSpectrumAndSweepOverTheNote) {
+    // A chord of a low and a high tone, one second long; the middle half is measured.
+    struct Case {
+        const char* filter;
+        // The low tone's power over the high tone's as the analog two-pole filter gives it;
+        // the digital one lies within a factor of 3.
+        double lowToHigh;
+    };
+    const Case cases[] = {
+        {"", 1.0},
+        {"filter=lowpass cutoff=600", 370.0},
+        {"filter=highpass cutoff=1500", 1.0 / 1950.0},
+        {"filter=bandpass cutoff=2637 q=3", 1.0 / 1280.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        std::vector<float> s = render(std::string("wave=sine ") + c.filter, "A3+E7:1");
+        ASSERT_GE(s.size(), 16000u);
+        double ratio = power(s, 16000, 220, 4000, 12000) / power(s, 16000, 2637.02, 4000, 12000);
+        EXPECT_GT(ratio, c.lowToHigh / 3) << ratio;
+        EXPECT_LT(ratio, c.lowToHigh * 3) << ratio;
+    }
+    // A low-pass that opens over two seconds lets the high tone through only at the end.
+    std::vector<float> s = render("wave=sine filter=lowpass cutoff=200 sweep=7000", "E7:2");
+    ASSERT_GE(s.size(), 32000u);
+    EXPECT_GT(power(s, 16000, 2637.02, 28000, 32000), 100 * power(s, 16000, 2637.02, 1000, 5000));
+
+    // Settings a filter cannot use are refused.
+    tools::Recipe r;
+    std::string error;
+    for (const char* bad : {"filter=notch", "filter=lowpass cutoff=0", "filter=lowpass q=0", "sweep=-5",
+                            "tremolo=4", "tremolo=4,1.5"}) {
+        EXPECT_FALSE(tools::parseRecipe(std::string("instrument a ") + bad + "\npart a\n C4\n", r, error)) << bad;
+    }
+}
+
+TEST(WavSynthTest, TremoloDipsTheLoudnessAtItsRate) {
+    // Four dips a second, all the way down: loud at 0 s and 0.25 s, silent at 0.125 s.
+    std::vector<float> s = render("wave=sine tremolo=4,1", "A4:1");
+    auto rms = [&](double at) {
+        auto first = static_cast<std::size_t>(at * 16000) - 80;
+        double sum = 0;
+        for (std::size_t i = first; i < first + 160; ++i) sum += s[i] * s[i];
+        return std::sqrt(sum / 160);
+    };
+    EXPECT_GT(rms(0.25), 0.5);
+    EXPECT_GT(rms(0.5), 0.5);
+    EXPECT_LT(rms(0.125), 0.02);
+    EXPECT_LT(rms(0.375), 0.02);
+}
+
 TEST(WavSynthTest, TheDemoRecipesMakeTheirFiles) {
     for (const char* kind : {"sound", "music"}) {
         int count = 0;

@@ -94,11 +94,24 @@ bool instrumentLine(const std::vector<std::string>& w, Instrument& in, std::stri
             }
             continue;
         }
-        if (key == "vibrato") {
+        if (key == "filter") {
+            static const std::map<std::string, Filter> kFilters = {
+                {"lowpass", Filter::Lowpass}, {"highpass", Filter::Highpass}, {"bandpass", Filter::Bandpass}};
+            auto it = kFilters.find(value);
+            if (it == kFilters.end()) {
+                why = "unknown filter '" + value + "'";
+                return false;
+            }
+            in.filter = it->second;
+            continue;
+        }
+        if (key == "vibrato" || key == "tremolo") {
+            double& rate = key == "vibrato" ? in.vibratoRate : in.tremoloRate;
+            double& depth = key == "vibrato" ? in.vibratoDepth : in.tremoloDepth;
             auto comma = value.find(',');
-            if (comma == std::string::npos || !number(std::string_view(value).substr(0, comma), in.vibratoRate) ||
-                !number(std::string_view(value).substr(comma + 1), in.vibratoDepth)) {
-                why = "vibrato=RATE,DEPTH";
+            if (comma == std::string::npos || !number(std::string_view(value).substr(0, comma), rate) ||
+                !number(std::string_view(value).substr(comma + 1), depth)) {
+                why = key + "=RATE,DEPTH";
                 return false;
             }
             continue;
@@ -107,7 +120,9 @@ bool instrumentLine(const std::vector<std::string>& w, Instrument& in, std::stri
                                                  {"decay", &in.decay},     {"sustain", &in.sustain},
                                                  {"release", &in.release}, {"gain", &in.gain},
                                                  {"pan", &in.pan},         {"ratio", &in.fmRatio},
-                                                 {"index", &in.fmIndex},   {"legato", &in.legato}};
+                                                 {"index", &in.fmIndex},   {"legato", &in.legato},
+                                                 {"cutoff", &in.cutoff},   {"sweep", &in.sweep},
+                                                 {"q", &in.q}};
         auto it = fields.find(key);
         if (it == fields.end() || !number(value, *it->second)) {
             why = "bad setting '" + w[i] + "'";
@@ -116,6 +131,14 @@ bool instrumentLine(const std::vector<std::string>& w, Instrument& in, std::stri
     }
     if (in.attack < 0 || in.decay < 0 || in.release < 0 || in.duty <= 0 || in.duty >= 1 || in.legato <= 0) {
         why = "envelope times must not be negative, duty lies inside 0..1";
+        return false;
+    }
+    if (in.cutoff <= 0 || in.sweep < 0 || in.q <= 0) {
+        why = "a filter needs a cutoff above 0, a sweep of 0 or more and a q above 0";
+        return false;
+    }
+    if (in.tremoloRate < 0 || in.tremoloDepth < 0 || in.tremoloDepth > 1) {
+        why = "tremolo=RATE,DEPTH with a depth from 0 to 1";
         return false;
     }
     return true;
@@ -285,6 +308,51 @@ struct Noise {
     }
 };
 
+// A state-variable filter in trapezoidal form: stable for every cutoff below half the rate,
+// and cheap to retune on each sample while the cutoff sweeps.
+class StateVariableFilter {
+public:
+    StateVariableFilter(const Instrument& in, std::uint32_t rate) : in_(in), rate_(rate), k_(1.0 / in.q) {
+        tune(in.cutoff);
+    }
+
+    // Retunes to the cutoff at t of a note lasting `length` seconds.
+    void follow(double t, double length) {
+        if (in_.sweep <= 0) return;
+        tune(in_.cutoff * std::pow(in_.sweep / in_.cutoff, std::min(t / length, 1.0)));
+    }
+
+    double process(double v0) {
+        double v3 = v0 - ic2_;
+        double v1 = a1_ * ic1_ + a2_ * v3;
+        double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+        ic1_ = 2.0 * v1 - ic1_;
+        ic2_ = 2.0 * v2 - ic2_;
+        switch (in_.filter) {
+        case Filter::Lowpass: return v2;
+        case Filter::Highpass: return v0 - k_ * v1 - v2;
+        case Filter::Bandpass: return v1;
+        case Filter::None: break;
+        }
+        return v0;
+    }
+
+private:
+    void tune(double cutoff) {
+        double f = std::clamp(cutoff, 10.0, 0.45 * rate_);
+        double g = std::tan(std::numbers::pi * f / rate_);
+        a1_ = 1.0 / (1.0 + g * (g + k_));
+        a2_ = g * a1_;
+        a3_ = g * a2_;
+    }
+
+    const Instrument& in_;
+    double rate_;
+    double k_;
+    double a1_ = 0, a2_ = 0, a3_ = 0;
+    double ic1_ = 0, ic2_ = 0;
+};
+
 void renderNote(const Instrument& in, const Note& note, double secondsPerBeat, std::uint32_t rate, Noise& noise,
                 std::vector<double>& left, std::vector<double>& right) {
     double held = note.beats * secondsPerBeat * in.legato;
@@ -304,6 +372,7 @@ void renderNote(const Instrument& in, const Note& note, double secondsPerBeat, s
         double modPhase = 0.0;
         double held_value = 0.0;
         double holdPhase = 1.0;
+        StateVariableFilter filter(in, rate);
         for (std::size_t i = 0; i < count; ++i) {
             double t = static_cast<double>(i) / rate;
             double f = base;
@@ -339,6 +408,11 @@ void renderNote(const Instrument& in, const Note& note, double secondsPerBeat, s
             phase += f / rate;
             phase -= std::floor(phase);
             double s = v * env * amplitude;
+            if (in.filter != Filter::None) {
+                filter.follow(t, length);
+                s = filter.process(s);
+            }
+            if (in.tremoloDepth > 0) s *= 1.0 - in.tremoloDepth * (0.5 - 0.5 * std::cos(kTwoPi * in.tremoloRate * t));
             left[first + i] += s * panLeft;
             right[first + i] += s * panRight;
         }

@@ -11,7 +11,11 @@
 //   loop                                the length is the longest part, tails wrap around
 //   instrument NAME key=value...        wave=sine|square|triangle|saw|noise|fm, duty, attack,
 //                                       decay, sustain, release (seconds / level), gain, pan
-//                                       (-1..1), vibrato=RATE,DEPTH, ratio, index (fm), legato
+//                                       (-1..1), vibrato=RATE,DEPTH, ratio, index (fm), legato,
+//                                       filter=lowpass|highpass|bandpass with cutoff=HZ, q
+//                                       (resonance, 0.707) and sweep=HZ (the cutoff at the
+//                                       note's end, reached like a glide), tremolo=RATE,DEPTH
+//                                       (loudness dips by DEPTH, 0..1, RATE times a second)
 //   part INSTRUMENT                     starts a part; the lines after it are its notes
 // Notes: C4, F#3, Bb5 with ":BEATS" (1 when left out; "1/3" allowed); "r" rests; "A3+C4+E4"
 // is a chord; "C4>C6" glides over the note; "@0.6" sets the loudness of the notes after it;
@@ -26,6 +30,7 @@
 namespace tools {
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise, Fm };
+enum class Filter { None, Lowpass, Highpass, Bandpass };
 
 struct Instrument {
     std::string name;
@@ -42,6 +47,12 @@ struct Instrument {
     double fmRatio = 1.0;
     double fmIndex = 0.0;
     double legato = 0.95;  // share of a note's length that it is held
+    Filter filter = Filter::None;
+    double cutoff = 1000.0;  // Hz
+    double sweep = 0.0;      // Hz at the note's end; 0: the cutoff stays
+    double q = 0.707;
+    double tremoloRate = 0.0;
+    double tremoloDepth = 0.0;
 };
 
 struct Note {

@@ -86,6 +86,9 @@ public:
     // Failure injection for start-up steps and devices (headless only): true makes the
     // named step fail. Names are documented where they are asked.
     virtual bool failureInjected(const char* /*step*/) { return false; }
+    // Failure injection for plat::writeFileAtomic (headless only): its write of the temporary
+    // file fails once this many bytes are written; -1 lets every write through.
+    virtual long long writeFailOffset() { return -1; }
     // Display and text controls of a test backend; null for a real one.
     virtual DisplayControls* displayControls() { return nullptr; }
 };

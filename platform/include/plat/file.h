@@ -31,8 +31,13 @@ std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath);
 // Size of a file in bytes, -1 when it is missing.
 long long fileSize(std::string_view gamePath);
 
-// Writes the whole file through a temporary file in the same folder and a rename: either the
-// new content is there completely or the old file is left untouched. The folder must exist.
+// Writes the whole file through a temporary file in the same folder: write, fsync, rename over
+// the old file, fsync of the folder. True only when all of it succeeded. Any failure before
+// the rename gives false with the old file untouched and the temporary file removed; a failed
+// sync of the folder after the rename also gives false (the new content is in place but may
+// not outlast a power cut). The folder must exist. The headless backend can make the write
+// fail at a byte offset (writeFailOffset) and the steps "atomicWrite.fsync" and
+// "atomicWrite.rename" fail (failureInjected).
 bool writeFileAtomic(std::string_view gamePath, std::string_view bytes);
 
 // Writes a file under a name that must not exist yet, whole or not at all: written; exists

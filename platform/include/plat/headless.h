@@ -51,6 +51,7 @@ public:
     bool focus = true;
     std::deque<int> boxAnswers;       // answers for the next boxes; default: IDOK or IDNO
     std::set<std::string> failures;   // steps that fail (failureInjected)
+    long long writeFailAt = -1;       // writeFileAtomic's write fails after this many bytes
     bool keepFrames = false;          // store pixel copies of presented frames, not only sums
     DisplayControls display;          // surfaces, display set-up steps, fonts, text record
 
@@ -105,6 +106,7 @@ public:
     unsigned heldMouseButtons() override { return focus ? mouseButtons : 0; }
     bool windowHasFocus() override { return focus; }
     bool failureInjected(const char* step) override { return failures.count(step) != 0; }
+    long long writeFailOffset() override { return writeFailAt; }
     DisplayControls* displayControls() override { return &display; }
 };
 

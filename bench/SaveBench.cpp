@@ -1,0 +1,138 @@
+// Speed of a save and of reading it back, on a full save against the demo databases: encoding
+// and the whole-file write (temporary file, fsync, rename, folder sync), reading and decoding.
+// The file goes to a fresh folder under the current directory, so run it on the disk the game
+// would save to: cd build && bench/bench_save
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DataBase.h"
+#include "ItemInfo.h"
+#include "Mission.h"
+#include "SaveFile.h"
+#include "SkillInfo.h"
+#include "plat/bytes.h"
+#include "plat/file.h"
+#include "plat/headless.h"
+
+namespace {
+
+struct Demo {
+    TCDataBase<SItemInfo> items;
+    TCDataBase<SSkillInfo> skills;
+    std::filesystem::path folder;
+
+    Demo() {
+        plat::headless::install();
+        folder = std::filesystem::current_path() / ("bench-save-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "saves");
+        std::filesystem::current_path(folder);  // the databases' log lines go here
+        const std::string data = std::string(VORN_DEMO_DIR) + "/data/";
+        if (!items.Load((data + "items.itm").c_str(), 8, SItemInfo::kMagic) ||
+            !skills.Load((data + "skill.skl").c_str(), 8, SSkillInfo::kMagic) || items.GetMaxID() < 14) {
+            std::fprintf(stderr, "bench_save: build the demo databases first\n");
+            std::exit(1);
+        }
+    }
+    ~Demo() {
+        std::filesystem::current_path(folder.parent_path());
+        std::filesystem::remove_all(folder);
+    }
+};
+
+Demo& demo() {
+    static Demo d;
+    return d;
+}
+
+// A late game: a crowded map, a full bag with three bags of the largest kinds full, long
+// stores, many honour lines, notes and missions.
+SSaveData fullSave() {
+    SSaveData d;
+    d.m_strTime = "2011/12/31-31:59:59";
+    plat::le::put32(d.m_mapHeader.data(), 0x6D617032);
+    std::memcpy(d.m_mapHeader.data() + 4, "wood.map", 8);
+    std::memcpy(d.m_mapHeader.data() + 24, "Whisperwood", 11);
+    for (int i = 0; i < 40; ++i) d.m_npcs.push_back({"Wolf " + std::to_string(i), 100 + 70 * i, 50 + 35 * i});
+    d.m_player = {20, 4, 90, 9, 123456, 42, 1500, 300, 200, 2, 5, 80, 2340, 320, 230, 1800, 900};
+    d.m_skills = {{1, 5}, {2, 5}, {3, 5}};
+    d.m_bag.assign(9, SSaveBagSlot{});
+    d.m_bag[0] = {13, 1, std::vector<std::int32_t>(25, 1)};  // travel chests full of potions
+    d.m_bag[1] = {13, 1, std::vector<std::int32_t>(25, 2)};
+    d.m_bag[2] = {12, 1, std::vector<std::int32_t>(16, 14)};
+    d.m_bag[3] = {11, 1, std::vector<std::int32_t>(9, 8)};
+    for (int i = 4; i < 9; ++i) d.m_bag[static_cast<std::size_t>(i)] = {1 + i % 2, 5, {}};
+    d.m_equipment = {5, 6, 7, 8};
+    for (int i = 0; i < 30; ++i) {
+        d.m_girlLove["girl " + std::to_string(i)] = i;
+        d.m_enmity["faction " + std::to_string(i)] = 10 * i;
+        d.m_vipInfo["flag " + std::to_string(i)] = 1;
+    }
+    for (int i = 0; i < 10; ++i) d.m_factions.push_back("faction " + std::to_string(i));
+    for (int i = 0; i < 30; ++i) d.m_honours.push_back("<3Honour/> of the " + std::to_string(i) + "th deed");
+    for (int i = 0; i < 100; ++i)
+        d.m_notes.push_back("Note " + std::to_string(i) + ": the elder spoke of the rune stone and the wolves.");
+    for (int i = 0; i < 30; ++i) {
+        CMission m;
+        m.Set("mission " + std::to_string(i), "Kill five wolves of Whisperwood", MK_KILL_ROLE, "Wolf", 5, 1, 0, i % 5,
+              i % 2);
+        d.m_missions.push_back(m.ToRecord());
+    }
+    d.m_nKillCount = 321;
+    d.m_nRain = 1;
+    return d;
+}
+
+void BM_SaveEncodeAndWrite(benchmark::State& state) {
+    demo();
+    const SSaveData save = fullSave();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string file = save.Encode();
+        if (!plat::writeFileAtomic("saves\\1.sav", file)) state.SkipWithError("the write failed");
+        bytes = file.size();
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveEncodeAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveReadAndDecode(benchmark::State& state) {
+    Demo& d = demo();
+    if (!plat::writeFileAtomic("saves\\2.sav", fullSave().Encode())) state.SkipWithError("the write failed");
+    for (auto _ : state) {
+        auto file = plat::readFile("saves\\2.sav");
+        SSaveData save;
+        if (!file || !SSaveData::Decode(file->data(), file->size(), d.items, d.skills, save))
+            state.SkipWithError("the save did not read back");
+        benchmark::DoNotOptimize(save.m_nKillCount);
+    }
+}
+BENCHMARK(BM_SaveReadAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The codec alone, without the disk.
+void BM_SaveEncode(benchmark::State& state) {
+    const SSaveData save = fullSave();
+    for (auto _ : state) benchmark::DoNotOptimize(save.Encode());
+}
+BENCHMARK(BM_SaveEncode)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveDecode(benchmark::State& state) {
+    Demo& d = demo();
+    const std::string file = fullSave().Encode();
+    for (auto _ : state) {
+        SSaveData save;
+        SSaveData::Decode(reinterpret_cast<const unsigned char*>(file.data()), file.size(), d.items, d.skills, save);
+        benchmark::DoNotOptimize(save.m_nKillCount);
+    }
+}
+BENCHMARK(BM_SaveDecode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

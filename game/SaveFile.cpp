@@ -1,0 +1,487 @@
+#include "SaveFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "ItemPack.h"
+#include "plat/bytes.h"
+#include "plat/file.h"
+#include "plat/gbk.h"
+
+namespace {
+
+constexpr std::size_t kNpcRecord = SSaveData::kNameWidth + 8;
+constexpr std::size_t kStoreEntry = SSaveData::kNameWidth + 4;
+constexpr std::size_t kEndRecordBytes = 9;  // "npc over" and its NUL
+
+// The text of a field that may lack its NUL: up to the NUL or the whole field.
+std::string_view FieldText(const unsigned char* field, std::size_t width) {
+    const void* nul = std::memchr(field, '\0', width);
+    std::size_t length = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - field) : width;
+    return {reinterpret_cast<const char*>(field), length};
+}
+
+// The text as a field of this width holds it: up to an inner NUL, cut on a GBK character
+// boundary to leave room for the terminator.
+std::string_view StoredText(std::string_view text, std::size_t width) {
+    text = text.substr(0, text.find('\0'));
+    return text.substr(0, plat::gbkCutLength(text, width - 1));
+}
+
+void Put32(std::string& out, std::int32_t v) { plat::le::append32(out, static_cast<std::uint32_t>(v)); }
+
+// Writes text into a field of the given width, zeros after its NUL; a text that had to change
+// to fit adds a note.
+void PutText(std::string& out, std::string_view text, std::size_t width, const char* what,
+             std::vector<std::string>* notes) {
+    std::string_view stored = StoredText(text, width);
+    if (stored.size() < text.size() && notes)
+        notes->push_back(std::string(what) + " \"" + std::string(text) + "\" cut to " + std::to_string(stored.size()) +
+                         " bytes: \"" + std::string(stored) + "\"");
+    out.append(stored);
+    out.append(width - stored.size(), '\0');
+}
+
+void PutStore(std::string& out, const std::map<std::string, std::int32_t>& store, const char* what,
+              std::vector<std::string>* notes) {
+    Put32(out, static_cast<std::int32_t>(store.size()));
+    for (const auto& [key, value] : store) {
+        PutText(out, key, SSaveData::kNameWidth, what, notes);
+        Put32(out, value);
+    }
+}
+
+void PutLines(std::string& out, const std::vector<std::string>& lines, std::size_t width, const char* what,
+              std::vector<std::string>* notes) {
+    Put32(out, static_cast<std::int32_t>(lines.size()));
+    for (const std::string& line : lines) PutText(out, line, width, what, notes);
+}
+
+// Names the field being read, for the reason of a refusal; it becomes text only then, so
+// that reading a sound file builds no strings: "bag slot 3", "the sub-bag of bag slot 4, slot 7".
+struct Where {
+    const char* what;
+    int index = -1;              // " N" after what, unless -1
+    const char* part = nullptr;  // after that
+    int partIndex = -1;          // " N" after part, unless -1
+
+    std::string Text() const {
+        std::string s = what;
+        if (index >= 0) s += " " + std::to_string(index);
+        if (part) s += part;
+        if (partIndex >= 0) s += " " + std::to_string(partIndex);
+        return s;
+    }
+};
+
+// A bounded reader over the file's bytes: every read checks what is left, and the first
+// failure keeps its reason with the offset of the field where it was found.
+class Reader {
+public:
+    Reader(const unsigned char* bytes, std::size_t size) : m_pBytes(bytes), m_nSize(bytes ? size : 0) {}
+
+    std::size_t Left() const { return m_nSize - m_nAt; }
+    const std::string& Error() const { return m_strError; }
+
+    void MarkHere() { m_nMark = m_nAt; }
+
+    bool Fail(const std::string& why) {
+        if (m_strError.empty()) m_strError = "byte " + std::to_string(m_nMark) + ": " + why;
+        return false;
+    }
+
+    // The next n bytes, or a failure naming what the file ends inside.
+    bool Bytes(std::size_t n, const unsigned char*& out, const Where& where) {
+        m_nMark = m_nAt;
+        if (Left() < n) return Fail("the file ends inside " + where.Text());
+        out = m_pBytes + m_nAt;
+        m_nAt += n;
+        return true;
+    }
+
+    bool Int(std::int32_t& v, const Where& where) {
+        const unsigned char* p = nullptr;
+        if (!Bytes(4, p, where)) return false;
+        v = plat::le::i32(p);
+        return true;
+    }
+
+    // A fixed text field that must hold its NUL.
+    bool Text(std::size_t width, std::string& out, const Where& where) {
+        const unsigned char* p = nullptr;
+        if (!Bytes(width, p, where)) return false;
+        if (!std::memchr(p, '\0', width))
+            return Fail(where.Text() + " has no end within its " + std::to_string(width) + " bytes");
+        out.assign(FieldText(p, width));
+        return true;
+    }
+
+    // A count of records of recordSize bytes each that must all lie in the bytes left; what
+    // names the records ("known skills").
+    bool Count(std::int32_t& n, std::size_t recordSize, const char* what) {
+        MarkHere();
+        if (Left() < 4) return Fail(std::string("the file ends inside the count of ") + what);
+        if (!Int(n, {what})) return false;
+        if (n < 0) return Fail("negative count " + std::to_string(n) + " of " + what);
+        if (static_cast<std::size_t>(n) > Left() / recordSize)
+            return Fail("count " + std::to_string(n) + " of " + what + " is more than the " + std::to_string(Left()) +
+                        " bytes left hold");
+        return true;
+    }
+
+private:
+    const unsigned char* m_pBytes;
+    std::size_t m_nSize;
+    std::size_t m_nAt = 0;
+    std::size_t m_nMark = 0;  // where the field being read starts
+    std::string m_strError;
+};
+
+// The checks that need the databases.
+class Checker {
+public:
+    Checker(Reader& reader, const TCDataBase<SItemInfo>& items, const TCDataBase<SSkillInfo>& skills)
+        : m_reader(reader), m_items(items), m_skills(skills) {}
+
+    // An item id of the database, or 0 for an empty slot; gives its type through type.
+    bool Item(std::int32_t id, const Where& where, int& type) {
+        if (id < 0 || id > m_items.GetMaxID())
+            return m_reader.Fail(where.Text() + ": item id " + std::to_string(id) +
+                                 " is not in the item database (1 to " + std::to_string(m_items.GetMaxID()) + ")");
+        type = id == 0 ? IT_CONSUMABLE : m_items.Get(id).m_nType;
+        return true;
+    }
+
+    // A skill of the database at a level from 1 to its highest (1 for a skill whose record
+    // names no highest level).
+    bool Skill(std::int32_t id, std::int32_t level, const Where& where) {
+        if (id < 1 || id > m_skills.GetMaxID())
+            return m_reader.Fail(where.Text() + ": skill id " + std::to_string(id) +
+                                 " is not in the skill database (1 to " + std::to_string(m_skills.GetMaxID()) + ")");
+        std::int32_t top = m_skills.Get(id).m_nMaxLevel;
+        if (top < 1) top = 1;
+        if (level < 1 || level > top)
+            return m_reader.Fail(where.Text() + ": level " + std::to_string(level) + " of skill " +
+                                 std::to_string(id) + " is outside 1 to " + std::to_string(top));
+        return true;
+    }
+
+    bool Position(std::int32_t x, std::int32_t y, const Where& where) {
+        auto outside = [](std::int32_t v) { return v < -SSaveData::kMaxCoordinate || v > SSaveData::kMaxCoordinate; };
+        if (outside(x) || outside(y))
+            return m_reader.Fail(where.Text() + ": position (" + std::to_string(x) + ", " + std::to_string(y) +
+                                 ") lies beyond " + std::to_string(SSaveData::kMaxCoordinate));
+        return true;
+    }
+
+private:
+    Reader& m_reader;
+    const TCDataBase<SItemInfo>& m_items;
+    const TCDataBase<SSkillInfo>& m_skills;
+};
+
+bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
+
+// One of the three stores; entries names the records ("girl love entries"), entry one of them.
+bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char* entries, const char* entry) {
+    std::int32_t count = 0;
+    if (!r.Count(count, kStoreEntry, entries)) return false;
+    std::string key;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t value = 0;
+        if (!r.Text(SSaveData::kNameWidth, key, {entry, i, " key"}) || !r.Int(value, {entry, i})) return false;
+        store[key] = value;  // a key met again replaces the earlier value
+    }
+    return true;
+}
+
+bool ReadLines(Reader& r, std::vector<std::string>& lines, std::size_t width, const char* plural,
+               const char* single) {
+    std::int32_t count = 0;
+    if (!r.Count(count, width, plural)) return false;
+    lines.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!r.Text(width, lines[static_cast<std::size_t>(i)], {single, i})) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string SSaveData::Encode(std::vector<std::string>* notes) const {
+    std::string out;
+    out.reserve(kHeadSize + kNpcRecord * (m_npcs.size() + 1) + SSavePlayer::kFileSize + 8 * m_skills.size() +
+                (12 + 25 * 4) * m_bag.size() + 4 * m_equipment.size() +
+                kStoreEntry * (m_girlLove.size() + m_enmity.size() + m_vipInfo.size()) +
+                kNameWidth * m_factions.size() + kLineWidth * (m_honours.size() + m_notes.size()) +
+                SMissionRecord::kFileSize * m_missions.size() + 64);
+
+    out.append(kMagic, 4);
+    PutText(out, m_strTime, kNameWidth, "time stamp", notes);
+    out.append(reinterpret_cast<const char*>(m_mapHeader.data()), m_mapHeader.size());
+
+    for (const SSaveNpc& npc : m_npcs) {
+        if (StoredText(npc.m_strName, kNameWidth) == kEndRecord) {
+            if (notes) notes->push_back(std::string("NPC named \"") + kEndRecord + "\" not saved: it would end the NPC records");
+            continue;
+        }
+        PutText(out, npc.m_strName, kNameWidth, "NPC name", notes);
+        Put32(out, npc.m_nX);
+        Put32(out, npc.m_nY);
+    }
+    PutText(out, kEndRecord, kNameWidth, "end record", notes);
+
+    unsigned char player[SSavePlayer::kFileSize];
+    for (const records::Field& f : records::kSavePlayerFields)
+        plat::le::put32(player + f.offset, static_cast<std::uint32_t>(records::intMember(m_player, f)));
+    out.append(reinterpret_cast<const char*>(player), sizeof player);
+
+    Put32(out, static_cast<std::int32_t>(m_skills.size()));
+    for (const SSaveSkill& s : m_skills) {
+        Put32(out, s.m_nId);
+        Put32(out, s.m_nLevel);
+    }
+
+    Put32(out, static_cast<std::int32_t>(m_bag.size()));
+    for (const SSaveBagSlot& slot : m_bag) {
+        Put32(out, slot.m_nItem);
+        Put32(out, slot.m_nCount);
+    }
+    for (const SSaveBagSlot& slot : m_bag) {
+        if (slot.m_subBag.empty()) {
+            Put32(out, -1);
+            continue;
+        }
+        Put32(out, static_cast<std::int32_t>(slot.m_subBag.size()));
+        for (std::int32_t id : slot.m_subBag) Put32(out, id);
+    }
+
+    Put32(out, static_cast<std::int32_t>(m_equipment.size()));
+    for (std::int32_t id : m_equipment) Put32(out, id);
+
+    PutStore(out, m_girlLove, "girl love key", notes);
+    PutStore(out, m_enmity, "faction enmity key", notes);
+    PutStore(out, m_vipInfo, "VIP info key", notes);
+    PutLines(out, m_factions, kNameWidth, "faction name", notes);
+    PutLines(out, m_honours, kLineWidth, "honour line", notes);
+    PutLines(out, m_notes, kLineWidth, "note", notes);
+
+    Put32(out, static_cast<std::int32_t>(m_missions.size()));
+    for (const SMissionRecord& mission : m_missions) {
+        unsigned char record[SMissionRecord::kFileSize];
+        mission.Encode(record);
+        out.append(reinterpret_cast<const char*>(record), sizeof record);
+    }
+
+    Put32(out, m_nKillCount);
+    Put32(out, m_nRain);
+    return out;
+}
+
+bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDataBase<SItemInfo>& items,
+                       const TCDataBase<SSkillInfo>& skills, SSaveData& out, std::string* error) {
+    Reader r(bytes, size);
+    Checker check(r, items, skills);
+    SSaveData d;
+    auto failed = [&] {
+        if (error) *error = r.Error();
+        return false;
+    };
+
+    const unsigned char* p = nullptr;
+    if (!r.Bytes(4, p, {"the magic"})) return failed();
+    if (std::memcmp(p, kMagic, 4) != 0) {
+        r.Fail("not a save file: it does not begin with \"zsvd\"");
+        return failed();
+    }
+    if (!r.Text(kNameWidth, d.m_strTime, {"the time stamp"})) return failed();
+    if (!r.Bytes(kMapHeaderSize, p, {"the map header"})) return failed();
+    std::memcpy(d.m_mapHeader.data(), p, kMapHeaderSize);
+    const unsigned char* mapName = p + kMapFileName;
+    if (!std::memchr(mapName, '\0', kMapFileNameWidth)) {
+        r.Fail("the map header's file name has no end within its 20 bytes");
+        return failed();
+    }
+    if (!IsMapFileName(FieldText(mapName, kMapFileNameWidth))) {
+        r.Fail("the map file name \"" + std::string(FieldText(mapName, kMapFileNameWidth)) +
+               "\" is not a plain file name");
+        return failed();
+    }
+
+    // The NPC records run up to the first field that holds the end record.
+    for (;;) {
+        Where npc{"NPC record", static_cast<int>(d.m_npcs.size())};
+        if (!r.Bytes(kNameWidth, p, {"the NPC records, before their end record"})) return failed();
+        if (std::memcmp(p, kEndRecord, kEndRecordBytes) == 0) break;
+        if (!std::memchr(p, '\0', kNameWidth)) {
+            r.Fail(npc.Text() + ": the name has no end within its 30 bytes");
+            return failed();
+        }
+        SSaveNpc& n = d.m_npcs.emplace_back();
+        n.m_strName.assign(FieldText(p, kNameWidth));
+        if (!r.Int(n.m_nX, npc) || !r.Int(n.m_nY, npc) || !check.Position(n.m_nX, n.m_nY, npc)) return failed();
+    }
+
+    if (!r.Bytes(SSavePlayer::kFileSize, p, {"the player block"})) return failed();
+    records::decode(records::kSavePlayerFields, p, d.m_player);
+    const SSavePlayer& pl = d.m_player;
+    if (pl.m_nDirection < 1 || pl.m_nDirection > 8) {
+        r.Fail("the player's direction " + std::to_string(pl.m_nDirection) + " is outside 1 to 8");
+        return failed();
+    }
+    if (!check.Position(pl.m_nX, pl.m_nY, {"the player"})) return failed();
+    // 1 and 1 stand for "no current skill" and need no record.
+    if ((pl.m_nSkillId != 1 || pl.m_nSkillLevel != 1) &&
+        !check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, {"the current skill"}))
+        return failed();
+
+    std::int32_t count = 0;
+    if (!r.Count(count, 8, "known skills")) return failed();
+    d.m_skills.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
+        Where skill{"known skill", i};
+        if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, skill))
+            return failed();
+    }
+
+    if (!r.Count(count, 8, "bag slots")) return failed();
+    if (count != kBagSlots) {
+        r.Fail("the bag has " + std::to_string(count) + " slots, not 9");
+        return failed();
+    }
+    d.m_bag.resize(kBagSlots);
+    int types[kBagSlots] = {};
+    for (int i = 0; i < kBagSlots; ++i) {
+        SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
+        Where where{"bag slot", i};
+        if (!r.Int(slot.m_nItem, where) || !r.Int(slot.m_nCount, where) || !check.Item(slot.m_nItem, where, types[i]))
+            return failed();
+        // An empty slot is left empty whatever its count says.
+        if (slot.m_nItem == 0) continue;
+        std::int32_t most = types[i] == IT_CONSUMABLE ? CUserItemPack::s_nMaxStack : 1;
+        if (slot.m_nCount < 1 || slot.m_nCount > most) {
+            r.Fail(where.Text() + ": count " + std::to_string(slot.m_nCount) + " of item " +
+                   std::to_string(slot.m_nItem) + " is outside 1 to " + std::to_string(most));
+            return failed();
+        }
+    }
+    for (int i = 0; i < kBagSlots; ++i) {
+        SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
+        Where where{"the sub-bag of bag slot", i};
+        std::int32_t m = 0;
+        if (!r.Int(m, where)) return failed();
+        if (m == -1) continue;
+        if (m < 0) {
+            r.Fail(where.Text() + ": slot count " + std::to_string(m) + " is neither -1 nor a bag's size");
+            return failed();
+        }
+        if (slot.m_nItem == 0 || !IsBagType(types[i])) {
+            r.Fail(where.Text() + ": the slot holds no bag item, yet a sub-bag of " + std::to_string(m) +
+                   " slots follows");
+            return failed();
+        }
+        std::int32_t slots = (types[i] - 2) * (types[i] - 2);
+        if (m != slots) {
+            r.Fail(where.Text() + ": " + std::to_string(m) + " slots for a bag of " + std::to_string(slots));
+            return failed();
+        }
+        slot.m_subBag.resize(static_cast<std::size_t>(m));
+        for (std::int32_t k = 0; k < m; ++k) {
+            std::int32_t& id = slot.m_subBag[static_cast<std::size_t>(k)];
+            Where inside{"the sub-bag of bag slot", i, ", slot", k};
+            int type = 0;
+            if (!r.Int(id, inside) || !check.Item(id, inside, type)) return failed();
+            if (id != 0 && IsBagType(type)) {
+                r.Fail(inside.Text() + ": item " + std::to_string(id) + " is a bag, and bags hold no bags");
+                return failed();
+            }
+        }
+    }
+
+    if (!r.Count(count, 4, "equipment slots")) return failed();
+    if (count != kEquipmentSlots) {
+        r.Fail("the equipment has " + std::to_string(count) + " slots, not 4");
+        return failed();
+    }
+    d.m_equipment.resize(kEquipmentSlots);
+    for (int j = 0; j < kEquipmentSlots; ++j) {
+        Where where{"equipment slot", j};
+        int type = 0;
+        std::int32_t& id = d.m_equipment[static_cast<std::size_t>(j)];
+        if (!r.Int(id, where) || !check.Item(id, where, type)) return failed();
+    }
+
+    if (!ReadStore(r, d.m_girlLove, "girl love entries", "girl love entry") ||
+        !ReadStore(r, d.m_enmity, "faction enmity entries", "faction enmity entry") ||
+        !ReadStore(r, d.m_vipInfo, "VIP info entries", "VIP info entry") ||
+        !ReadLines(r, d.m_factions, kNameWidth, "factions", "faction") ||
+        !ReadLines(r, d.m_honours, kLineWidth, "honour lines", "honour line") ||
+        !ReadLines(r, d.m_notes, kLineWidth, "notes", "note"))
+        return failed();
+
+    if (!r.Count(count, SMissionRecord::kFileSize, "missions")) return failed();
+    d.m_missions.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Where mission{"mission", i};
+        if (!r.Bytes(SMissionRecord::kFileSize, p, mission)) return failed();
+        if (SMissionRecord::Decode(p, d.m_missions[static_cast<std::size_t>(i)]) != 0) {
+            r.Fail(mission.Text() + ": a text has no end within its field");
+            return failed();
+        }
+    }
+
+    if (!r.Int(d.m_nKillCount, {"the kill count"}) || !r.Int(d.m_nRain, {"the rain flag"})) return failed();
+    if (r.Left() != 0) {
+        r.MarkHere();
+        r.Fail("the file goes on for " + std::to_string(r.Left()) + " bytes after the rain flag, its last section");
+        return failed();
+    }
+    out = std::move(d);
+    return true;
+}
+
+std::string SSaveData::Caption(const unsigned char* head, std::size_t size, bool* cut) {
+    if (cut) *cut = false;
+    if (!head || size < kHeadSize || std::memcmp(head, kMagic, 4) != 0) return kNoSavedData;
+    std::string_view stamp = FieldText(head + 4, kNameWidth);
+    std::string_view name = FieldText(head + 4 + kNameWidth + kMapDisplayName, kMapDisplayNameWidth);
+    // The time stamp stays whole (at most 30 bytes); the display name gives way.
+    std::size_t room = kCaptionMax - 2 - stamp.size();
+    std::size_t length = plat::gbkCutLength(name, room);
+    if (length < name.size() && cut) *cut = true;
+    std::string caption;
+    caption.reserve(kCaptionMax);
+    caption.append(name.substr(0, length));
+    caption += '(';
+    caption.append(stamp);
+    caption += ')';
+    return caption;
+}
+
+std::string SSaveData::TimeStamp(const plat::SystemTime& utc) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d/%d/%d-%d:%d:%d", utc.year, utc.month, utc.day, utc.hour + 8, utc.minute,
+                  utc.second);
+    return text;
+}
+
+bool SSaveData::IsMapFileName(std::string_view name) {
+    return plat::isContainedName(name) && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool SSaveData::operator==(const SSaveData& other) const {
+    if (m_missions.size() != other.m_missions.size()) return false;
+    for (std::size_t i = 0; i < m_missions.size(); ++i) {
+        unsigned char a[SMissionRecord::kFileSize];
+        unsigned char b[SMissionRecord::kFileSize];
+        m_missions[i].Encode(a);
+        other.m_missions[i].Encode(b);
+        if (std::memcmp(a, b, sizeof a) != 0) return false;
+    }
+    return m_strTime == other.m_strTime && m_mapHeader == other.m_mapHeader && m_npcs == other.m_npcs &&
+           m_player == other.m_player && m_skills == other.m_skills && m_bag == other.m_bag &&
+           m_equipment == other.m_equipment && m_girlLove == other.m_girlLove && m_enmity == other.m_enmity &&
+           m_vipInfo == other.m_vipInfo && m_factions == other.m_factions && m_honours == other.m_honours &&
+           m_notes == other.m_notes && m_nKillCount == other.m_nKillCount && m_nRain == other.m_nRain;
+}
