@@ -81,6 +81,11 @@ bool writeBytes(const fs::path& path, const std::string& bytes) {
 
 bool scriptToGbk(std::string_view utf8, std::string& gbk, std::string& error) {
     gbk.clear();
+    const auto refuse = [&](std::string why) {
+        gbk.clear();
+        error = std::move(why);
+        return false;
+    };
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
     std::size_t start = 0;
     int number = 0;
@@ -91,30 +96,19 @@ bool scriptToGbk(std::string_view utf8, std::string& gbk, std::string& error) {
         std::string_view line = utf8.substr(start, end - start);
         start = lf == std::string_view::npos ? utf8.size() : lf + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.find('\r') != std::string_view::npos) {
-            error = lineText(number) + "a carriage return inside the line";
-            return false;
-        }
-        if (line.find('\0') != std::string_view::npos) {
-            error = lineText(number) + "a zero byte, where the game's text would end";
-            return false;
-        }
+        if (line.find('\r') != std::string_view::npos) return refuse(lineText(number) + "a carriage return inside the line");
+        if (line.find('\0') != std::string_view::npos)
+            return refuse(lineText(number) + "a zero byte, where the game's text would end");
         std::string converted;
-        if (!lineToGbk(line, converted)) {
-            error = lineText(number) + "not UTF-8, or a character that GBK cannot hold";
-            return false;
-        }
+        if (!lineToGbk(line, converted))
+            return refuse(lineText(number) + "not UTF-8, or a character that GBK cannot hold");
         gbk += converted;
         gbk += "\r\n";
     }
 
     std::vector<scripttext::Line> lines;
     const scripttext::Result result = scripttext::splitLines(gbk, lines);
-    if (result.fault != scripttext::Fault::None) {
-        error = faultText(result);
-        gbk.clear();
-        return false;
-    }
+    if (result.fault != scripttext::Fault::None) return refuse(faultText(result));
     return true;
 }
 
