@@ -41,7 +41,7 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 // text within its slot, the cut only guards the slot.
 void CopySlot(char* slot, std::size_t size, std::string_view text) {
     std::memset(slot, 0, size);
-    std::memcpy(slot, text.data(), std::min(text.size(), size - 1));
+    if (!text.empty()) std::memcpy(slot, text.data(), std::min(text.size(), size - 1));
 }
 
 // The pattern with each "%d" or "%s" replaced by the next of the values, in order.
