@@ -126,6 +126,8 @@ bool CScript::LoadScript(const char* path) {
     }
     const std::string_view text(buffer.data(), std::strlen(buffer.data()));
 
+    // A script that breaks a limit of the line store or of the parse slots is refused whole,
+    // with its line in the log, rather than cut where it would overflow.
     std::vector<scripttext::Line> lines;
     const scripttext::Result result = scripttext::splitLines(text, lines);
     switch (result.fault) {
