@@ -15,8 +15,10 @@
 #include "Mission.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "Script.h"
 #include "SkillInfo.h"
 #include "Sound.h"
+#include "Talk.h"
 #include "Tip.h"
 #include "plat/cursor.h"
 #include "plat/dc.h"
@@ -118,6 +120,10 @@ CGame::~CGame() {
     m_pDlgPanel = nullptr;
     delete m_pSavePanel;
     m_pSavePanel = nullptr;
+    delete m_pScript;
+    m_pScript = nullptr;
+    delete m_pTalk;
+    m_pTalk = nullptr;
 
     delete m_pGraph;
     m_pGraph = nullptr;

@@ -24,6 +24,8 @@ class CDlgPanel;
 class CSavePanel;
 class CTutorialPanel;
 class CMissionSystem;
+class CScript;
+class CTalk;
 struct SItemInfo;
 struct SSkillInfo;
 template <class T>
@@ -113,6 +115,35 @@ public:
     // Shows a notice in the tip box (also the script command "ShowTip").
     void ShowTip(const char* text);
 
+    // Scripts (game/ScriptCommands.cpp). RunScript runs a script of the script package until
+    // it pauses or stops: 1 when it ran, 0 when it could not be run, which, unless quiet, shows
+    // the error box and ends the game. ContinueScript runs the held script on unless it is
+    // paused: 1 when it ran in this call.
+    int RunScript(const char* fileName, int quiet);
+    int ContinueScript();
+    // The operations of the script commands.
+    int Say(const char* name, const char* text, const char* portrait);
+    int Ask(const char* name, const char* text, const char* portrait, const char* answerVar);
+    int PlaySound(const char* fileName);
+    void PlayMusic(const char* fileName);
+    void ShowTutorial();
+    void AddMission(std::string name, std::string text, int kind, std::string target, int need, int autoFinish,
+                    int finishCode);
+    int CheckMission(std::string name);
+    int GetMissionObjCount(std::string name);
+    void ChangeGirlLove(const char* name, int amount, int add);
+    int GetGirlLove(const char* name);
+    int GetVIPInfo(const char* key);
+    void SetVIPInfo(const char* key, int value);
+    void AddNote(std::string text);
+    void AddHonor(std::string text);
+    int ChangeFaction(const char* faction, int add);
+    // Raises (add) or lowers a faction's enmity; crossing the feud threshold in the command's
+    // direction gives a tip and a note. The world update calls it too.
+    void ChangeFactionEnmity(const char* faction, int amount, int add);
+    // A faction whose enmity is this or more is in a feud with the player.
+    static constexpr int kFeudEnmity = 50;
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -165,7 +196,9 @@ public:
     CLog* m_pLog = nullptr;
     CGraph* m_pGraph = nullptr;
     plat::WindowHandle m_hWnd = nullptr;
+    CScript* m_pScript = nullptr;  // the running script, held while it is paused
     std::string m_strAskVar;
+    CTalk* m_pTalk = nullptr;      // the talk box of a talk or question
     CSavePanel* m_pSavePanel = nullptr;
     CMenuPanel* m_pMenuPanel = nullptr;
     CMainMenuPanel* m_pMainMenuPanel = nullptr;

@@ -1,0 +1,16 @@
+AddFactionEnmity("Bandits",30+25)
+SubFactionEnmity(Bandits,10)
+AddFaction(Village)
+RemoveFaction(Village)
+SetVIPInfo(well,1)
+SetInt(v,0)
+GetVIPInfo(well,v)
+AddGirlLove(Mira,v<<3)
+SetInt(r,0)
+GetRandomNum(10,r)
+ShowTip("A tip")
+ShowTutorial
+PlayMusic(field.wav)
+AddNote(one)
+AddHonor(two)
+end

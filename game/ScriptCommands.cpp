@@ -1,0 +1,203 @@
+// The game's side of the scripts: running and continuing a script, and the operations that
+// the script commands call (talk and questions, sounds and music, the tutorial, missions, and
+// the stores of named values: girl love, VIP information, notes, honour lines, factions and
+// their enmity).
+#include <cstdint>
+#include <string>
+
+#include "Game.h"
+#include "Graph.h"
+#include "Log.h"
+#include "MVDShow.h"
+#include "MenuPanels.h"
+#include "Mission.h"
+#include "Script.h"
+#include "Sound.h"
+#include "Talk.h"
+#include "plat/file.h"
+#include "plat/system.h"
+
+namespace {
+
+// The longest sound or music file name; the name comes after its folder, "sound\" or "music\".
+constexpr std::size_t kMaxMediaName = 45;
+
+// "我与", then the faction, then "结怨，以后可要多多提防"
+constexpr const char* kFeudTip1 = "\xCE\xD2\xD3\xEB";
+constexpr const char* kFeudTip2 = "\xBD\xE1\xD4\xB9\xA3\xAC\xD2\xD4\xBA\xF3\xBF\xC9\xD2\xAA\xB6\xE0\xB6\xE0\xCC\xE1\xB7\xC0";
+// "我与<2" faction "/>结怨，现在" faction "的人见到我就会来找我的麻烦，以后可要多多提防了"
+constexpr const char* kFeudNote1 = "\xCE\xD2\xD3\xEB<2";
+constexpr const char* kFeudNote2 = "/>\xBD\xE1\xD4\xB9\xA3\xAC\xCF\xD6\xD4\xDA";
+constexpr const char* kFeudNote3 =
+    "\xB5\xC4\xC8\xCB\xBC\xFB\xB5\xBD\xCE\xD2\xBE\xCD\xBB\xE1\xC0\xB4\xD5\xD2\xCE\xD2\xB5\xC4\xC2\xE9\xB7\xB3\xA3\xAC"
+    "\xD2\xD4\xBA\xF3\xBF\xC9\xD2\xAA\xB6\xE0\xB6\xE0\xCC\xE1\xB7\xC0\xC1\xCB";
+// "我与" faction "和解，不过最近还是少去惹他们为好"
+constexpr const char* kPeaceTip2 =
+    "\xBA\xCD\xBD\xE2\xA3\xAC\xB2\xBB\xB9\xFD\xD7\xEE\xBD\xFC\xBB\xB9\xCA\xC7\xC9\xD9\xC8\xA5\xC8\xC7\xCB\xFB\xC3\xC7"
+    "\xCE\xAA\xBA\xC3";
+// "我与<2" faction "/>和解，不用再担心" faction "的人见我就找我的麻烦，不过最近还是少去惹他们为好"
+constexpr const char* kPeaceNote2 = "/>\xBA\xCD\xBD\xE2\xA3\xAC\xB2\xBB\xD3\xC3\xD4\xD9\xB5\xA3\xD0\xC4";
+constexpr const char* kPeaceNote3 =
+    "\xB5\xC4\xC8\xCB\xBC\xFB\xCE\xD2\xBE\xCD\xD5\xD2\xCE\xD2\xB5\xC4\xC2\xE9\xB7\xB3\xA3\xAC\xB2\xBB\xB9\xFD\xD7\xEE"
+    "\xBD\xFC\xBB\xB9\xCA\xC7\xC9\xD9\xC8\xA5\xC8\xC7\xCB\xFB\xC3\xC7\xCE\xAA\xBA\xC3";
+
+// The stored values have no bound: they wrap around at 32 bits as they always have.
+int Wrapped(int value, int amount, int add) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const auto a = static_cast<std::uint32_t>(amount);
+    return static_cast<int>(add ? v + a : v - a);
+}
+
+// A sound or music name from a script stays inside its folder and fits the file name.
+bool IsMediaName(const char* name) {
+    const std::string_view n(name);
+    return n.size() <= kMaxMediaName && plat::isContainedName(n);
+}
+
+}  // namespace
+
+int CGame::RunScript(const char* fileName, int quiet) {
+    // A script still held while paused is never run on once another one starts.
+    delete m_pScript;
+    m_pScript = new CScript(fileName, this, m_szScriptPack);
+    if (m_pScript->Run() == 0) {
+        delete m_pScript;
+        m_pScript = nullptr;
+        if (!quiet) {
+            plat::messageBox(m_hWnd, "Executing script failed. More details in GameEngine.log", "Error", plat::MB_OK);
+            Quit();
+        }
+        return 0;
+    }
+    if (m_pScript->IsFinished()) {
+        delete m_pScript;
+        m_pScript = nullptr;
+    }
+    return 1;
+}
+
+int CGame::ContinueScript() {
+    if (!m_pScript || m_pScript->m_bPaused) return 0;
+    m_pScript->Continue();
+    if (m_pScript->IsFinished()) {
+        delete m_pScript;
+        m_pScript = nullptr;
+    }
+    return 1;
+}
+
+int CGame::Say(const char* name, const char* text, const char* portrait) {
+    delete m_pTalk;
+    m_pTalk = new CTalk();
+    m_pTalk->ShowTalk(m_pGraph, m_nCameraX, m_nCameraY, name, text, portrait);
+    plat::trace("Say:ShowTalk()\n");
+    m_nState = GS_TALK;
+    return 1;
+}
+
+int CGame::Ask(const char* name, const char* text, const char* portrait, const char* answerVar) {
+    m_strAskVar = answerVar;
+    delete m_pTalk;
+    m_pTalk = new CTalk();
+    m_pTalk->ShowAsk(m_pGraph, m_nCameraX, m_nCameraY, name, text, portrait);
+    m_nState = GS_TALK;
+    return 1;
+}
+
+int CGame::PlaySound(const char* fileName) {
+    if (!fileName || !fileName[0]) return 0;
+    if (!IsMediaName(fileName)) {
+        m_pLog->Write("sound %s not played: a sound is a file of sound\\ named in at most 45 bytes.", fileName);
+        return 0;
+    }
+    if (m_pEffectSound->Load(("sound\\" + std::string(fileName)).c_str())) m_pEffectSound->Play(0);
+    return 1;
+}
+
+void CGame::PlayMusic(const char* fileName) {
+    if (!fileName || !fileName[0]) return;
+    if (!IsMediaName(fileName)) {
+        m_pLog->Write("music %s not played: music is a file of music\\ named in at most 45 bytes.", fileName);
+        return;
+    }
+    // Opening failures are the player's to report; the flag keeps the map's own music from
+    // starting over this track.
+    m_pMusic->Open(m_hWnd, ("music\\" + std::string(fileName)).c_str());
+    m_pMusic->Play(m_hWnd, true);
+    m_bMusicStarted = 1;
+}
+
+void CGame::ShowTutorial() {
+    delete m_pTutorialPanel;
+    m_pTutorialPanel = new CTutorialPanel();
+    // A panel that fails to load stays, empty: it draws nothing and answers no click.
+    if (!m_pTutorialPanel->LoadIni("tutorialpanel.ini", m_szMainPack)) m_pLog->Write("Load tutorialpanel.ini failed...");
+}
+
+void CGame::AddMission(std::string name, std::string text, int kind, std::string target, int need, int autoFinish,
+                       int finishCode) {
+    m_pMissionSystem->AddMission(name, text, kind, target, need, autoFinish, finishCode);
+}
+
+int CGame::CheckMission(std::string name) { return m_pMissionSystem->CheckMission(name); }
+
+int CGame::GetMissionObjCount(std::string name) {
+    const int have = m_pMissionSystem->GetProgress(name);
+    return have < 0 ? 0 : have;
+}
+
+void CGame::ChangeGirlLove(const char* name, int amount, int add) {
+    int& love = m_mapGirlLove[name];
+    love = Wrapped(love, amount, add);
+    plat::trace((std::string(name) + "'s love degree:" + std::to_string(love) + "\n").c_str());
+}
+
+int CGame::GetGirlLove(const char* name) {
+    const auto it = m_mapGirlLove.find(name);
+    return it == m_mapGirlLove.end() ? 0 : it->second;
+}
+
+int CGame::GetVIPInfo(const char* key) {
+    const auto it = m_mapVIPInfo.find(key);
+    return it == m_mapVIPInfo.end() ? 0 : it->second;
+}
+
+void CGame::SetVIPInfo(const char* key, int value) { m_mapVIPInfo[key] = value; }
+
+void CGame::AddNote(std::string text) { m_vecNotes.insert(m_vecNotes.begin(), "* " + text); }
+
+void CGame::AddHonor(std::string text) { m_vecHonour.push_back(std::move(text)); }
+
+int CGame::ChangeFaction(const char* faction, int add) {
+    if (add) {
+        for (const std::string& f : m_vecFactions)
+            if (f == faction) return 0;
+        m_vecFactions.emplace_back(faction);
+        return 1;
+    }
+    // A removed faction stays in the list as an empty entry.
+    for (std::string& f : m_vecFactions) {
+        if (f == faction) {
+            f.clear();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CGame::ChangeFactionEnmity(const char* faction, int amount, int add) {
+    const std::string name(faction);
+    int& enmity = m_mapFactionEnmity[name];
+    const int old = enmity;
+    enmity = Wrapped(old, amount, add);
+    // Only a crossing in the direction of the change counts: a negative amount moves the
+    // enmity the other way without a word.
+    if (add && old < kFeudEnmity && enmity >= kFeudEnmity) {
+        ShowTip((kFeudTip1 + name + kFeudTip2).c_str());
+        AddNote(kFeudNote1 + name + kFeudNote2 + name + kFeudNote3);
+    } else if (!add && old >= kFeudEnmity && enmity < kFeudEnmity) {
+        ShowTip((kFeudTip1 + name + kPeaceTip2).c_str());
+        AddNote(kFeudNote1 + name + kPeaceNote2 + name + kPeaceNote3);
+    }
+    plat::trace((name + "'s enmity:" + std::to_string(enmity) + "\n").c_str());
+}

@@ -1,0 +1,119 @@
+// The commands of the script language, one row each: the name, the argument kinds, what the
+// script does after it, and the body. The bodies of the block and variable commands act on
+// the script; every other body calls one operation of the game object
+// (game/ScriptCommands.cpp).
+#include "CommandTable.h"
+
+#include "Game.h"
+#include "Random.h"
+
+namespace {
+
+// "脚本第 %d 行错误：第 3 个参数的取值应在0与2之间\n"
+constexpr const char* kBadMissionKind =
+    "\xBD\xC5\xB1\xBE\xB5\xDA %d \xD0\xD0\xB4\xED\xCE\xF3\xA3\xBA\xB5\xDA 3 \xB8\xF6\xB2\xCE\xCA\xFD\xB5\xC4\xC8\xA1"
+    "\xD6\xB5\xD3\xA6\xD4\xDA"
+    "0"
+    "\xD3\xEB"
+    "2"
+    "\xD6\xAE\xBC\xE4\n";
+// "脚本第 %d 行错误：%s没有配对的if/else/endif块"
+constexpr const char* kNoBlock =
+    "\xBD\xC5\xB1\xBE\xB5\xDA %d \xD0\xD0\xB4\xED\xCE\xF3\xA3\xBA%s\xC3\xBB\xD3\xD0\xC5\xE4\xB6\xD4\xB5\xC4"
+    "if/else/endif\xBF\xE9";
+
+int Nothing(SScriptCall&) { return 0; }
+
+// A condition of 0 goes on behind the block's else line, or behind its endif line when it has
+// none. An if line that the pairing did not take (written "if" alone) has no block and stops.
+int If(SScriptCall& c) {
+    const SIfBlock* block = c.script.FindIfBlock(c.script.m_nCurLine, CScript::kIfLine);
+    if (!block) {
+        c.script.LogLine(kNoBlock, "if");
+        c.bStop = true;
+        return 0;
+    }
+    if (c.n[1] == 0) c.script.m_nCurLine = block->nElseLine != -1 ? block->nElseLine : block->nEndifLine;
+    return 0;
+}
+
+// Reached only from the if part: goes on behind the endif line. An else line that the pairing
+// did not take (written "else()") has no block and stops.
+int Else(SScriptCall& c) {
+    const SIfBlock* block = c.script.FindIfBlock(c.script.m_nCurLine, CScript::kElseLine);
+    if (!block) {
+        c.script.LogLine(kNoBlock, "else");
+        c.bStop = true;
+        return 0;
+    }
+    c.script.m_nCurLine = block->nEndifLine;
+    return 0;
+}
+
+// Creates the variable, or sets it when it exists; a variable holding -1 exists like any
+// other, so it is set rather than shadowed by a second one of the same name.
+int SetInt(SScriptCall& c) {
+    if (SScriptVar* var = c.script.FindVar(c.s[1]))
+        var->nValue = c.n[2];
+    else
+        c.script.m_vecVars.push_back(SScriptVar{c.n[2], c.s[1]});
+    return 0;
+}
+
+int AddMission(SScriptCall& c) {
+    if (c.n[3] < 0 || c.n[3] > 2) {
+        c.script.LogLine(kBadMissionKind);
+        c.bStop = true;
+        return 0;
+    }
+    c.game.AddMission(c.s[1], c.s[2], c.n[3], c.s[4], c.n[5], c.n[6], c.n[7]);
+    return 0;
+}
+
+// Each draw seeds a new generator from the clock and keeps its second number.
+int GetRandomNum(SScriptCall& c) {
+    CRandom random;
+    random.Seed(0);
+    random.Random(c.n[1]);
+    return random.Random(c.n[1]);
+}
+
+const SScriptCommand kCommands[] = {
+    {"Say", "sss", SA_PAUSE, [](SScriptCall& c) { return c.game.Say(c.s[1], c.s[2], c.s[3]); }},
+    {"Ask", "sssw", SA_PAUSE, [](SScriptCall& c) { return c.game.Ask(c.s[1], c.s[2], c.s[3], c.s[4]); }},
+    {"if", "n", SA_GO_ON, If},
+    {"else", "", SA_GO_ON, Else},
+    {"endif", "", SA_GO_ON, Nothing},
+    {"SetInt", "sn", SA_GO_ON, SetInt},
+    {"AddMission", "ssnsnnn", SA_GO_ON, AddMission},
+    {"CheckMission", "sv", SA_GO_ON, [](SScriptCall& c) { return c.game.CheckMission(c.s[1]); }},
+    {"exit", "", SA_STOP, Nothing},
+    {"end", "", SA_STOP, Nothing},
+    {"AddHonor", "s", SA_GO_ON, [](SScriptCall& c) { c.game.AddHonor(c.s[1]); return 0; }},
+    {"AddNote", "s", SA_GO_ON, [](SScriptCall& c) { c.game.AddNote(c.s[1]); return 0; }},
+    {"AddFaction", "s", SA_GO_ON, [](SScriptCall& c) { return c.game.ChangeFaction(c.s[1], 1); }},
+    {"RemoveFaction", "s", SA_GO_ON, [](SScriptCall& c) { return c.game.ChangeFaction(c.s[1], 0); }},
+    {"AddGirlLove", "sn", SA_GO_ON, [](SScriptCall& c) { c.game.ChangeGirlLove(c.s[1], c.n[2], 1); return 0; }},
+    {"SubGirlLove", "sn", SA_GO_ON, [](SScriptCall& c) { c.game.ChangeGirlLove(c.s[1], c.n[2], 0); return 0; }},
+    {"GetGirlLove", "sv", SA_GO_ON, [](SScriptCall& c) { return c.game.GetGirlLove(c.s[1]); }},
+    {"GetVIPInfo", "sv", SA_GO_ON, [](SScriptCall& c) { return c.game.GetVIPInfo(c.s[1]); }},
+    {"SetVIPInfo", "sn", SA_GO_ON, [](SScriptCall& c) { c.game.SetVIPInfo(c.s[1], c.n[2]); return 0; }},
+    {"GetRandomNum", "nv", SA_GO_ON, GetRandomNum},
+    {"PlayMusic", "s", SA_GO_ON, [](SScriptCall& c) { c.game.PlayMusic(c.s[1]); return 0; }},
+    {"PlaySound", "s", SA_GO_ON, [](SScriptCall& c) { return c.game.PlaySound(c.s[1]); }},
+    {"ShowTip", "s", SA_GO_ON, [](SScriptCall& c) { c.game.ShowTip(c.s[1]); return 0; }},
+    {"AddFactionEnmity", "sn", SA_GO_ON,
+     [](SScriptCall& c) { c.game.ChangeFactionEnmity(c.s[1], c.n[2], 1); return 0; }},
+    {"SubFactionEnmity", "sn", SA_GO_ON,
+     [](SScriptCall& c) { c.game.ChangeFactionEnmity(c.s[1], c.n[2], 0); return 0; }},
+    {"GetMissionObjCount", "sv", SA_GO_ON, [](SScriptCall& c) { return c.game.GetMissionObjCount(c.s[1]); }},
+    {"ShowTutorial", "", SA_GO_ON, [](SScriptCall& c) { c.game.ShowTutorial(); return 0; }},
+};
+
+}  // namespace
+
+const SScriptCommand* FindScriptCommand(std::string_view name) {
+    for (const SScriptCommand& command : kCommands)
+        if (name == command.szName) return &command;
+    return nullptr;
+}

@@ -1,0 +1,38 @@
+// The command table of the script language: one row per command, naming it, giving the kinds
+// of its arguments and what the script does after it, and the body that carries it out on the
+// game object. CScript::ExecuteLine reads the arguments as the row says, tests them, then
+// calls the body.
+#pragma once
+
+#include <string_view>
+
+#include "Script.h"
+
+// What a command's body gets: the script, the game, and its arguments' values by number.
+struct SScriptCall {
+    CScript& script;
+    CGame& game;
+    const char* s[CScript::kArgSlots] = {};  // string arguments and variable names
+    int n[CScript::kArgSlots] = {};          // integer arguments
+    bool bStop = false;                      // set by a body that stops the script
+};
+
+// What the script does once the body has run.
+enum EScriptAfter {
+    SA_GO_ON = 0,
+    SA_PAUSE,  // waits until the game clears the pause
+    SA_STOP,   // finished
+};
+
+struct SScriptCommand {
+    const char* szName;
+    // One letter per argument, in order: 's' a string, 'n' an integer, 'v' a result variable
+    // (it must exist and not hold -1; the body's result is stored into it), 'w' a variable the
+    // game stores into later (as 'v', looked up without a message; nothing is stored now).
+    const char* szArgs;
+    int nAfter;  // EScriptAfter
+    int (*pfnBody)(SScriptCall& call);
+};
+
+// The row of the command named exactly so (whole, case-sensitive); null when none.
+const SScriptCommand* FindScriptCommand(std::string_view name);

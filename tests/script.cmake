@@ -1,0 +1,15 @@
+# The script interpreter on packages written by the package writer (loading, pairing,
+# arguments, expressions, the run loop and the commands that act on the script), and the
+# script packer.
+vorn_test(script_tests SOURCES
+  unit/ScriptLoadTest.cpp
+  unit/ScriptExpressionTest.cpp
+  unit/ScriptRunTest.cpp
+  unit/ScriptPackTest.cpp
+  LIBS game qpk_writer tools_scriptpack)
+
+# The script commands on the started game, headless, on the demo data (build/demo, made by the
+# default build) with script packages of the tests' own.
+vorn_test(script_integration_tests SOURCES
+  integration/ScriptCommandsTest.cpp
+  LIBS game qpk_writer)
