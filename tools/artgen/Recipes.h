@@ -1,5 +1,5 @@
-// The recipes of the ui and face packages' pictures: one function per picture, and the tables
-// that name the entry each one becomes.
+// The recipes of the graphics packages' pictures: one function per picture, and the tables that
+// name the entry each one becomes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "Picture.h"
+
+namespace tools {
+struct RoleDescription;
+}
 
 namespace tools::art {
 
@@ -42,5 +46,7 @@ struct Recipe {
 };
 std::vector<Recipe> uiRecipes();
 std::vector<Recipe> faceRecipes();
+// Every pose picture that the role descriptions name, at each description's frame size.
+std::vector<Recipe> roleRecipes(const std::vector<RoleDescription>& roles);
 
 }  // namespace tools::art
