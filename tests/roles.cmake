@@ -5,3 +5,9 @@ vorn_test(world_role_tests SOURCES
   unit/RoleTest.cpp
   unit/PmgWriterTest.cpp
   LIBS world tools_pmg tools_database qpk_writer)
+
+# The demo's role files and skill pictures as the default build made them in build/demo/.
+vorn_test(role_content_tests SOURCES
+  unit/DemoRolesTest.cpp
+  LIBS world tools_roledesc)
+add_dependencies(role_content_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases)
