@@ -23,7 +23,6 @@ namespace {
 
 // Frames are drawn through the corner of the 640x640 tile surface.
 constexpr int kMaxFrameSide = 640;
-constexpr std::uint16_t kKey565 = 0xF81F;
 
 // Copies text into a fixed field, cut to width - 1 bytes on a character boundary.
 void CopyField(char* field, std::size_t width, const char* text) {
@@ -31,17 +30,6 @@ void CopyField(char* field, std::size_t width, const char* text) {
     const std::size_t n = plat::gbkCutLength(t, width - 1);
     std::memset(field, 0, width);
     std::memcpy(field, t.data(), n);
-}
-
-// The hover highlight: each 5-6-5 field raised (red and blue by 7, green by 14) up to its
-// maximum; the key stays the key.
-std::uint16_t Brighten(std::uint16_t p) {
-    if (p == kKey565) return p;
-    unsigned r = (p >> 11) + 7u, g = ((p >> 5) & 0x3Fu) + 14u, b = (p & 0x1Fu) + 7u;
-    r = r < 31u ? r : 31u;
-    g = g < 63u ? g : 63u;
-    b = b < 31u ? b : 31u;
-    return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
 }
 
 }  // namespace
@@ -195,7 +183,7 @@ void CRole::BlitFrame(int surface, const char* bitmap, int x, int y, int width, 
     if (m_bHighlight && std::strcmp(m_szState, "die") != 0) {
         plat::LockedRect locked;
         if (tile->lock(&corner, locked) == plat::kSurfaceOk) {
-            plat::transformPixels(locked, Brighten);
+            BrightenPixels(locked);
             tile->unlock();
         }
     }
