@@ -345,19 +345,24 @@ VORN_PIXEL_LOOP void DarkenRow(const std::uint16_t* __restrict in, std::uint16_t
     }
 }
 
+inline std::uint16_t BrightenPixel(std::uint16_t p) {
+    // Each field plus 7 (green 14), stopping at its maximum; small values, so the minimum
+    // needs no unsigned compare.
+    std::int16_t r = static_cast<std::int16_t>((p >> 11) + 7), g = static_cast<std::int16_t>(((p >> 5) & 0x3F) + 14),
+                 b = static_cast<std::int16_t>((p & 0x1F) + 7);
+    r = r < 31 ? r : std::int16_t{31};
+    g = g < 63 ? g : std::int16_t{63};
+    b = b < 31 ? b : std::int16_t{31};
+    const std::uint16_t bright = static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+    return p == kMagenta565 ? p : bright;
+}
+
 VORN_PIXEL_LOOP void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint16_t p = in[i];
-        // Each field plus 7 (green 14), stopping at its maximum; small values, so the minimum
-        // needs no unsigned compare.
-        std::int16_t r = static_cast<std::int16_t>((p >> 11) + 7), g = static_cast<std::int16_t>(((p >> 5) & 0x3F) + 14),
-                     b = static_cast<std::int16_t>((p & 0x1F) + 7);
-        r = r < 31 ? r : std::int16_t{31};
-        g = g < 63 ? g : std::int16_t{63};
-        b = b < 31 ? b : std::int16_t{31};
-        const std::uint16_t bright = static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
-        out[i] = p == kMagenta565 ? p : bright;
-    }
+    for (int i = 0; i < n; ++i) out[i] = BrightenPixel(in[i]);
+}
+
+VORN_PIXEL_LOOP void BrightenRowInPlace(std::uint16_t* p, int n) {
+    for (int i = 0; i < n; ++i) p[i] = BrightenPixel(p[i]);
 }
 
 // Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
@@ -429,6 +434,10 @@ plat::SurfaceStatus CGraph::DarkenRect(int surface, int left, int top, int right
 plat::SurfaceStatus CGraph::BrightenRect(int surface, int left, int top, int right, int bottom) {
     return ScratchEffect(surface, SURFACE_OBJECT, left, top, right, bottom,
                          [](const std::uint16_t* in, std::uint16_t* out, int n) { BrightenRow(in, out, n); });
+}
+
+void BrightenPixels(const plat::LockedRect& rect) {
+    for (int y = 0; y < rect.height; ++y) BrightenRowInPlace(rect.row(y), rect.width);
 }
 
 plat::SurfaceStatus CGraph::BlendRect(int surface, int left, int top, int right, int bottom, int toBlack) {

@@ -44,6 +44,9 @@ std::uint32_t ColorMatch(plat::Surface* surface, plat::Colour colour);
 // Sets that value as the surface's source colour key.
 plat::SurfaceStatus SetColorKey(plat::Surface* surface, plat::Colour colour);
 plat::Rect MakeRect(int left, int top, int right, int bottom);
+// BrightenRect's rule applied in place to a locked rectangle (every pixel but the key value
+// 0xF81F, as 5-6-5): the hover highlight of a role's frame.
+void BrightenPixels(const plat::LockedRect& rect);
 
 class CGraph {
 public:

@@ -15,6 +15,7 @@
 #include "Mission.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "Role.h"
 #include "Script.h"
 #include "SkillInfo.h"
 #include "Sound.h"
@@ -93,7 +94,11 @@ CGame::CGame() {
     m_hCursor = plat::loadCursorFile("data\\cursor.ani");
 
     CPanel::s_pGraph = m_pGraph;
+    CRole::s_pGraph = m_pGraph;
     CItemPack::s_dataBase = m_pItemDB;
+    CRole::s_dataBase = m_pItemDB;
+    CRole::s_skillDataBase = m_pSkillDB;
+    CRole::s_pMissionSystem = m_pMissionSystem;
 
     m_bWindowMode = 0;
     m_nDesktopBpp = 16;
@@ -153,6 +158,10 @@ CGame::~CGame() {
     CPanel::s_pGraph = nullptr;
     CButton::s_pGraph = nullptr;
     CItemPack::s_dataBase = nullptr;
+    CRole::s_pGraph = nullptr;
+    CRole::s_dataBase = nullptr;
+    CRole::s_skillDataBase = nullptr;
+    CRole::s_pMissionSystem = nullptr;
     if (g_pGame == this) g_pGame = nullptr;
 }
 

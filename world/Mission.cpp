@@ -229,11 +229,6 @@ int CMissionSystem::AddMissionFromRecord(const SMissionRecord& record) {
     std::string shown(name);
     if (cut) m_log.Write("load mission %s: a text without its end was cut", shown.c_str());
 
-    if (record.m_nKind < MK_GET_ITEMS || record.m_nKind > MK_KILL_ANY) {
-        m_log.Write("load mission %s: kind %d is not a mission kind, the mission is skipped", shown.c_str(),
-                    record.m_nKind);
-        return 0;
-    }
     int done = record.m_nDone;
     if (done != 0 && done != 1) {
         m_log.Write("load mission %s: done flag %d taken as 1", shown.c_str(), done);

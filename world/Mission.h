@@ -157,8 +157,9 @@ public:
     bool GetMissionRecord(int index, SMissionRecord& record);
     // Appends a mission rebuilt from all nine fields of a saved record, have and done
     // included (a repeated name is not looked for). The record is checked first: a text
-    // without its NUL is cut, a done flag other than 0 and 1 becomes 1, and a record of an
-    // unknown kind is skipped (result 0); each with a log line. 1 when appended.
+    // without its NUL is cut and a done flag other than 0 and 1 becomes 1, each with a log
+    // line. Any kind is kept, as AddMission keeps the kind a script gives (a mission of no
+    // known kind shows its text alone). The result is 1.
     int AddMissionFromRecord(const SMissionRecord& record);
     // Removes every mission.
     void ClearMissions() { m_missions.clear(); }

@@ -163,9 +163,17 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
             }
             break;
         case 24:
-            for (int i = x0; i < x1; ++i) {
-                const unsigned char* p = src + 3 * i;
-                dst[x + i] = f.fromColour(rgb(p[2], p[1], p[0]));
+            if (f.is555()) {
+                for (int i = x0; i < x1; ++i) {
+                    const unsigned char* p = src + 3 * i;
+                    dst[x + i] = f.fromColour(rgb(p[2], p[1], p[0]));
+                }
+            } else {
+                // The pictures of the game: each pixel packed straight into 5-6-5.
+                for (int i = x0; i < x1; ++i) {
+                    const unsigned char* p = src + 3 * i;
+                    dst[x + i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+                }
             }
             break;
         case 32:

@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "Graph.h"
 #include "MVDShow.h"
+#include "Role.h"
 #include "Sound.h"
 #include "TestSupport.h"
 #include "WinMain.h"
@@ -283,6 +284,21 @@ TEST_F(StartUpTest, WithoutASoundDeviceTheGameGoesOnSilentAfterOneBox) {
     PointAt(*game, plat::Point{kExitButton.x + 20, kExitButton.y + 10});
     game->RunFrame();
     EXPECT_TRUE(plat::headless::audio().plays.empty());
+}
+
+TEST_F(StartUpTest, TheGameObjectPublishesItsRendererDatabasesAndMissionBookToTheRoles) {
+    auto game = std::make_unique<CGame>();
+    EXPECT_EQ(CRole::s_pGraph, game->m_pGraph);
+    EXPECT_EQ(CRole::s_dataBase, game->m_pItemDB);
+    EXPECT_EQ(CRole::s_skillDataBase, game->m_pSkillDB);
+    EXPECT_EQ(CRole::s_pMissionSystem, game->m_pMissionSystem);
+    EXPECT_NE(CRole::s_pGraph, nullptr);
+    game.reset();
+    // Nothing points at the freed objects.
+    EXPECT_EQ(CRole::s_pGraph, nullptr);
+    EXPECT_EQ(CRole::s_dataBase, nullptr);
+    EXPECT_EQ(CRole::s_skillDataBase, nullptr);
+    EXPECT_EQ(CRole::s_pMissionSystem, nullptr);
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ TEST(DibTest, ConvertsToTheSurfaceFormatAndClips) {
     EXPECT_EQ(s555.rowPointer(1)[0], 0x7C00);                     // red, the first column cut off
     EXPECT_EQ(s555.rowPointer(1)[1], PixelFormat::rgb555().fromColour(plat::rgb(30, 20, 10)));
     EXPECT_EQ(s555.rowPointer(0)[0], 0);
+    Surface s565(3, 1, PixelFormat::rgb565());
+    EXPECT_EQ(draw(s565, 0, 0, bmp), 1);
+    EXPECT_EQ(s565.rowPointer(0)[0], 0xF81F);
+    EXPECT_EQ(s565.rowPointer(0)[2], PixelFormat::rgb565().fromColour(plat::rgb(30, 20, 10)));  // truncated
     Surface s(2, 2, PixelFormat::rgb565());
     EXPECT_EQ(draw(s, 5, 5, bmp), 1);  // wholly outside: drawn, nothing visible
     EXPECT_EQ(draw(s, 0, -1, bmp), 1);

@@ -462,8 +462,8 @@ TEST_F(Missions, DamagedRecordsAreMendedOrSkipped) {
          1, nullptr, true},
         {"done flag 5", [](SMissionRecord& r) { r.m_nDone = 5; }, 1, "* text<4(Done)/>", true},
         {"done flag -1", [](SMissionRecord& r) { r.m_nDone = -1; }, 1, "* text<4(Done)/>", true},
-        {"kind 3", [](SMissionRecord& r) { r.m_nKind = 3; }, 0, nullptr, true},
-        {"kind -1", [](SMissionRecord& r) { r.m_nKind = -1; }, 0, nullptr, true},
+        {"kind 3", [](SMissionRecord& r) { r.m_nKind = 3; }, 1, "* text", false},
+        {"kind -1", [](SMissionRecord& r) { r.m_nKind = -1; }, 1, "* text", false},
         {"counts anywhere in range", [](SMissionRecord& r) { r.m_nNeed = INT_MIN; r.m_nHave = INT_MAX; }, 1,
          "* text(need to kill <20/> Wolf yet)", false},
     };
@@ -481,6 +481,7 @@ TEST_F(Missions, DamagedRecordsAreMendedOrSkipped) {
         EXPECT_LT(std::strlen(back.m_szText), sizeof back.m_szText);
         EXPECT_LT(std::strlen(back.m_szTarget), sizeof back.m_szTarget);
         EXPECT_TRUE(back.m_nDone == 0 || back.m_nDone == 1);
+        EXPECT_EQ(back.m_nKind, r.m_nKind);  // saved again as it came
         if (c.line) {
             EXPECT_EQ(book.GetMissionTexts(), std::vector<std::string>{c.line});
         }

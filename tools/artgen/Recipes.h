@@ -1,5 +1,5 @@
-// The recipes of the ui and face packages' pictures: one function per picture, and the tables
-// that name the entry each one becomes.
+// The recipes of the graphics packages' pictures: one function per picture, and the tables that
+// name the entry each one becomes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "Picture.h"
+
+namespace tools {
+struct RoleDescription;
+}
 
 namespace tools::art {
 
@@ -45,5 +49,7 @@ std::vector<Recipe> uiRecipes();
 Picture packPanel(int grid);
 std::vector<Recipe> packPanelRecipes();
 std::vector<Recipe> faceRecipes();
+// Every pose picture that the role descriptions name, at each description's frame size.
+std::vector<Recipe> roleRecipes(const std::vector<RoleDescription>& roles);
 
 }  // namespace tools::art

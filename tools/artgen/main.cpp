@@ -1,22 +1,26 @@
 // artgen: draws the pictures of one graphics package from their recipes and writes them as BMP
 // files.
-//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face] [--stamp <file>]
-//          [--png <preview-dir>]
-// The set is the package whose pictures are drawn: ui (the default) or face.
-// Every picture of the table is written, but only when its bytes changed; other .bmp files in
-// <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
+//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role]
+//          [--roles <description-dir>] [--stamp <file>] [--png <preview-dir>]
+// The set is the package whose pictures are drawn: ui (the default), face or role (every picture
+// that the role descriptions *.role of <description-dir> name). An entry name
+// with backslashes is written into subfolders of <out-dir>.
+// Every picture of the table is written, but only when its bytes changed; other .bmp files
+// under <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
 // rewritten when anything in the folder changed (or when it is missing), so that the build
 // repacks the folder only then. --png also writes each finished picture as PNG for review.
 #include <cairo.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Paint.h"
 #include "Recipes.h"
+#include "RoleDesc.h"
 #include "plat/file.h"
 
 namespace {
@@ -38,10 +42,46 @@ bool writePreview(const tools::Picture& p, const std::string& path) {
     return ok;
 }
 
+// The role descriptions of a folder, in name order.
+bool readRoleDescriptions(const std::filesystem::path& dir, std::vector<tools::RoleDescription>& out,
+                          std::string& error) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".role") files.push_back(entry.path());
+    if (ec) {
+        error = "cannot read " + dir.string();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const auto bytes = plat::readFile(file.string());
+        if (!bytes) {
+            error = "cannot read " + file.string();
+            return false;
+        }
+        tools::RoleDescription d;
+        std::string why;
+        if (!tools::parseRoleDescription(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                         d, why)) {
+            error = file.string() + ": " + why;
+            return false;
+        }
+        out.push_back(std::move(d));
+    }
+    return true;
+}
+
+// The file under the output folder of an entry name: hero\walk1_0.bmp is hero/walk1_0.bmp.
+std::string entryPath(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string preview, stamp, set = "ui";
+    std::string preview, stamp, roles, set = "ui";
     bool usage = argc < 4;
     for (int i = 4; i < argc && !usage; i += 2) {
         const std::string option = argv[i];
@@ -53,14 +93,17 @@ int main(int argc, char** argv) {
             stamp = argv[i + 1];
         else if (option == "--set")
             set = argv[i + 1];
+        else if (option == "--roles")
+            roles = argv[i + 1];
         else
             usage = true;
     }
-    if (set != "ui" && set != "face") usage = true;
+    if (set != "ui" && set != "face" && set != "role") usage = true;
+    if (set == "role" && roles.empty()) usage = true;
     if (usage) {
         std::fprintf(stderr,
-                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face] [--stamp <file>] "
-                     "[--png <dir>]\n");
+                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role] "
+                     "[--roles <dir>] [--stamp <file>] [--png <dir>]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
@@ -74,15 +117,25 @@ int main(int argc, char** argv) {
         tools::art::releaseFonts();
         return 1;
     }
+    std::vector<tools::RoleDescription> descriptions;
+    if (set == "role" && !readRoleDescriptions(roles, descriptions, error)) {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        tools::art::releaseFonts();
+        return 1;
+    }
     int status = 0;
     bool changed = false;
     std::set<std::string> names;
-    const std::vector<tools::art::Recipe> recipes = set == "face" ? tools::art::faceRecipes() : tools::art::uiRecipes();
+    const std::vector<tools::art::Recipe> recipes = set == "face"    ? tools::art::faceRecipes()
+                                                    : set == "role"  ? tools::art::roleRecipes(descriptions)
+                                                                     : tools::art::uiRecipes();
     for (const tools::art::Recipe& recipe : recipes) {
-        names.insert(recipe.name);
+        const std::string name = entryPath(recipe.name);
+        names.insert(name);
         const tools::Picture picture = recipe.make();
         const std::string bytes = tools::encodeBmp24(picture);
-        const std::string path = (out / recipe.name).string();
+        const std::string path = (out / name).string();
+        std::filesystem::create_directories((out / name).parent_path(), ec);
         const auto old = plat::readFile(path);
         const bool same = old && old->size() == bytes.size() && std::equal(old->begin(), old->end(), bytes.begin(),
                                                                           [](unsigned char a, char b) {
@@ -95,17 +148,21 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         }
-        if (!preview.empty() && !writePreview(picture, preview + "/" + recipe.name + ".png")) {
+        if (!preview.empty()) std::filesystem::create_directories(std::filesystem::path(preview + "/" + name).parent_path(), ec);
+        if (!preview.empty() && !writePreview(picture, preview + "/" + name + ".png")) {
             std::fprintf(stderr, "artgen: cannot write the preview of %s\n", recipe.name.c_str());
             status = 1;
         }
     }
-    for (const auto& entry : std::filesystem::directory_iterator(out, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".bmp" && !names.count(name)) {
-            std::filesystem::remove(entry.path(), ec);
-            changed = true;
-        }
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out, ec)) {
+        const std::string name = entry.path().lexically_relative(out).generic_string();
+        if (entry.is_regular_file() && entry.path().extension() == ".bmp" && !names.count(name))
+            stale.push_back(entry.path());
+    }
+    for (const auto& path : stale) {
+        std::filesystem::remove(path, ec);
+        changed = true;
     }
     if (!stamp.empty() && (changed || !std::filesystem::exists(stamp)) && !plat::writeFileAtomic(stamp, "")) {
         std::fprintf(stderr, "artgen: cannot write %s\n", stamp.c_str());

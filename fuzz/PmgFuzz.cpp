@@ -1,0 +1,169 @@
+// Arbitrary bytes as a role animation file: the role is built from them on the headless
+// backend, then every animation it holds (and one it does not) is drawn in every direction,
+// those outside 1..8 included, at every step (up to 12) and one step on each side, plain and
+// highlighted, onto the middle and the ground layer. The role package holds pictures for some of the names
+// the demo's hero uses, so that the seeds draw found pictures and missing ones. Nothing may be
+// read or written outside the tables or the surfaces, and a loaded role's current frame is
+// always a frame.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Graph.h"
+#include "PackageWriter.h"
+#include "Role.h"
+#include "Sound.h"
+#include "plat/bytes.h"
+#include "plat/headless.h"
+#include "plat/window.h"
+
+namespace {
+
+char g_workDir[64];
+int g_home = -1;  // the fuzzer's own directory, where its corpus and crash files are
+CGraph* g_graph = nullptr;
+plat::headless::Host* g_host = nullptr;
+
+// A 24-bit BMP of w x h: a shaded body on a magenta ground, its shade from the seed.
+std::string picture(int w, int h, int seed) {
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+    std::string bmp(54 + stride * static_cast<std::size_t>(h), '\0');
+    auto* p = reinterpret_cast<unsigned char*>(bmp.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    plat::le::put32(p + 2, static_cast<std::uint32_t>(bmp.size()));
+    plat::le::put32(p + 10, 54);
+    plat::le::put32(p + 14, 40);
+    plat::le::put32(p + 18, static_cast<std::uint32_t>(w));
+    plat::le::put32(p + 22, static_cast<std::uint32_t>(h));
+    plat::le::put16(p + 26, 1);
+    plat::le::put16(p + 28, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* px = p + 54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+            const bool body = (x - w / 2) * (x - w / 2) * 4 + (y - h / 2) * (y - h / 2) < w * w;
+            px[0] = body ? static_cast<unsigned char>(seed * 7 + x) : 255;
+            px[1] = body ? static_cast<unsigned char>(seed * 3 + y) : 0;
+            px[2] = body ? static_cast<unsigned char>(seed * 5) : 255;
+        }
+    return bmp;
+}
+
+void setUp() {
+    g_host = &plat::headless::install();
+    g_host->display.syntheticFont = true;
+    // The role's log and the renderer's go to a folder of their own, where the log is only
+    // /dev/null; the role file is read from its data folder. Each input runs in that folder.
+    std::strcpy(g_workDir, "/tmp/fuzz-pmg-XXXXXX");
+    g_home = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (g_home < 0 || !::mkdtemp(g_workDir) || ::chdir(g_workDir) != 0) std::abort();
+    if (::symlink("/dev/null", "GameEngine.log") != 0 || ::mkdir("data", 0700) != 0) std::abort();
+
+    std::vector<std::pair<std::string, std::string>> entries;
+    int seed = 0;
+    // Three of the hero's animations, the others missing; the pictures are smaller than its
+    // frames, as the reader never compares the two, so that packing them stays quick.
+    const struct {
+        const char* name;
+        int poses;
+    } anims[] = {{"stand", 4}, {"walk", 8}, {"fight", 6}};
+    for (const auto& a : anims)
+        for (int d = 1; d <= 8; ++d)
+            for (int pose = 0; pose < a.poses; ++pose)
+                entries.emplace_back(std::string("hero\\") + a.name + std::to_string(d) + "_" + std::to_string(pose) +
+                                         ".bmp",
+                                     picture(16, 16, ++seed));
+    std::ofstream("role.qpk", std::ios::binary) << tools::packageBytes(tools::treeFromEntries(entries));
+
+    plat::WindowClass wc;
+    wc.name = "VoZEDI";
+    wc.proc = &plat::defWindowProc;
+    plat::registerWindowClass(wc);
+    plat::showWindow(plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480), true);
+    CSound::SetEnabled(false);
+    g_graph = new CGraph();
+    if (!g_graph->InitDDraw(1)) std::abort();
+    std::strcpy(g_graph->m_szPackage[PACKAGE_ROLE], "role.qpk");
+    CRole::s_pGraph = g_graph;
+    if (::fchdir(g_home) != 0) std::abort();
+    std::atexit([] {
+        CRole::s_pGraph = nullptr;
+        delete g_graph;
+        const std::string dir = g_workDir;
+        ::unlink((dir + "/GameEngine.log").c_str());
+        ::unlink((dir + "/role.qpk").c_str());
+        ::unlink((dir + "/data/fuzz.pmg").c_str());
+        ::rmdir((dir + "/data").c_str());
+        ::rmdir(dir.c_str());
+    });
+}
+
+void checkCurrentFrame(const CRole& role) {
+    if (!role.IsLoaded()) {
+        if (role.m_nCurFrame != -1 || role.m_pSkill || !role.m_vecAnimations.empty()) std::abort();
+        return;
+    }
+    if (role.m_nCurFrame < 0 || role.m_nCurFrame >= static_cast<int>(role.m_vecFrames.size())) std::abort();
+    const plat::Rect r = role.GetRect();
+    if (r.right - r.left > 640 || r.bottom - r.top > 640 || r.right < r.left || r.bottom < r.top) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (::chdir(g_workDir) != 0) std::abort();
+    {
+        std::ofstream out("data/fuzz.pmg", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    g_host->traces.clear();  // the missing pictures' traces would pile up
+    const int cache = size & 1;
+    // Near the layer's corner half of the time, so that some frames reach over its edges.
+    const int x = size & 2 ? 3180 : 1000, y = size & 2 ? 20 : 800;
+    CRole role("fuzz.pmg", "fuzz", x, y, 10, 100, cache);
+    checkCurrentFrame(role);
+
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < role.m_vecAnimations.size() && i < 8; ++i) names.push_back(role.m_vecAnimations[i].m_szName);
+    names.push_back("dieout");
+    // Each direction and step once: odd directions highlighted, even steps through
+    // SetAnimation, odd ones through DrawFrame of the state that it left.
+    for (const std::string& name : names) {
+        const int a = role.FindAnimation(name.c_str());
+        const int steps = a < 0 ? 1 : role.m_vecAnimations[static_cast<std::size_t>(a)].m_nFramesPerDirection;
+        const int last = steps < 12 ? steps : 12;
+        for (int d = -1; d <= 9; ++d) {
+            role.m_bHighlight = d & 1;
+            role.SetDirection(d);
+            for (int s = -1; s <= last; ++s) {
+                if (s & 1)
+                    role.DrawFrame(s);
+                else
+                    role.SetAnimation(d, name.c_str(), s);
+                checkCurrentFrame(role);
+            }
+        }
+        if (role.IsLoaded()) {
+            const SPmgFrame& f = role.m_vecFrames[static_cast<std::size_t>(role.m_nCurFrame)];
+            role.BlitFrame(SURFACE_GROUND, f.m_szBitmap, role.m_nX - f.m_nWidth / 2, role.m_nY - f.m_nHeight / 2,
+                           f.m_nWidth, f.m_nHeight);
+        }
+    }
+    char state[20];
+    role.CopyStateName(state);
+    if (::strnlen(state, sizeof state) >= sizeof state) std::abort();
+    if (::fchdir(g_home) != 0) std::abort();
+    return 0;
+}
