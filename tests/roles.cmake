@@ -11,3 +11,9 @@ vorn_test(role_content_tests SOURCES
   unit/DemoRolesTest.cpp
   LIBS world tools_roledesc)
 add_dependencies(role_content_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases)
+
+# Roles in action: the pure rules alone, then states, movement, fighting, attributes, levels,
+# items and skills on roles drawn on the headless backend.
+vorn_test(role_action_tests SOURCES
+  unit/RoleRulesTest.cpp
+  LIBS world tools_pmg tools_database tools_wav qpk_writer)
