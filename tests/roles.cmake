@@ -16,4 +16,5 @@ add_dependencies(role_content_tests demo_roles demo_role_qpk demo_skill_qpk demo
 # items and skills on roles drawn on the headless backend.
 vorn_test(role_action_tests SOURCES
   unit/RoleRulesTest.cpp
+  unit/RoleActionsTest.cpp
   LIBS world tools_pmg tools_database tools_wav qpk_writer)
