@@ -17,4 +17,5 @@ add_dependencies(role_content_tests demo_roles demo_role_qpk demo_skill_qpk demo
 vorn_test(role_action_tests SOURCES
   unit/RoleRulesTest.cpp
   unit/RoleActionsTest.cpp
+  unit/RoleAttributesTest.cpp
   LIBS world tools_pmg tools_database tools_wav qpk_writer)
