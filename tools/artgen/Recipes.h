@@ -46,7 +46,8 @@ struct Recipe {
 };
 std::vector<Recipe> uiRecipes();
 std::vector<Recipe> faceRecipes();
-// Every pose picture that the role descriptions name, at each description's frame size.
-std::vector<Recipe> roleRecipes(const std::vector<RoleDescription>& roles);
+// Every pose picture that the role descriptions name, at each description's frame size; false
+// with a message when a description names a role or an animation that no figure draws.
+bool roleRecipes(const std::vector<RoleDescription>& roles, std::vector<Recipe>& out, std::string& error);
 
 }  // namespace tools::art
