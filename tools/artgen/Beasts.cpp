@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "Puppet.h"
+#include "Humanoid.h"
 
 namespace tools::art {
 
@@ -17,7 +17,6 @@ namespace {
 double frac(double v) { return v - std::floor(v); }
 double smooth(double t) { return t * t * (3 - 2 * t); }
 double lerpD(double a, double b, double t) { return a + (b - a) * t; }
-double yawOf(int direction) { return (5 - direction) * M_PI / 4; }
 
 Material mat(Col c, Tex t, double shine = 0, double texture = 1) {
     Material m;
@@ -29,13 +28,13 @@ Material mat(Col c, Tex t, double shine = 0, double texture = 1) {
 }
 
 Picture finish(Scene& scene, int direction, double extraYaw, V3 shift, int width, int height) {
-    const M3 turn = rotY(yawOf(direction) + extraYaw);
+    const M3 turn = rotY(directionYaw(direction) + extraYaw);
     scene.transform(turn, shift);
     View view;
     view.width = width;
     view.height = height;
     view.groundX = width / 2.0;
-    view.groundY = height - 13.0;
+    view.groundY = height - 16.0;
     return render(scene, view);
 }
 
@@ -252,36 +251,41 @@ WolfPose wolfFight(double t) {
     ready.jaw = 0.2;
     ready.tail = 0.2;
     WolfPose crouch = ready;
-    crouch.body = {0, -4.5, -3};
+    crouch.body = {0, -4.5, -1.5};
     crouch.pitch = 0.2;
     crouch.paw[0].z += 1;
     crouch.paw[1].z += 1;
     crouch.jaw = 0.35;
     WolfPose leap = ready;
-    leap.body = {0, 2.5, 7};
+    leap.body = {0, 1.5, 3};
     leap.pitch = -0.25;
     leap.neck = 0.1;
     leap.headPitch = -0.1;
     leap.jaw = 0.9;
-    leap.paw[0] = {-kLegX, 0, 19};
-    leap.paw[1] = {kLegX, 0, 18};
-    leap.pawLift[0] = 9;
-    leap.pawLift[1] = 8;
+    leap.paw[0] = {-kLegX, 0, 15};
+    leap.paw[1] = {kLegX, 0, 14};
+    leap.pawLift[0] = 6;
+    leap.pawLift[1] = 5;
     leap.paw[2].z -= 2;
     leap.paw[3].z -= 2;
     WolfPose bite = leap;
-    bite.body = {0, -1, 8};
+    bite.body = {0, -1, 4};
     bite.pitch = 0.15;
     bite.neck = -0.2;
     bite.headPitch = 0.25;
     bite.jaw = 0.1;
-    bite.paw[0] = {-kLegX, 0, 18};
-    bite.paw[1] = {kLegX, 0, 17};
+    bite.paw[0] = {-kLegX, 0, 14};
+    bite.paw[1] = {kLegX, 0, 13};
     bite.pawLift[0] = bite.pawLift[1] = 0;
     WolfPose back = ready;
     back.body = {0, -2.5, 2};
     back.jaw = 0.4;
     back.headYaw = 0.2;
+    // The whole attack is set back a little, so that the lunge stays in the frame.
+    for (WolfPose* p : {&ready, &crouch, &leap, &bite, &back}) {
+        p->body.z -= 1.5;
+        for (V3& paw : p->paw) paw.z -= 1.5;
+    }
     return keyed({{0, ready}, {0.14, crouch}, {0.29, leap}, {0.57, bite}, {0.86, back}, {1, ready}}, t);
 }
 
@@ -341,7 +345,11 @@ WolfPose wolfDie(double t, double side) {
     return keyed({{0, hit}, {0.125, stagger}, {0.25, sink}, {0.5, fall}, {0.75, down}, {1, still}}, t);
 }
 
-Picture drawWolf(const std::string& anim, int direction, double t, double stride, int width, int height) {
+// The wolf is modelled a little larger than it is drawn.
+constexpr double kWolfScale = 0.88;
+
+Picture drawWolf(const std::string& anim, int direction, double t, double mapStride, int width, int height) {
+    const double stride = mapStride / kWolfScale;
     WolfPose p;
     if (anim == "stand")
         p = wolfStand(t);
@@ -354,9 +362,9 @@ Picture drawWolf(const std::string& anim, int direction, double t, double stride
     else
         // The wolf falls on the side that leaves its legs toward the viewer, where they read as
         // the legs of a lying animal.
-        p = wolfDie(t, std::sin(yawOf(direction)) > 1e-6 ? -1 : 1);
+        p = wolfDie(t, std::sin(directionYaw(direction)) > 1e-6 ? -1 : 1);
     Scene sc = wolfScene(p);
-    // The lunge carries the wolf forward; the picture keeps it centred on its place.
+    sc.scale(kWolfScale);
     return finish(sc, direction, 0, V3{}, width, height);
 }
 
@@ -472,23 +480,28 @@ BirdPose birdDie(double t) {
     tumble.roll = 1.5;
     tumble.wings = 0.4;
     tumble.spread = 0.7;
+    // Down on its side, the legs sticking out, a wing loose.
     BirdPose fallen = tumble;
-    fallen.lift = -4;
-    fallen.roll = 2.5;
-    fallen.spread = 0.9;
-    fallen.wings = 0;
+    fallen.lift = -3.5;
+    fallen.roll = 1.3;
+    fallen.spread = 0.5;
+    fallen.wings = 0.3;
     fallen.legsUp = true;
     fallen.crouch = 0.5;
     BirdPose limp = fallen;
-    limp.lift = -6;
-    limp.roll = 2.9;
-    limp.spread = 0.8;
-    limp.wings = -0.2;
+    limp.lift = -5.0;
+    limp.roll = 1.45;
+    limp.spread = 0.12;
+    limp.wings = 0;
     limp.headPitch = 0.6;
     limp.ruffle = 0.6;
+    limp.tail = -0.6;
     BirdPose still = limp;
-    still.lift = -6.5;
-    still.roll = 3.0;
+    still.lift = -5.4;
+    still.tail = -0.8;
+    still.headPitch = 0.9;
+    still.roll = 1.5;
+    still.spread = 0.05;
     still.ruffle = 0.3;
     still.headYaw = 0.8;
     const std::pair<double, BirdPose> keys[] = {{0, struck}, {0.125, flap}, {0.25, tumble}, {0.5, fallen}, {0.75, limp}, {1, still}};
@@ -519,7 +532,16 @@ Picture drawMagpie(const std::string& anim, int direction, double t, double, int
     Scene sc = birdScene(p);
     // The bird is small; drawn half as large again so that it reads on the map.
     sc.scale(1.55);
-    return finish(sc, direction, 0, V3{0, 4, 0}, width, height);
+    // The long tail puts the bird's middle behind its body: it is set forward by that much.
+    sc.transform(M3{}, V3{0, 0, 6});
+    // A struck bird tumbles round as it falls and comes to lie across the screen.
+    double turn = 0;
+    if (anim == "die") {
+        const double yaw = directionYaw(direction);
+        const double target = std::sin(yaw) < -1e-6 ? -M_PI / 2 : M_PI / 2;
+        turn = (target - yaw) * smooth(std::min(1.0, t / 0.5));
+    }
+    return finish(sc, direction, turn, V3{}, width, height);
 }
 
 // --- The rune stone ---------------------------------------------------------------------------

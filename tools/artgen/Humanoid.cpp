@@ -36,6 +36,14 @@ Chain twoBones(V3 root, V3 target, double first, double second, V3 hint) {
 
 }  // namespace
 
+double directionYaw(int direction) { return (5 - direction) * M_PI / 4; }
+
+double groundPerScreen(int direction) {
+    if (direction == 3 || direction == 7) return 1.0;
+    if (direction == 1 || direction == 5) return 2.0;
+    return std::sqrt(8.0) / std::sqrt(5.0);
+}
+
 Pose lerp(const Pose& a, const Pose& b, double t) {
     Pose p;
     p.pelvis = lerp(a.pelvis, b.pelvis, t);
@@ -169,9 +177,9 @@ void prop(Scene& sc, Prop what, const Skeleton& s, int side, const Look& look, c
             sc.limb(g - axis * 3, g + axis * 2.4, 1.1, 1.1, mat(rgb(40, 30, 26), Tex::Leather), kProp, across);
             sc.sphere(g - axis * 3.7, 1.4, mat(rgb(120, 110, 100), Tex::Metal, 0.6), kProp);
             sc.box(g + axis * 3.1, blade, {4.2, 0.8, 1.0}, 0.4, mat(rgb(90, 80, 74), Tex::Metal, 0.6), kProp);
-            sc.box(g + axis * 12.5, blade, {1.6, 9.0, 0.4}, 0.3, steel, kProp + 1);
+            sc.box(g + axis * 11.5, blade, {1.6, 8.0, 0.45}, 0.3, steel, kProp + 1);
             // The falchion widens toward its clipped tip.
-            sc.box(g + axis * 22.5 + across * 0.6, blade * rotZ(0.12), {2.3, 4.2, 0.4}, 0.5, steel, kProp + 1);
+            sc.box(g + axis * 20.5 + across * 0.6, blade * rotZ(0.12), {2.3, 3.8, 0.45}, 0.5, steel, kProp + 1);
             break;
         case Prop::Spear:
             sc.limb(g - axis * 44, g + axis * 26, 0.85, 0.8, wood, kProp, across);
@@ -240,6 +248,15 @@ void prop(Scene& sc, Prop what, const Skeleton& s, int side, const Look& look, c
 
 }  // namespace
 
+void groundProp(Scene& sc, Prop what, V3 where, double angle, const Look& look, const Build& b) {
+    Skeleton s;
+    const V3 axis{std::cos(angle), 0, std::sin(angle)}, across{-std::sin(angle), 0, std::cos(angle)};
+    s.grip[0] = where;
+    s.wrist[0] = where;
+    s.handR[0] = M3{across, cross(axis, across), axis};
+    prop(sc, what, s, 0, look, b);
+}
+
 void dress(Scene& sc, const Skeleton& s, const Build& b, const Look& look) {
     const double g = b.girth, lm = b.limbs;
     const Material skin = mat(look.skin, Tex::Skin, 0.12);
@@ -301,7 +318,7 @@ void dress(Scene& sc, const Skeleton& s, const Build& b, const Look& look) {
     }
     if (look.mantle.a > 0) {
         const Material cape = mat(look.mantle, Tex::Cloth, 0.05);
-        sc.ellipsoid(s.waist + s.chestR * V3{0, b.torso * 0.2, -5.8 * g}, s.chestR * rotX(0.18), {9.5 * g, 19, 2.4}, cape, kCape);
+        sc.ellipsoid(s.waist + s.chestR * V3{0, b.torso * 0.12, -5.6 * g}, s.chestR * rotX(0.16), {7.8 * g, 21, 2.0}, cape, kCape);
         band(sc, s.neckBase + s.chestR * V3{0, -1.5, 0}, s.chestR * rotX(-0.15), 7.5 * g, 5.8 * g, 2.2, cape, kCape);
     }
     if (look.shoulderGuard.a > 0) {
@@ -503,16 +520,16 @@ Pose idleBase(Idle idle) {
             }
             break;
         case Idle::StaffRight:
-            holdUpright(p.arm[0], 0.3, 0.95);
-            p.arm[0].abduct = 0.3;
+            holdUpright(p.arm[0], 0.12, 0.85);
+            p.arm[0].abduct = 0.2;
             break;
         case Idle::StaffLeft:
-            holdUpright(p.arm[1], 0.3, 0.95);
-            p.arm[1].abduct = 0.3;
+            holdUpright(p.arm[1], 0.12, 0.85);
+            p.arm[1].abduct = 0.2;
             break;
         case Idle::SpearRight:
-            holdUpright(p.arm[0], 0.15, 1.2);
-            p.arm[0].abduct = 0.4;
+            holdUpright(p.arm[0], 0.05, 1.2);
+            p.arm[0].abduct = 0.25;
             break;
         case Idle::Akimbo:
             for (ArmPose& a : p.arm) {
@@ -662,11 +679,12 @@ ArmPose angles(double swing, double abduct, double twist, double elbow, double w
 }
 
 // The right hand reaches for a point and points the blade; the places are those of the plain
-// build and grow with the figure.
+// build, their heights grown with the figure (a bigger figure reaches no further forward, so
+// that its blow stays in the frame).
 ArmPose reachTo(double k, V3 hand, V3 point, V3 elbowHint) {
     ArmPose a;
     a.reach = true;
-    a.hand = hand * k;
+    a.hand = V3{hand.x, hand.y * k, hand.z};
     a.point = normalize(point);
     a.elbowHint = normalize(elbowHint);
     return a;
@@ -703,7 +721,7 @@ Pose fightPose(const Build& b, double t) {
     windUp.bend = -0.08;
     windUp.headYaw = 0.3;
     windUp.arm[0] = reachTo(k, {-12, 65, -4}, {0.15, 0.35, -0.95}, {-1, -0.2, 0.3});
-    windUp.arm[1] = angles(0.9, 0.3, 0, 0.5, 0);
+    windUp.arm[1] = angles(0.5, 0.25, 0, 0.6, 0);
     windUp.leg[0].foot = {-1, 4, -7};
     Pose slash = ready;
     slash.yaw = 0;
@@ -711,7 +729,7 @@ Pose fightPose(const Build& b, double t) {
     slash.bend = 0.18;
     slash.pelvis = {0, -5, 2};
     slash.leg[1].foot = {1, 4, 9};
-    slash.arm[0] = reachTo(k, {-3, 55, 14}, {0.55, 0.45, 0.7}, {-1, 0, -0.3});
+    slash.arm[0] = reachTo(k, {-3, 55, 10}, {0.45, 0.7, 0.5}, {-1, 0, -0.3});
     slash.arm[1] = angles(0.4, 0.5, 0, 0.5, 0);
     Pose blow = ready;
     blow.pelvis = {0, -7.5, 3.5};
@@ -722,10 +740,10 @@ Pose fightPose(const Build& b, double t) {
     blow.bend = 0.32;
     blow.headPitch = 0.15;
     blow.headYaw = -0.25;
-    blow.arm[0] = reachTo(k, {6, 38, 12}, {0.5, -0.5, 0.7}, {-0.6, -0.2, -0.8});
+    blow.arm[0] = reachTo(k, {6, 38, 9}, {0.5, -0.6, 0.6}, {-0.6, -0.2, -0.8});
     blow.arm[1] = angles(-0.5, 0.45, 0, 0.5, 0);
     Pose recover = lerp(blow, ready, 0.55);
-    recover.arm[0] = reachTo(k, {-2, 42, 12}, {0.3, 0.3, 0.9}, {-1, -0.4, -0.3});
+    recover.arm[0] = reachTo(k, {-2, 43, 9}, {0.2, 0.55, 0.8}, {-1, -0.4, -0.3});
     return keyAt({{0, ready}, {0.14, windUp}, {0.29, slash}, {0.57, blow}, {0.86, recover}, {1, ready}}, t);
 }
 
@@ -735,16 +753,16 @@ Pose diePose(double t, double twist) {
     hit.bend = -0.25;
     hit.headPitch = -0.35;
     hit.pelvis.z = -1;
-    hit.arm[0] = angles(0.6, 0.7, 0, 0.6, -1.0);
-    hit.arm[1] = angles(0.7, 0.6, 0, 0.5, 0);
+    hit.arm[0] = angles(0.5, 0.2, 0, 0.5, -1.4);
+    hit.arm[1] = angles(0.7, 0.3, 0, 0.6, 0);
     Pose stagger = hit;
     stagger.bend = -0.3;
     stagger.pitch = -0.12;
     stagger.pelvis = {0, -4, -3};
     stagger.leg[0].foot = {-1, 4, -9};
     stagger.leg[1].foot = {0.5, 4, 3};
-    stagger.arm[0] = angles(0.9, 0.9, 0, 0.5, -1.0);
-    stagger.arm[1] = angles(0.95, 0.8, 0, 0.4, 0);
+    stagger.arm[0] = angles(0.6, 0.25, 0, 0.5, -1.4);
+    stagger.arm[1] = angles(0.85, 0.6, 0, 0.4, 0);
     Pose buckle = stagger;
     buckle.pelvis = {0, -14, -2};
     buckle.pitch = 0.15;
@@ -770,22 +788,22 @@ Pose diePose(double t, double twist) {
     falling.leg[0].foot = {-1, 4, 8};
     falling.leg[1].foot = {1, 4, 4};
     falling.leg[0].toe = falling.leg[1].toe = 0.6;
-    falling.arm[0] = angles(-0.5, 0.8, 0, 0.4, -1.3);
+    falling.arm[0] = angles(-0.3, 0.3, 0, 0.4, -1.3);
     falling.arm[1] = angles(-0.4, 0.7, 0, 0.5, 0);
-    // The corpse: on its back, the legs a little bent, the head turned aside, one arm flung out
-    // and the other across the body.
+    // The corpse: on its back, the legs a little bent, the head turned aside, the left arm
+    // flung out and the right (which may hold a blade) along the body.
     Pose lying = falling;
     lying.pelvis = {0, -39, -2};
     lying.pitch = -1.53;
     lying.bend = -0.04;
     lying.headPitch = 0.05;
     lying.headYaw = 0.8;
-    lying.leg[0].foot = {-2.5, 4, 27};
-    lying.leg[1].foot = {2, 4, 22};
+    lying.leg[0].foot = {-2.5, 4, 21};
+    lying.leg[1].foot = {2, 4, 14};
     lying.leg[0].toe = 1.3;
     lying.leg[1].toe = 0.9;
-    lying.arm[0] = angles(0.25, 0.95, 0, 0.3, -1.5);
-    lying.arm[1] = angles(0.5, -0.35, 0.4, 1.3, 0);
+    lying.arm[0] = angles(0.05, 0.18, 0, 0.2, -1.5);
+    lying.arm[1] = angles(0.4, 0.75, 0, 0.6, 0);
     const double weights[6] = {0, 0.1, 0.3, 0.6, 0.9, 1};
     Pose* order[6] = {&hit, &stagger, &buckle, &kneel, &falling, &lying};
     for (int k = 0; k < 6; ++k) {

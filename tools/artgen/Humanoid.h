@@ -112,6 +112,22 @@ struct Look {
 };
 
 void dress(Scene& scene, const Skeleton& s, const Build& b, const Look& look);
+// A held thing lying on the ground, its grip at `where`, pointing along angle (radians from x
+// toward z).
+void groundProp(Scene& scene, Prop what, V3 where, double angle, const Look& look, const Build& b);
+
+// People are modelled a little larger than they are drawn: a figure-space unit is this many
+// map pixels (the stride of a walk is given in figure-space units).
+inline constexpr double kPersonScale = 0.9;
+
+// The turn of figure space for a role direction (1 up, then clockwise to 8 up-left): the
+// figure's forward becomes that way on the map. The map's diagonals are its grid axes, which
+// the 2:1 view shows at 45 degrees in map space.
+double directionYaw(int direction);
+// Map-space units per screen pixel of travel along a direction: 1 across the screen, 2 up and
+// down it (the view halves depth), and along the grid axes (2 across for 1 up) the length of
+// (2, 2) over that of (2, 1).
+double groundPerScreen(int direction);
 
 // The animations. phase runs 0..1 over a cycle (stand, walk, run); t runs 0..1 from the first
 // pose to the last (fight, die). stride is the ground covered in one cycle, in map-space units.

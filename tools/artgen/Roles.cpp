@@ -1,7 +1,7 @@
 // The pictures of the role package: every pose of every direction that the role descriptions
 // name, at the description's frame size, keyed with magenta. Each role folder has a figure: a
 // dressed person, or one of the beasts and things of Beasts.h. A figure stands centred in its
-// frame, its feet 13 pixels above the lower edge, so that it stands on the middle of the map cell
+// frame, its feet 16 pixels above the lower edge, so that it stands on the middle of the map cell
 // whose lower corner the frame's lower edge touches.
 //
 // Timing: a pose's time is where its first game frame falls among the animation's game frames,
@@ -51,14 +51,14 @@ Person hero() {
 Person leader() {
     Person p;
     Build& b = p.build;
-    b.shin = 23;
-    b.thigh = 23;
-    b.torso = 25;
-    b.shoulderW = 11;
-    b.upperArm = 16.5;
-    b.foreArm = 14.5;
-    b.girth = 1.18;
-    b.limbs = 1.18;
+    b.shin = 22;
+    b.thigh = 22;
+    b.torso = 24;
+    b.shoulderW = 10.8;
+    b.upperArm = 16;
+    b.foreArm = 14;
+    b.girth = 1.15;
+    b.limbs = 1.15;
     b.headR = 7.3;
     Look& l = p.look;
     l.skin = rgb(176, 122, 86);
@@ -77,7 +77,7 @@ Person leader() {
     l.belt = rgb(30, 22, 18);
     l.legs = rgb(46, 40, 40);
     l.boots = rgb(34, 26, 22);
-    l.mantle = rgb(104, 26, 22);
+    l.mantle = rgb(84, 22, 20);
     l.sash = rgb(120, 30, 26);
     l.shoulderGuard = rgb(96, 92, 96);
     l.right = Prop::Blade;
@@ -114,7 +114,7 @@ Person villager() {
     Look& l = p.look;
     l.female = true;
     l.skin = rgb(238, 190, 156);
-    l.hair = rgb(120, 70, 36);
+    l.hair = rgb(150, 64, 32);
     l.hairStyle = Hair::Long;
     l.hat = Hat::Kerchief;
     l.hatColour = rgb(180, 44, 40);
@@ -346,34 +346,40 @@ const std::map<std::string, Person (*)()>& people() {
     return table;
 }
 
-// Map pixels per screen pixel of travel along a direction: 1 across the screen, 2 up and down
-// it, and along the map's diagonals (2 across for 1 up) the length of (2, 2) over that of (2, 1).
-double groundPerScreen(int direction) {
-    if (direction == 3 || direction == 7) return 1.0;
-    if (direction == 1 || direction == 5) return 2.0;
-    return std::sqrt(8.0) / std::sqrt(5.0);
-}
-
-double yawOf(int direction) { return (5 - direction) * M_PI / 4; }
-
 Pose personPose(const Person& person, const std::string& anim, int direction, double time, double travel) {
     Pose p;
     if (anim == "stand") {
         p = standPose(person.idle, time);
     } else if (anim == "walk") {
-        p = walkPose(person.build, person.idle, time, travel * groundPerScreen(direction));
+        p = walkPose(person.build, person.idle, time, travel * groundPerScreen(direction) / kPersonScale);
     } else if (anim == "run") {
-        p = runPose(person.build, time, travel * groundPerScreen(direction));
+        p = runPose(person.build, time, travel * groundPerScreen(direction) / kPersonScale);
     } else if (anim == "fight") {
         p = fightPose(person.build, time);
     } else {
-        // A body lying along a diagonal of the map fits the frame and reads as lying: roles
-        // that face along a diagonal fall straight back, the others turn an eighth on the way.
-        p = diePose(time, direction % 2 ? M_PI / 4 : 0);
+        // A body lying steeply across the screen (60 degrees from its rows) fits the frame and
+        // still reads as lying: the role turns on the way down to the nearest such heading.
+        const double yaw = directionYaw(direction);
+        double twist = 10;
+        for (double target : {M_PI / 6, -M_PI / 6, 5 * M_PI / 6, -5 * M_PI / 6}) {
+            double d = std::remainder(target - yaw, 2 * M_PI);
+            if (std::abs(d) < std::abs(twist)) twist = d;
+        }
+        p = diePose(time, twist);
     }
-    // A drawn blade hangs point down while the role is not fighting.
-    if ((person.look.right == Prop::Sword || person.look.right == Prop::Blade) && anim != "fight" && anim != "die")
-        p.arm[0].wrist = -1.15;
+    // A drawn blade hangs point down while the role is not fighting: the sword arm swings less,
+    // keeps low while running, and the wrist turns the blade down past the knee.
+    if ((person.look.right == Prop::Sword || person.look.right == Prop::Blade) && anim != "fight") {
+        ArmPose& a = p.arm[0];
+        if (anim == "run") {
+            a.swing = 0.2 * a.swing;
+            a.elbow = 0.5;
+            a.twist = 0;
+        } else if (anim != "die") {
+            a.swing *= 0.5;
+        }
+        a.wrist = -(a.swing + a.elbow) - 1.2;
+    }
     p.bend += person.stoop;
     p.headPitch -= person.stoop * 0.6;
     return p;
@@ -385,7 +391,7 @@ Pose personPose(const Person& person, const std::string& anim, int direction, do
 V3 corpseShift(const Person& person, int direction) {
     const Pose pose = personPose(person, "die", direction, 1.0, 0);
     const Skeleton s = solve(person.build, pose);
-    const M3 turn = rotY(yawOf(direction) + pose.bodyYaw);
+    const M3 turn = rotY(directionYaw(direction) + pose.bodyYaw);
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
     for (const V3& joint : {s.head, s.neckBase, s.pelvis, s.ankle[0], s.ankle[1], s.wrist[0], s.wrist[1], s.knee[0], s.knee[1]}) {
         const V3 w = turn * joint;
@@ -395,8 +401,8 @@ V3 corpseShift(const Person& person, int direction) {
         y0 = std::min(y0, sy);
         y1 = std::max(y1, sy);
     }
-    // Screen y grows with map z at half the rate.
-    return V3{-(x0 + x1) / 2, 0, 2 * (-12 - (y0 + y1) / 2)};
+    // Screen y grows with map z at half the rate; the figure is drawn at kPersonScale.
+    return V3{-(x0 + x1) / 2, 0, 2 * (-12 / kPersonScale - (y0 + y1) / 2)};
 }
 
 Picture drawPerson(const Person& person, const std::string& anim, int direction, double time, double travel, int width,
@@ -404,14 +410,22 @@ Picture drawPerson(const Person& person, const std::string& anim, int direction,
     const Pose pose = personPose(person, anim, direction, time, travel);
     const Skeleton skeleton = solve(person.build, pose);
     Scene scene;
-    dress(scene, skeleton, person.build, person.look);
-    const M3 turn = rotY(yawOf(direction) + pose.bodyYaw);
+    // A falling role lets its blade go: it lies on the ground under the fall, pointing across
+    // the frame.
+    Look look = person.look;
+    const bool blade = look.right == Prop::Sword || look.right == Prop::Blade;
+    if (anim == "die" && blade) look.right = Prop::None;
+    dress(scene, skeleton, person.build, look);
+    const M3 turn = rotY(directionYaw(direction) + pose.bodyYaw);
     scene.transform(turn, pose.settle > 0 ? corpseShift(person, direction) * pose.settle : V3{});
+    if (anim == "die" && blade)
+        groundProp(scene, person.look.right, V3{-9, 0.6, 10}, -0.35, person.look, person.build);
+    scene.scale(kPersonScale);
     View view;
     view.width = width;
     view.height = height;
     view.groundX = width / 2.0;
-    view.groundY = height - 13.0;
+    view.groundY = height - 16.0;
     return render(scene, view);
 }
 

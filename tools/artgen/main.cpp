@@ -1,9 +1,9 @@
 // artgen: draws the pictures of one graphics package from their recipes and writes them as BMP
 // files.
-//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role]
+//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items]
 //          [--roles <description-dir>] [--stamp <file>] [--png <preview-dir>]
-// The set is the package whose pictures are drawn: ui (the default), face or role (every picture
-// that the role descriptions *.role of <description-dir> name). An entry name
+// The set is the package whose pictures are drawn: ui (the default), face, role (every picture
+// that the role descriptions *.role of <description-dir> name), skill or items. An entry name
 // with backslashes is written into subfolders of <out-dir>.
 // Every picture of the table is written, but only when its bytes changed; other .bmp files
 // under <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
@@ -100,11 +100,11 @@ int main(int argc, char** argv) {
         else
             usage = true;
     }
-    if (set != "ui" && set != "face" && set != "role") usage = true;
+    if (set != "ui" && set != "face" && set != "role" && set != "skill" && set != "items") usage = true;
     if (set == "role" && roles.empty()) usage = true;
     if (usage) {
         std::fprintf(stderr,
-                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role] "
+                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items] "
                      "[--roles <dir>] [--stamp <file>] [--png <dir>]\n");
         return 2;
     }
@@ -128,7 +128,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        recipes = set == "face" ? tools::art::faceRecipes() : tools::art::uiRecipes();
+        recipes = set == "face"    ? tools::art::faceRecipes()
+                  : set == "skill" ? tools::art::skillRecipes()
+                  : set == "items" ? tools::art::itemRecipes()
+                                   : tools::art::uiRecipes();
     }
     // The role pictures are many and draw no text: they are drawn on a few threads (each
     // picture on its own, so the bytes do not depend on the order). The other sets set text
