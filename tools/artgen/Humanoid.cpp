@@ -301,6 +301,10 @@ void dress(Scene& sc, const Skeleton& s, const Build& b, const Look& look) {
         const double r = std::max(look.lower == Lower::Robe ? 11.0 : 10.0, spread + 5.0) * std::sqrt(g);
         sc.cone(s.waist + s.pelvisR * V3{0, 2, 0}, hem, 7.4 * g, r, mat(look.legs, look.legsTex, 0.05), kRobe,
                 s.forward);
+        // A darker band along the hem.
+        const V3 up = normalize(s.waist - hem);
+        sc.cone(hem - up * 0.2, hem + up * 2.2, r + 0.35, r * 0.97 + 0.3, mat(scale(look.legs, 0.62), Tex::Cloth, 0.05), kRobe,
+                s.forward);
     }
     if (look.apron.a > 0) {
         const Material apron = mat(look.apron, Tex::Leather, 0.1, 0.7);
