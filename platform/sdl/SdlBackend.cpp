@@ -12,6 +12,7 @@
 #include "plat/backend.h"
 #include "plat/cursor.h"
 #include "plat/sdl.h"
+#include "plat/timing.h"
 #include "plat/window.h"
 
 namespace plat::sdl {
@@ -129,6 +130,7 @@ public:
 
     bool openWindow(const NativeWindowDesc& desc) override {
         if (!startVideo()) return false;
+        timing::Span span(timing::Kind::Window);
         fullScreen_ = desc.fullScreen;
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (desc.fullScreen) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -160,6 +162,7 @@ public:
 
     void showWindow(bool show) override {
         if (!window_) return;
+        timing::Span span(timing::Kind::Window);
         if (show) {
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
@@ -190,6 +193,7 @@ public:
 
     void present(const FrameView& frame) override {
         if (!renderer_ || !frame.pixels || frame.width <= 0 || frame.height <= 0) return;
+        timing::Span span(timing::Kind::Window);
         // Expanded here to 8 bits per channel by bit replication (0xF81F shows as 255,0,255), the
         // way the game reads pixels back, rather than by SDL's own 16-bit conversion.
         const Uint32 format = SDL_PIXELFORMAT_XRGB8888;
@@ -309,6 +313,7 @@ public:
 private:
     bool startVideo() {
         if (videoStarted_) return true;
+        timing::Span span(timing::Kind::Video);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "video: %s\n", SDL_GetError());
             return false;

@@ -22,6 +22,7 @@
 #include "plat/file.h"
 #include "plat/gbk.h"
 #include "plat/headless_display.h"
+#include "plat/timing.h"
 
 // fontconfig keeps what it allocated while parsing its configuration for the whole run and
 // frees none of it; leak checks of sanitised builds leave it out.
@@ -70,6 +71,7 @@ public:
 
 private:
     Glyph render(FT_UInt index) {
+        timing::Span span(timing::Kind::Fonts);
         Glyph g;
         if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return g;
         FT_GlyphSlot slot = face->glyph;
@@ -127,6 +129,7 @@ struct FontSystem {
     std::map<std::tuple<std::string, bool, bool>, std::optional<FaceFile>> found;
 
     FontSystem() {
+        timing::Span span(timing::Kind::Fonts);
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
         fcReady = FcInit() == FcTrue;
     }
@@ -154,6 +157,7 @@ const char* alias(const char* face) {
 }
 
 bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
+    timing::Span span(timing::Kind::Fonts);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -232,6 +236,7 @@ FaceSize* faceAt(const FaceFile& file, long size26, bool embolden) {
     auto key = std::make_tuple(file.path, file.index, size26, embolden);
     auto it = fs.sizes.find(key);
     if (it != fs.sizes.end()) return it->second.get();
+    timing::Span span(timing::Kind::Fonts);
     auto fsz = std::make_unique<FaceSize>();
     if (FT_New_Face(fs.library, file.path.c_str(), file.index, &fsz->face) != 0) {
         fsz->face = nullptr;
@@ -255,6 +260,7 @@ struct Design {
 };
 
 bool readDesign(const FaceFile& file, Design& d) {
+    timing::Span span(timing::Kind::Fonts);
     FontSystem& fs = fontSystem();
     if (!fs.library) return false;
     FT_Face face = nullptr;
@@ -372,6 +378,7 @@ bool addFontFile(const char* path) {
     if (c && !c->fontRegistrationSucceeds) return false;
     if (!path) return false;
     const std::string file = hostPath(path);  // the game names it "data\seguibk.ttf"
+    timing::Span span(timing::Kind::Fonts);
     FontSystem& fs = fontSystem();
     if (!fs.library) return false;
     FT_Face face = nullptr;
