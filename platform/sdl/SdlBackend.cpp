@@ -67,6 +67,8 @@ public:
     }
 
     int messageBox(const MessageBoxRequest& request) override {
+        // With VORN_TRACE the end-to-end tests read which box came when.
+        trace(("message box \"" + request.captionUtf8 + "\": " + request.textUtf8 + "\n").c_str());
         bool wasFull = window_ && fullScreen_;
         if (wasFull) SDL_SetWindowFullscreen(window_, 0);
         Uint32 flags = 0;
