@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#endif
+
 // ---- bit operations -------------------------------------------------------------------------
 
 int CCompress::UpperLog2(int n) {
@@ -295,8 +299,13 @@ __attribute__((target("lzcnt,bmi,bmi2"))) void FastLoopBmi2(unsigned char* dst, 
                                                              int srcLen, std::uint64_t& bit, int& n) {
     FastLoop(dst, len, src, srcLen, bit, n);
 }
+// BMI2: leaf 7, EBX bit 8; LZCNT: leaf 0x80000001, ECX bit 5.
 bool HasBmi2() {
-    static const bool has = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 8))) return false;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5)) != 0;
+    }();
     return has;
 }
 #endif
