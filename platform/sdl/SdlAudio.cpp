@@ -16,6 +16,7 @@
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "plat/timing.h"
 
 namespace plat::sdl {
 
@@ -93,7 +94,10 @@ void loadMixer() {
 
 // The mixer, once its loading has ended. Called on the window thread only.
 const Mixer& mixer() {
-    if (g_mixerLoader.joinable()) g_mixerLoader.join();
+    if (g_mixerLoader.joinable()) {
+        timing::Span span(timing::Kind::Audio);
+        g_mixerLoader.join();
+    }
     return g_mixer;
 }
 

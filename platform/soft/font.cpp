@@ -13,6 +13,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
@@ -118,6 +119,11 @@ struct Registered {
     bool bold = false;
 };
 
+// Vertical design metrics: OS/2 win values, else hhea.
+struct Design {
+    double upem = 0, winAscent = 0, winDescent = 0, lineGap = 0, ascender = 0, descender = 0, avg = 0, maxAdvance = 0;
+};
+
 struct FontSystem {
     FT_Library library = nullptr;
     bool fcReady = false;
@@ -127,6 +133,8 @@ struct FontSystem {
     // same few faces, and one match costs a millisecond or more. Registering or removing a font
     // file forgets them.
     std::map<std::tuple<std::string, bool, bool>, std::optional<FaceFile>> found;
+    // The design metrics of each face file, read once.
+    std::map<std::pair<std::string, int>, std::optional<Design>> designs;
 
     FontSystem() {
         timing::Span span(timing::Kind::Fonts);
@@ -135,9 +143,24 @@ struct FontSystem {
     }
 };
 
+FontSystem* g_fontSystem = nullptr;  // lives for the whole run
+std::thread g_fontWarmUp;
+
+// A run that never draws text still waits for the warm-up at exit.
+struct FontWarmUpJoin {
+    ~FontWarmUpJoin() {
+        if (g_fontWarmUp.joinable()) g_fontWarmUp.join();
+    }
+} g_fontWarmUpJoin;
+
+// Every font call is made on the window thread; the first one waits for the warm-up.
 FontSystem& fontSystem() {
-    static FontSystem* s = new FontSystem();  // lives for the whole run
-    return *s;
+    if (g_fontWarmUp.joinable()) {
+        timing::Span span(timing::Kind::Fonts);
+        g_fontWarmUp.join();
+    }
+    if (!g_fontSystem) g_fontSystem = new FontSystem();
+    return *g_fontSystem;
 }
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -187,8 +210,7 @@ bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
     return found;
 }
 
-bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
-    FontSystem& fs = fontSystem();
+bool fontconfigFind(FontSystem& fs, const char* family, bool bold, bool exact, FaceFile& out) {
     if (!fs.fcReady || !family || !*family) return false;
     auto key = std::make_tuple(std::string(family), bold, exact);
     auto it = fs.found.find(key);
@@ -201,6 +223,10 @@ bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
     if (!it->second) return false;
     out = *it->second;
     return true;
+}
+
+bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
+    return fontconfigFind(fontSystem(), family, bold, exact, out);
 }
 
 bool resolveFace(const char* face, bool bold, FaceFile& out) {
@@ -254,17 +280,11 @@ FaceSize* faceAt(const FaceFile& file, long size26, bool embolden) {
     return raw;
 }
 
-// Vertical design metrics: OS/2 win values, else hhea.
-struct Design {
-    double upem = 0, winAscent = 0, winDescent = 0, lineGap = 0, ascender = 0, descender = 0, avg = 0, maxAdvance = 0;
-};
-
-bool readDesign(const FaceFile& file, Design& d) {
+bool readDesign(FT_Library library, const FaceFile& file, Design& d) {
     timing::Span span(timing::Kind::Fonts);
-    FontSystem& fs = fontSystem();
-    if (!fs.library) return false;
+    if (!library) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(fs.library, file.path.c_str(), file.index, &face) != 0) return false;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return false;
     d.upem = face->units_per_EM ? face->units_per_EM : 1000;
     d.ascender = face->ascender;
     d.descender = face->descender;
@@ -286,20 +306,38 @@ bool readDesign(const FaceFile& file, Design& d) {
     return d.winAscent + d.winDescent > 0;
 }
 
-// The design metrics of each face file, read once.
-bool designOf(const FaceFile& file, Design& d) {
-    static std::map<std::pair<std::string, int>, std::optional<Design>> designs;
+bool designOf(FontSystem& fs, const FaceFile& file, Design& d) {
     auto key = std::make_pair(file.path, file.index);
-    auto it = designs.find(key);
-    if (it == designs.end()) {
+    auto it = fs.designs.find(key);
+    if (it == fs.designs.end()) {
         Design read;
         std::optional<Design> answer;
-        if (readDesign(file, read)) answer = read;
-        it = designs.emplace(key, answer).first;
+        if (readDesign(fs.library, file, read)) answer = read;
+        it = fs.designs.emplace(key, answer).first;
     }
     if (!it->second) return false;
     d = *it->second;
     return true;
+}
+
+bool designOf(const FaceFile& file, Design& d) { return designOf(fontSystem(), file, d); }
+
+// The faces the game asks for, looked up on the warm-up thread: the alias table's families
+// and the fixed fallback in both weights, the CJK faces; with the design of each file found.
+void warmUp(FontSystem& fs) {
+    struct Ask {
+        const char* family;
+        bool bold, exact;
+    };
+    const Ask asks[] = {{"DejaVu Sans Condensed", false, true}, {"DejaVu Sans Condensed", true, true},
+                        {"DejaVu Sans", false, true},           {"DejaVu Sans", true, true},
+                        {"WenQuanYi Zen Hei Sharp", false, true}, {"WenQuanYi Zen Hei", false, true},
+                        {"WenQuanYi Zen Hei Mono", false, true}};
+    for (const Ask& a : asks) {
+        FaceFile file;
+        Design d;
+        if (fontconfigFind(fs, a.family, a.bold, a.exact, file)) designOf(fs, file, d);
+    }
 }
 
 int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
@@ -373,6 +411,15 @@ FontHandle createFont(int height, int weight, const char* face) {
     return font;
 }
 
+void prepareFonts() {
+    if (g_fontSystem || g_fontWarmUp.joinable()) return;
+    g_fontWarmUp = std::thread([] {
+        auto* fs = new FontSystem();
+        warmUp(*fs);
+        g_fontSystem = fs;  // handed over by the join
+    });
+}
+
 bool addFontFile(const char* path) {
     DisplayControls* c = controls();
     if (c && !c->fontRegistrationSucceeds) return false;
@@ -396,7 +443,17 @@ bool addFontFile(const char* path) {
         FT_Done_Face(face);
     }
     if (any && fs.fcReady) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
-    if (any) fs.found.clear();
+    if (any) {
+        // Only the answers the new file can change: those for one of its families, and those
+        // that took any family.
+        std::erase_if(fs.found, [&](const auto& entry) {
+            const auto& [family, bold, exact] = entry.first;
+            if (!exact) return true;
+            for (const Registered& r : fs.registered)
+                if (r.path == file && sameName(r.family, family.c_str())) return true;
+            return false;
+        });
+    }
     return any;
 }
 

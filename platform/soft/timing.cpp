@@ -1,6 +1,7 @@
 #include "plat/timing.h"
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace plat::timing {
@@ -11,12 +12,14 @@ using Clock = std::chrono::steady_clock;
 
 struct State {
     bool on = false;
+    std::thread::id owner;  // the thread that enabled it; spans on others count nothing
     double totals[static_cast<int>(Kind::Count)] = {};
     std::vector<Kind> open;  // the innermost span last
     Clock::time_point since;  // when the innermost span last started counting
 };
 
-// One thread runs the start-up; the spans are only ever opened on it.
+// One thread runs the start-up; only its spans count (work moved to a thread of its own is
+// off the way to the first frame).
 State& state() {
     static State s;
     return s;
@@ -30,7 +33,10 @@ void charge(State& s, Clock::time_point now) {
 
 }  // namespace
 
-void enable() { state().on = true; }
+void enable() {
+    state().on = true;
+    state().owner = std::this_thread::get_id();
+}
 bool enabled() { return state().on; }
 
 double milliseconds(Kind kind) {
@@ -54,7 +60,7 @@ const char* name(Kind kind) {
 
 Span::Span(Kind kind) {
     State& s = state();
-    if (!s.on) return;
+    if (!s.on || std::this_thread::get_id() != s.owner) return;
     active_ = true;
     charge(s, Clock::now());
     s.open.push_back(kind);

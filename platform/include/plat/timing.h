@@ -17,7 +17,8 @@ enum class Kind {
     Count
 };
 
-// Starts measuring; the spans before this call are not counted.
+// Starts measuring on the calling thread; the spans before this call, and those of other
+// threads, are not counted. Call it before any other thread starts.
 void enable();
 bool enabled();
 // Milliseconds spent in the kind's own spans so far.
