@@ -11,7 +11,6 @@
 
 #include "plat/backend.h"
 #include "plat/cursor.h"
-#include "plat/dc.h"
 #include "plat/sdl.h"
 #include "plat/timing.h"
 #include "plat/window.h"
@@ -492,7 +491,6 @@ void install() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_Init(0);
-    prepareFonts();
     installBackend(std::make_unique<SdlHost>());
     installAudio();
 }

@@ -13,7 +13,6 @@
 #include <optional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
@@ -143,24 +142,9 @@ struct FontSystem {
     }
 };
 
-FontSystem* g_fontSystem = nullptr;  // lives for the whole run
-std::thread g_fontWarmUp;
-
-// A run that never draws text still waits for the warm-up at exit.
-struct FontWarmUpJoin {
-    ~FontWarmUpJoin() {
-        if (g_fontWarmUp.joinable()) g_fontWarmUp.join();
-    }
-} g_fontWarmUpJoin;
-
-// Every font call is made on the window thread; the first one waits for the warm-up.
 FontSystem& fontSystem() {
-    if (g_fontWarmUp.joinable()) {
-        timing::Span span(timing::Kind::Fonts);
-        g_fontWarmUp.join();
-    }
-    if (!g_fontSystem) g_fontSystem = new FontSystem();
-    return *g_fontSystem;
+    static FontSystem* s = new FontSystem();  // lives for the whole run
+    return *s;
 }
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -322,24 +306,6 @@ bool designOf(FontSystem& fs, const FaceFile& file, Design& d) {
 
 bool designOf(const FaceFile& file, Design& d) { return designOf(fontSystem(), file, d); }
 
-// The faces the game asks for, looked up on the warm-up thread: the alias table's families
-// and the fixed fallback in both weights, the CJK faces; with the design of each file found.
-void warmUp(FontSystem& fs) {
-    struct Ask {
-        const char* family;
-        bool bold, exact;
-    };
-    const Ask asks[] = {{"DejaVu Sans Condensed", false, true}, {"DejaVu Sans Condensed", true, true},
-                        {"DejaVu Sans", false, true},           {"DejaVu Sans", true, true},
-                        {"WenQuanYi Zen Hei Sharp", false, true}, {"WenQuanYi Zen Hei", false, true},
-                        {"WenQuanYi Zen Hei Mono", false, true}};
-    for (const Ask& a : asks) {
-        FaceFile file;
-        Design d;
-        if (fontconfigFind(fs, a.family, a.bold, a.exact, file)) designOf(fs, file, d);
-    }
-}
-
 int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
 FaceSize* cjkFace(int cellHeight) {
@@ -409,15 +375,6 @@ FontHandle createFont(int height, int weight, const char* face) {
         return synthetic;
     }
     return font;
-}
-
-void prepareFonts() {
-    if (g_fontSystem || g_fontWarmUp.joinable()) return;
-    g_fontWarmUp = std::thread([] {
-        auto* fs = new FontSystem();
-        warmUp(*fs);
-        g_fontSystem = fs;  // handed over by the join
-    });
 }
 
 bool addFontFile(const char* path) {

@@ -29,10 +29,6 @@ FontHandle createFont(int height, int weight, const char* face);
 // Adds a font file (a game path: backslashes become slashes) to the lookup of faces for the
 // rest of the run; false when it cannot be read as a font.
 bool addFontFile(const char* path);
-// Starts the font set-up (fontconfig's configuration and caches, the lookups of the faces the
-// game uses) on a thread of its own, so that it runs while the window opens. The first font
-// call waits for it; every font call is made on one thread.
-void prepareFonts();
 // Takes a file added by addFontFile out of the lookup again (fonts made from it keep drawing).
 bool removeFontFile(const char* path);
 // The family name of the face a font draws with ("synthetic" for the test font).
