@@ -1,10 +1,16 @@
-// Speed of the package codec on the kind of data the packages hold: decoding LZ77 blocks
-// against zlib's inflate of the same data (deflated at zlib's default level), packing a 20 MB
-// tree of mixed files, and reading entries from a package. Run: build/bench/bench_lz77
-// At the end it prints the decoding speed of LZ77 as a ratio of zlib's for each kind of data.
+// Speed of the package codec. On the demo's own packages (build/demo/*.qpk), every entry grouped
+// by kind: the stored LZ77 blocks decoded with the reader's block loop, and in the same run the
+// same bytes through zlib inflate (default level), zstd (level 3) and LZ4 (default), each entry
+// compressed once before timing. On generated data of the same kinds: LZ77 against zlib. Also
+// packing a 20 MB tree of mixed files and reading entries from a package.
+//   Run: build/bench/bench_lz77 [--demo=DIR] [benchmark flags]
+// At the end it prints the tables of speeds, sizes and ratios.
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <zlib.h>
+#include <zstd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,6 +230,185 @@ void BM_ZlibInflate(benchmark::State& state, const std::string& kind) {
     state.counters["ratio%"] = 100.0 * static_cast<double>(packed.size()) / static_cast<double>(src.size());
 }
 
+// ---- the demo's packages --------------------------------------------------------------------
+
+std::string g_demoDir = VORN_DEMO_DIR;
+
+// One file entry of a package: its kind, stored bytes and unpacked size.
+struct DemoEntry {
+    std::string path;
+    bool compressed = false;
+    std::vector<unsigned char> stored;
+    std::size_t unpacked = 0;
+};
+
+// The kind of an entry by its extension, as the packages hold them; an extension not named
+// here is its own kind.
+std::string KindOf(const std::string& path) {
+    std::size_t dot = path.rfind('.');
+    std::string ext = dot == std::string::npos || path.find('\\', dot) != std::string::npos ? "" : path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const std::map<std::string, std::string> kinds = {
+        {"bmp", "pictures"}, {"ini", "ini"},   {"gsp", "scripts"}, {"txt", "text"},  {"map", "maps"},
+        {"pmg", "roles"},    {"rol", "roles"}, {"npc", "npc"},     {"wav", "sounds"}};
+    auto it = kinds.find(ext);
+    return it != kinds.end() ? it->second : (ext.empty() ? "other" : ext);
+}
+
+// Reads the directory of one package with the layout the reader uses, and every file's stored
+// bytes. A file that is no package (or is cut short) adds nothing.
+void ReadPackage(const std::filesystem::path& file, std::vector<DemoEntry>& out) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < qpk::kHeaderSize || std::memcmp(b, qpk::kMagic, 4) != 0) return;
+    const std::size_t base = plat::le::u32(b + qpk::kHeaderDataBase);
+    std::vector<std::pair<std::uint32_t, std::string>> pending = {{plat::le::u32(b + qpk::kHeaderRootCount), ""}};
+    std::size_t at = qpk::kHeaderSize;
+    for (std::size_t d = 0; d < pending.size(); ++d) {
+        auto [count, parent] = pending[d];
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (bytes.size() - at < qpk::kRecordSize) return;
+            SQPKRecord r = SQPKRecord::Parse(b + at);
+            at += qpk::kRecordSize;
+            if (bytes.size() - at < std::size_t{r.dwNameLength} + 1) return;
+            std::string path = parent + (parent.empty() ? "" : "\\") + std::string(bytes.data() + at, r.dwNameLength);
+            at += std::size_t{r.dwNameLength} + 1;
+            if (r.IsDirectory()) {
+                pending.emplace_back(r.dwSize, path);
+                continue;
+            }
+            std::size_t start = base + r.dwOffset;
+            if (start > bytes.size() || bytes.size() - start < r.dwSize) continue;
+            DemoEntry e;
+            e.path = file.filename().string() + ":" + path;
+            e.compressed = r.byCompressed != 0;
+            e.stored.assign(b + start, b + start + r.dwSize);
+            e.unpacked = r.dwUnpacked;
+            out.push_back(std::move(e));
+        }
+    }
+}
+
+// One kind of entries: the unpacked bytes of each entry and their forms under each codec.
+struct DemoKind {
+    std::vector<const DemoEntry*> entries;
+    std::vector<std::string> plain;  // unpacked, one per entry
+    std::vector<std::string> zlib, zstd, lz4;
+    std::size_t unpacked = 0, stored = 0, zlibBytes = 0, zstdBytes = 0, lz4Bytes = 0;
+};
+
+std::map<std::string, DemoKind>& Demo() {
+    static std::map<std::string, DemoKind> kinds = [] {
+        static std::vector<DemoEntry> entries;
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(g_demoDir, ec))
+            if (f.path().extension() == ".qpk") files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) ReadPackage(f, entries);
+
+        std::map<std::string, DemoKind> out;
+        CCompressLZ77 codec;
+        for (const DemoEntry& e : entries) {
+            if (e.unpacked == 0) continue;
+            std::string plain(e.unpacked, '\0');
+            auto* dst = reinterpret_cast<unsigned char*>(plain.data());
+            bool ok = e.compressed ? CQPK_File::UnpackBlocks(codec, e.stored.data(), e.stored.size(), dst, e.unpacked)
+                                   : e.stored.size() == e.unpacked;
+            if (!ok) continue;  // a corrupt entry is no benchmark
+            if (!e.compressed) std::memcpy(dst, e.stored.data(), e.unpacked);
+            for (const std::string& kind : {KindOf(e.path), std::string("all")}) {
+                DemoKind& k = out[kind];
+                k.entries.push_back(&e);
+                k.plain.push_back(plain);
+                k.unpacked += e.unpacked;
+                k.stored += e.stored.size();
+
+                uLongf zn = compressBound(static_cast<uLong>(plain.size()));
+                std::string z(zn, '\0');
+                compress2(reinterpret_cast<Bytef*>(z.data()), &zn, reinterpret_cast<const Bytef*>(plain.data()),
+                          static_cast<uLong>(plain.size()), Z_DEFAULT_COMPRESSION);
+                z.resize(zn);
+                k.zlibBytes += z.size();
+                k.zlib.push_back(std::move(z));
+
+                std::string zs(ZSTD_compressBound(plain.size()), '\0');
+                zs.resize(ZSTD_compress(zs.data(), zs.size(), plain.data(), plain.size(), 3));
+                k.zstdBytes += zs.size();
+                k.zstd.push_back(std::move(zs));
+
+                std::string l(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(plain.size()))), '\0');
+                l.resize(static_cast<std::size_t>(
+                    LZ4_compress_default(plain.data(), l.data(), static_cast<int>(plain.size()), static_cast<int>(l.size()))));
+                k.lz4Bytes += l.size();
+                k.lz4.push_back(std::move(l));
+            }
+        }
+        return out;
+    }();
+    return kinds;
+}
+
+// Every entry of the kind decoded once per iteration into its own buffer, then compared with
+// the unpacked bytes once after timing.
+template <typename Decode>
+void RunDemo(benchmark::State& state, const DemoKind& k, Decode decode) {
+    std::vector<std::string> out(k.plain.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i].assign(k.plain[i].size(), '\0');
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (!decode(i, reinterpret_cast<unsigned char*>(out[i].data()), out[i].size())) {
+                state.SkipWithError("decode");
+                return;
+            }
+        benchmark::ClobberMemory();
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i] != k.plain[i]) state.SkipWithError("round trip");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(k.unpacked));
+}
+
+void BM_DemoLz77(benchmark::State& state, const std::string& kind) {
+    const DemoKind& k = Demo().at(kind);
+    CCompressLZ77 codec;
+    RunDemo(state, k, [&](std::size_t i, unsigned char* dst, std::size_t n) {
+        const DemoEntry& e = *k.entries[i];
+        if (!e.compressed) {
+            std::memcpy(dst, e.stored.data(), n);  // stored raw: the reader copies it
+            return true;
+        }
+        return CQPK_File::UnpackBlocks(codec, e.stored.data(), e.stored.size(), dst, n);
+    });
+}
+
+void BM_DemoZlib(benchmark::State& state, const std::string& kind) {
+    const DemoKind& k = Demo().at(kind);
+    RunDemo(state, k, [&](std::size_t i, unsigned char* dst, std::size_t n) {
+        uLongf got = static_cast<uLongf>(n);
+        return uncompress(dst, &got, reinterpret_cast<const Bytef*>(k.zlib[i].data()), static_cast<uLong>(k.zlib[i].size())) ==
+                   Z_OK &&
+               got == n;
+    });
+}
+
+void BM_DemoZstd(benchmark::State& state, const std::string& kind) {
+    const DemoKind& k = Demo().at(kind);
+    ZSTD_DCtx* ctx = ZSTD_createDCtx();
+    RunDemo(state, k, [&](std::size_t i, unsigned char* dst, std::size_t n) {
+        return ZSTD_decompressDCtx(ctx, dst, n, k.zstd[i].data(), k.zstd[i].size()) == n;
+    });
+    ZSTD_freeDCtx(ctx);
+}
+
+void BM_DemoLz4(benchmark::State& state, const std::string& kind) {
+    const DemoKind& k = Demo().at(kind);
+    RunDemo(state, k, [&](std::size_t i, unsigned char* dst, std::size_t n) {
+        return LZ4_decompress_safe(k.lz4[i].data(), reinterpret_cast<char*>(dst), static_cast<int>(k.lz4[i].size()),
+                                   static_cast<int>(n)) == static_cast<int>(n);
+    });
+}
+
 // A 20 MB folder tree of pictures, INI files and scripts, as a package's source folder.
 const std::filesystem::path& Tree() {
     static const std::filesystem::path root = [] {
@@ -302,7 +487,26 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nLZ77 decoding speed as a ratio of zlib inflate on the same data:\n");
+        auto mbs = [&](const std::string& name) {
+            auto it = speed.find(name);
+            return it == speed.end() ? 0.0 : it->second / 1e6;
+        };
+        if (!Demo().empty()) {
+            std::printf("\nThe demo's packages (%s), decoding in MB/s of unpacked output:\n", g_demoDir.c_str());
+            std::printf("  %-11s %7s %9s | %9s %9s %9s %9s | %6s %6s %6s %6s | %6s %6s %6s\n", "kind", "entries",
+                        "unpacked", "LZ77", "zlib", "zstd", "LZ4", "LZ77", "zlib", "zstd", "LZ4", "/zlib", "/zstd", "/LZ4");
+            for (const auto& [kind, k] : Demo()) {
+                double a = mbs("Demo/" + kind + "/LZ77"), z = mbs("Demo/" + kind + "/zlib"),
+                       zs = mbs("Demo/" + kind + "/zstd"), l = mbs("Demo/" + kind + "/LZ4");
+                auto pct = [&](std::size_t n) { return 100.0 * static_cast<double>(n) / static_cast<double>(k.unpacked); };
+                std::printf("  %-11s %7zu %7zu K | %7.1f%% %7.1f%% %7.1f%% %7.1f%% | %6.0f %6.0f %6.0f %6.0f | %6.2f %6.2f %6.2f\n",
+                            kind.c_str(), k.entries.size(), k.unpacked >> 10, pct(k.stored), pct(k.zlibBytes),
+                            pct(k.zstdBytes), pct(k.lz4Bytes), a, z, zs, l, z > 0 ? a / z : 0, zs > 0 ? a / zs : 0,
+                            l > 0 ? a / l : 0);
+            }
+            std::printf("  (sizes: compressed bytes as a share of the unpacked bytes; LZ77 as stored in the packages)\n");
+        }
+        std::printf("\nLZ77 decoding speed as a ratio of zlib inflate on generated data:\n");
         for (const char* kind : {"bmp", "ini", "script", "mix"}) {
             double a = speed["Lz77Decode/" + std::string(kind)], b = speed["ZlibInflate/" + std::string(kind)];
             if (a > 0 && b > 0)
@@ -315,6 +519,21 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--demo=", 7) == 0)
+            g_demoDir = argv[i] + 7;
+        else
+            args.push_back(argv[i]);
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    for (const auto& [kind, k] : Demo()) {
+        benchmark::RegisterBenchmark(("Demo/" + kind + "/LZ77").c_str(), BM_DemoLz77, kind);
+        benchmark::RegisterBenchmark(("Demo/" + kind + "/zlib").c_str(), BM_DemoZlib, kind);
+        benchmark::RegisterBenchmark(("Demo/" + kind + "/zstd").c_str(), BM_DemoZstd, kind);
+        benchmark::RegisterBenchmark(("Demo/" + kind + "/LZ4").c_str(), BM_DemoLz4, kind);
+    }
     for (const char* kind : {"bmp", "ini", "script", "mix"}) {
         benchmark::RegisterBenchmark((std::string("Lz77Decode/") + kind).c_str(), BM_Lz77Decode, std::string(kind));
         benchmark::RegisterBenchmark((std::string("ZlibInflate/") + kind).c_str(), BM_ZlibInflate, std::string(kind));

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "Game.h"
 #include "plat/headless.h"
 #include "plat/sdl.h"
+#include "plat/timing.h"
 
 extern char** environ;
 
@@ -46,36 +48,79 @@ std::string MakeDemoDir() {
     return dir;
 }
 
-// With VORN_BENCH_PHASES set, the child prints when each phase of its start-up ended.
-void Phase(const char* name) {
-    static const auto start = std::chrono::steady_clock::now();
-    if (std::getenv("VORN_BENCH_PHASES"))
-        std::fprintf(stderr, "%-12s %6.1f ms\n", name,
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+// What the child reports through the pipe: when its main began (after exec and the loading of
+// its libraries) and the time of each kind of start-up work, in milliseconds.
+struct Report {
+    double toMain = 0;
+    double kinds[static_cast<int>(plat::timing::Kind::Count)] = {};
+    double toFrame = 0;  // process start to the first frame, as the child saw it
+};
+
+double MsSince(std::int64_t startNs) {
+    auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return static_cast<double>(now - startNs) / 1e6;
 }
 
-int RunChild(int fd, bool sdl) {
-    Phase("main");
+int RunChild(int fd, bool sdl, std::int64_t startNs) {
+    Report report;
+    report.toMain = MsSince(startNs);
+    plat::timing::enable();
     if (sdl)
         plat::sdl::install();
     else
         plat::headless::install();
-    Phase("backend");
     static CGame game;  // as in the game: destroyed at exit
-    Phase("construct");
     if (!game.Init(nullptr, 1)) return 2;
-    Phase("init");
     std::uint64_t before = 0;
     if (!sdl) before = static_cast<plat::headless::Host&>(plat::backend()).framesPresented;
     for (int i = 0; i < 10; ++i) {
-        game.RunFrame();
+        {
+            plat::timing::Span span(plat::timing::Kind::Frame);
+            game.RunFrame();
+        }
         if (sdl || static_cast<plat::headless::Host&>(plat::backend()).framesPresented > before) break;
     }
-    Phase("first frame");
-    char done = 1;
-    if (::write(fd, &done, 1) != 1) return 3;
+    report.toFrame = MsSince(startNs);
+    for (int k = 0; k < static_cast<int>(plat::timing::Kind::Count); ++k)
+        report.kinds[k] = plat::timing::milliseconds(static_cast<plat::timing::Kind>(k));
+    if (::write(fd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) return 3;
     ::_exit(0);  // the measurement ends here; skip the shut-down
 }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of each part over all runs, printed after the benchmark's table.
+struct Breakdown {
+    std::vector<double> total, toMain, other;
+    std::vector<double> kinds[static_cast<int>(plat::timing::Kind::Count)];
+
+    void Add(const Report& r, double totalMs) {
+        total.push_back(totalMs);
+        toMain.push_back(r.toMain);
+        double known = r.toMain;
+        for (int k = 0; k < static_cast<int>(plat::timing::Kind::Count); ++k) {
+            kinds[k].push_back(r.kinds[k]);
+            known += r.kinds[k];
+        }
+        other.push_back(totalMs - known);
+    }
+    void Print() const {
+        if (total.empty()) return;
+        std::printf("\nWhere the start-up goes (median of %zu runs, ms):\n", total.size());
+        std::printf("  %-40s %7.1f\n", "process start to main (exec, libraries)", Median(toMain));
+        for (int k = 0; k < static_cast<int>(plat::timing::Kind::Count); ++k)
+            std::printf("  %-40s %7.1f\n", plat::timing::name(static_cast<plat::timing::Kind>(k)), Median(kinds[k]));
+        std::printf("  %-40s %7.1f\n", "the rest (game objects, INI, databases)", Median(other));
+        std::printf("  %-40s %7.1f\n", "total", Median(total));
+    }
+};
+
+Breakdown g_breakdown;
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     std::string dir = MakeDemoDir();
@@ -84,18 +129,19 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         int fds[2];
         if (::pipe(fds) != 0) std::abort();
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end goes to the child
-        std::string a0 = g_self, a1 = "--child", a2 = std::to_string(fds[1]), a3 = g_sdl ? "sdl" : "headless";
-        std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
+        auto start = std::chrono::steady_clock::now();
+        std::string a0 = g_self, a1 = "--child", a2 = std::to_string(fds[1]), a3 = g_sdl ? "sdl" : "headless",
+                    a4 = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count());
+        std::vector<char*> argv = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
         if (posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv.data(), environ) != 0) std::abort();
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
-        char byte = 0;
-        bool ok = ::read(fds[0], &byte, 1) == 1;
+        Report report;
+        bool ok = ::read(fds[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
         auto end = std::chrono::steady_clock::now();
         ::close(fds[0]);
         int status = 0;
@@ -106,6 +152,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        g_breakdown.Add(report, std::chrono::duration<double, std::milli>(end - start).count());
         peakMb = std::max(peakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
     state.counters["peak_MB"] = peakMb;
@@ -117,7 +164,8 @@ BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
     g_self = fs::canonical("/proc/self/exe").string();
-    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) return RunChild(std::atoi(argv[2]), std::strcmp(argv[3], "sdl") == 0);
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(std::atoi(argv[2]), std::strcmp(argv[3], "sdl") == 0, std::atoll(argv[4]));
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sdl") == 0)
@@ -128,6 +176,7 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
+    g_breakdown.Print();
     benchmark::Shutdown();
     return 0;
 }

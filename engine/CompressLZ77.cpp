@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#endif
+
 // ---- bit operations -------------------------------------------------------------------------
 
 int CCompress::UpperLog2(int n) {
@@ -197,6 +201,121 @@ int CCompressLZ77::Compress(const unsigned char* src, int len, unsigned char* ds
     return size < len ? size : 0;
 }
 
+namespace {
+
+// Copies 8 bytes through a register: the load is done before the store, so the two ranges may
+// overlap.
+inline void Copy8(unsigned char* to, const unsigned char* from) {
+    std::uint64_t v;
+    std::memcpy(&v, from, 8);
+    std::memcpy(to, &v, 8);
+}
+
+// The fast loop of the decoder: runs while 8 stream bytes can be read at the stream position
+// and 16 bytes of room are left in the block, so that neither needs a test per token (no token
+// is longer than 48 bits). It stops at the first token that is not valid, which the careful
+// loop then refuses. The caller makes sure that srcLen >= 8 and len > 16.
+[[gnu::always_inline]] inline void FastLoop(unsigned char* dst, int len, const unsigned char* src, int srcLen,
+                                            std::uint64_t& bitOut, int& nOut) {
+    std::uint64_t bit = 0;
+    int n = 0;
+    const std::uint64_t lastWindowBit = static_cast<std::uint64_t>(srcLen - 8) * 8;
+    const int roomEnd = len - 16;
+    // UpperLog2(n), the width of a match position, kept up to date as n passes powers of
+    // two rather than computed for each match: the next token's place in the stream then
+    // does not wait for this one's length.
+    int width = 0;
+    int widthLimit = 1;
+
+    // Decodes the token at the top of a 64-bit MSB-aligned window: the bits it used, or -1
+    // (nothing done) for a token that the careful loop must look at.
+    auto token = [&](std::uint64_t window) __attribute__((always_inline)) -> int {
+        if ((window >> 63) == 0) {
+            dst[n++] = static_cast<unsigned char>(window >> 55);
+            return 9;
+        }
+        // 1, q ones and a zero, q bits r: L = 2^q + r + 1; then the position in as many bits
+        // as UpperLog2(n). The shifts in two steps keep them below 64 for q = 0 and a width
+        // of 0; the low bit set keeps the count defined (16 or more ones are refused anyway).
+        const int q = __builtin_clzll(~(window << 1) | 1u);
+        const int lengthBits = 2 + q;
+        const auto r = static_cast<std::uint32_t>((window << lengthBits) >> (63 - q) >> 1);
+        const int length = (1 << q) + static_cast<int>(r) + 1;
+        const int used = lengthBits + q;
+        if (n > widthLimit) [[unlikely]] {
+            width = std::bit_width(static_cast<std::uint32_t>(n - 1));
+            widthLimit = 1 << width;
+        }
+        const auto p = static_cast<std::uint32_t>((window << used) >> (63 - width) >> 1);
+        // A length above any block, a match before any byte or at or past n, a copy past the
+        // block's end.
+        if ((q > 15) | (n == 0) | (p >= static_cast<std::uint32_t>(n)) | (length > len - n)) return -1;
+
+        unsigned char* to = dst + n;
+        const unsigned char* from = dst + p;
+        const int distance = n - static_cast<int>(p);
+        if (length <= distance) {
+            // No overlap, as in every stream the encoder makes. Whole chunks may run past the
+            // match into room that later tokens overwrite; a chunk only ever takes bytes
+            // already produced for the places the match covers.
+            if (length <= 16) {
+                Copy8(to, from);
+                Copy8(to + 8, from + 8);
+            } else if (length <= len - n - 16) {
+                // distance > 16: every 16-byte chunk reads bytes produced before it.
+                unsigned char* end = to + length;
+                do {
+                    Copy8(to, from);
+                    Copy8(to + 8, from + 8);
+                    to += 16;
+                    from += 16;
+                } while (to < end);
+            } else {
+                std::memcpy(to, from, static_cast<std::size_t>(length));
+            }
+        } else {
+            // The source reaches into the bytes being produced: byte by byte, so that they
+            // repeat.
+            for (int k = 0; k < length; ++k) to[k] = from[k];
+        }
+        n += length;
+        return used + width;
+    };
+
+    while (n <= roomEnd && bit <= lastWindowBit) {
+        // At least 57 stream bits, MSB-aligned.
+        const int used = token(__builtin_bswap64(Load64(src + (bit >> 3))) << (bit & 7));
+        if (used < 0) break;
+        bit += static_cast<unsigned>(used);
+    }
+    bitOut = bit;
+    nOut = n;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The same loop where the processor counts leading zeros in one step (LZCNT) and shifts by a
+// register without flags (BMI2): the length code and the next token's place come sooner.
+__attribute__((target("lzcnt,bmi,bmi2"))) void FastLoopBmi2(unsigned char* dst, int len, const unsigned char* src,
+                                                             int srcLen, std::uint64_t& bit, int& n) {
+    FastLoop(dst, len, src, srcLen, bit, n);
+}
+// BMI2: leaf 7, EBX bit 8; LZCNT: leaf 0x80000001, ECX bit 5.
+bool HasBmi2() {
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 8))) return false;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5)) != 0;
+    }();
+    return has;
+}
+#endif
+
+void FastLoopGeneric(unsigned char* dst, int len, const unsigned char* src, int srcLen, std::uint64_t& bit, int& n) {
+    FastLoop(dst, len, src, srcLen, bit, n);
+}
+
+}  // namespace
+
 bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char* src, int srcLen) {
     m_nBytePos = 0;
     m_nBitPos = 0;
@@ -206,9 +325,19 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
     if (!dst) return false;
     if (!src || srcLen < 0) srcLen = 0;
 
-    const std::uint64_t endBit = static_cast<std::uint64_t>(srcLen) * 8;
     std::uint64_t bit = 0;  // stream position in bits
     int n = 0;              // bytes produced
+
+    if (srcLen >= 8 && len > 16) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        if (HasBmi2())
+            FastLoopBmi2(dst, len, src, srcLen, bit, n);
+        else
+#endif
+            FastLoopGeneric(dst, len, src, srcLen, bit, n);
+    }
+
+    const std::uint64_t endBit = static_cast<std::uint64_t>(srcLen) * 8;
     while (n < len) {
         // The next 57 or more stream bits, MSB-aligned; past the stream's end they read as zero,
         // and a token that used any of them is refused below. No token is longer than 48 bits.
@@ -243,25 +372,11 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
         bit += static_cast<std::uint64_t>(used + width);
         if (bit > endBit || p >= static_cast<std::uint32_t>(n) || length > len - n) break;
 
+        // Byte by byte near the block's end, so that a source that reaches into the bytes
+        // being produced repeats them.
         unsigned char* to = dst + n;
         const unsigned char* from = dst + p;
-        int distance = n - static_cast<int>(p);
-        if (distance >= length && length >= 32) {
-            std::memcpy(to, from, static_cast<std::size_t>(length));
-        } else if (distance >= 8 && len - n >= length + 8) {
-            // 8 bytes at a time: every chunk reads only bytes already produced, and the last
-            // one may spill up to 7 bytes into room that later tokens overwrite.
-            unsigned char* end = to + length;
-            do {
-                std::memcpy(to, from, 8);
-                to += 8;
-                from += 8;
-            } while (to < end);
-        } else {
-            // Byte by byte, so that a source that reaches into the bytes being produced
-            // repeats them.
-            for (int k = 0; k < length; ++k) to[k] = from[k];
-        }
+        for (int k = 0; k < length; ++k) to[k] = from[k];
         n += length;
     }
     m_nBytePos = static_cast<int>(std::min<std::uint64_t>(bit >> 3, 0x7FFFFFFF));

@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "plat/file.h"
 #include "plat/system.h"
+#include "plat/timing.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void CQPK_File::ShowMessage(const char* format, std::string_view fileName) {
 }
 
 bool CQPK_File::Open(const char* fileName) {
+    plat::timing::Span span(plat::timing::Kind::Packages);
     if (!fileName) fileName = "";
     File file(plat::openFile(fileName, "rb"));
     if (!file) {
@@ -163,6 +165,7 @@ int CQPK_File::GetSize() const {
 }
 
 bool CQPK_File::Read(void* dst, int size) {
+    plat::timing::Span span(plat::timing::Kind::Packages);
     if (!m_pSelected || !dst) return false;
     if (size == 0 && GetSize() == -1) return false;
     const SQPKRecord& record = m_pSelected->record;
@@ -202,24 +205,28 @@ bool CQPK_File::Read(void* dst, int size) {
         return true;
     }
 
+    CCompressLZ77 codec;
+    if (!UnpackBlocks(codec, buffer.data(), stored, out, unpacked)) {
+        m_pLog->Write("%s", kBlockError);
+        return false;
+    }
+    return true;
+}
+
+bool CQPK_File::UnpackBlocks(CCompressLZ77& codec, const unsigned char* stored, std::size_t storedSize,
+                             unsigned char* dst, std::size_t unpacked) {
     // Blocks of u16 packed length and stream; each unpacks to a full block but the last. Every
     // block must lie inside the stored bytes and decode to exactly its length.
-    CCompressLZ77 codec;
     std::size_t p = 0;
     std::size_t produced = 0;
     while (produced < unpacked) {
         std::size_t blockLength = produced + qpk::kBlockSize < unpacked ? qpk::kBlockSize : unpacked - produced;
-        if (stored - p < qpk::kBlockHeaderSize) {
-            m_pLog->Write("%s", kBlockError);
-            return false;
-        }
-        std::size_t packed = plat::le::u16(buffer.data() + p);
+        if (storedSize - p < qpk::kBlockHeaderSize) return false;
+        std::size_t packed = plat::le::u16(stored + p);
         p += qpk::kBlockHeaderSize;
-        if (stored - p < packed ||
-            !codec.Decompress(out + produced, static_cast<int>(blockLength), buffer.data() + p, static_cast<int>(packed))) {
-            m_pLog->Write("%s", kBlockError);
+        if (storedSize - p < packed ||
+            !codec.Decompress(dst + produced, static_cast<int>(blockLength), stored + p, static_cast<int>(packed)))
             return false;
-        }
         p += packed;
         produced += blockLength;
     }

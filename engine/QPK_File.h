@@ -14,6 +14,7 @@
 
 #include "QpkFormat.h"
 
+class CCompressLZ77;
 class CLog;
 
 // One record of the directory, with its full path ("root", "root\a", "root\a\b.ini").
@@ -47,6 +48,12 @@ public:
     // are refused with a line in the log.
     bool Read(void* dst, int size);
     void Close();
+
+    // The block loop of Read: unpacks the stored LZ77 blocks of an entry into dst, which holds
+    // unpacked bytes. False when a block does not lie inside the stored bytes or does not
+    // decode to its length.
+    static bool UnpackBlocks(CCompressLZ77& codec, const unsigned char* stored, std::size_t storedSize,
+                             unsigned char* dst, std::size_t unpacked);
 
 private:
     static void ShowMessage(const char* format, std::string_view fileName);

@@ -6,15 +6,16 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
-  libbenchmark-dev zlib1g-dev
+  libbenchmark-dev zlib1g-dev libzstd-dev liblz4-dev
   # libraries of the platform layer and the launcher
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libfontconfig-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.1-dev libcairo2-dev libx11-dev libpng-dev
   # fonts: the Western faces (the condensed one stands in for "Segoe UI") and the CJK face; the
   # serif face of the art generator's captions
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-linuxlibertine
-  # end-to-end tests and the demo's page server; the Ogg Vorbis encoder for the music test
-  xvfb xauth xdotool python3 vorbis-tools
+  # end-to-end tests and the demo's page server; the Ogg Vorbis encoder for the music test; the
+  # X core fonts, without which SDL can show no message box under a fresh Xvfb
+  xvfb xauth xdotool python3 vorbis-tools xfonts-base
 )
 
 missing=()

@@ -1,29 +1,103 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a fixed time: fuzz.sh <build-dir> <seconds>
+# Runs every fuzz target of a fuzz build: fuzz.sh <build-dir> [seconds]
+#
+# Each target runs until VORN_FUZZ_RUNS executions (default one million) or its time bound,
+# whichever comes first. The time bound is the seconds argument, else VORN_FUZZ_SECONDS
+# (default 60). Targets run side by side, VORN_FUZZ_JOBS at a time (default: the number of
+# cores); VORN_FUZZ_BUDGET (default 600) bounds the whole step in seconds, so that with many
+# targets on few cores each target's time bound shrinks to fit.
+#
+# Each target starts from its kept corpus fuzz/corpus/<name>/ and its seeds fuzz/seeds/<name>/;
+# what it finds goes to <build-dir>/fuzz/corpus/<name>/. With VORN_FUZZ_MERGE=1 the inputs that
+# reached new coverage are merged into the kept corpus afterwards (libFuzzer's -merge=1, which
+# adds only inputs that cover something the corpus does not), to be committed.
+#
+# At the end a table gives per target the executions, the seconds, the coverage (edges and
+# features) and the corpus size. A crash stops the step with the input named in its log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
-seconds=$2
+seconds=${2:-${VORN_FUZZ_SECONDS:-60}}
+runs=${VORN_FUZZ_RUNS:-1000000}
+jobs=${VORN_FUZZ_JOBS:-$(nproc)}
+budget=${VORN_FUZZ_BUDGET:-600}
 shopt -s nullglob
-targets=("$dir"/fuzz/fuzz_*)
+targets=()
+for t in "$dir"/fuzz/fuzz_*; do
+  [ -f "$t" ] && [ -x "$t" ] && targets+=("$t")
+done
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets"
   exit 0
 fi
-for t in "${targets[@]}"; do
-  [ -x "$t" ] || continue
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
+# Rounds of $jobs targets each must fit the budget.
+rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
+if [ $((rounds * seconds)) -gt "$budget" ]; then
+  seconds=$((budget / rounds))
+  [ "$seconds" -ge 5 ] || seconds=5
+  echo "-- $rounds rounds of $jobs targets: each target's bound cut to ${seconds}s to fit ${budget}s"
+fi
+echo "-- ${#targets[@]} fuzz targets, $jobs at a time, each until $runs executions or ${seconds}s"
+
+run_one() {
+  local t=$1 name work kept seeds log
   name=$(basename "$t")
-  corpus="$dir/fuzz/corpus/$name"
-  mkdir -p "$corpus"
+  work="$dir/fuzz/corpus/$name"
+  kept="fuzz/corpus/${name#fuzz_}"
   seeds="fuzz/seeds/${name#fuzz_}"
-  echo "-- $name for ${seconds}s"
-  dirs=("$corpus")
-  [ -d "$seeds" ] && dirs+=("$seeds")
   log="$dir/fuzz/$name.log"
-  if ! "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${dirs[@]}" >"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "fuzz target $name failed; the input is in the crash-* file named above"
-    exit 1
+  mkdir -p "$work"
+  local dirs=("$work")
+  [ -d "$kept" ] && dirs+=("$kept")
+  [ -d "$seeds" ] && dirs+=("$seeds")
+  # Crash inputs are written beside the log.
+  if ! "$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$dir/fuzz/$name-" "${dirs[@]}" >"$log" 2>&1; then
+    echo failed >"$log.result"
+    return 0
   fi
-  tail -n 1 "$log"
+  echo ok >"$log.result"
+  if [ "${VORN_FUZZ_MERGE:-0}" = 1 ]; then
+    mkdir -p "$kept"
+    "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$kept" "$work" >"$log.merge" 2>&1 || echo "merge failed" >"$log.result"
+  fi
+}
+
+start=$(date +%s)
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$dir/fuzz/$(basename "$t").log.result"
+  run_one "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
 done
+wait || true
+
+printf '\n%-28s %10s %6s %7s %8s %7s  %s\n' target executions secs "cov" "ft" corpus result
+status=0
+for t in "${targets[@]}"; do
+  name=$(basename "$t")
+  log="$dir/fuzz/$name.log"
+  result=$(cat "$log.result" 2>/dev/null || echo "no result")
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+  secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n1)
+  # The last status line: "#N  DONE cov: C ft: F corp: K/..." (or the last one before a crash).
+  line=$(grep -E '^#[0-9]+' "$log" | tail -n1 || true)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$line")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$line")
+  corp=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$line")
+  printf '%-28s %10s %6s %7s %8s %7s  %s\n' "$name" "${execs:-?}" "${secs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result"
+  if [ "$result" != ok ]; then
+    status=1
+    echo "---- $name:"
+    tail -n 40 "$log"
+    echo "fuzz target $name failed; the input is in the file named above ($dir/fuzz/$name-*)"
+  fi
+done
+echo "-- fuzzing took $(( $(date +%s) - start ))s"
+exit $status

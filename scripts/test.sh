@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the normal build, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fixed run of
-# every fuzz target.
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target until
+# a million executions or a minute (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,5 +19,5 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 
 echo "== fuzzing"
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DVORN_FUZZ=ON -DVORN_BENCH=OFF -DVORN_LAUNCHER=OFF -DVORN_TESTS=OFF -DVORN_WERROR=OFF
-bash scripts/fuzz.sh build-fuzz "${VORN_FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh build-fuzz
 echo "== all tests passed"

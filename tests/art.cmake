@@ -5,4 +5,4 @@ target_compile_definitions(art_tests PRIVATE
   ARTGEN_PATH="$<TARGET_FILE:artgen>"
   ARTGEN_LIBERTINE_DIR="${ARTGEN_LIBERTINE_DIR}"
   ARTGEN_DEJAVU_DIR="${ARTGEN_DEJAVU_DIR}")
-add_dependencies(art_tests demo_ui_qpk demo_main_qpk)
+add_dependencies(art_tests demo_ui_qpk demo_main_qpk demo_role_qpk demo_skill_qpk demo_items_qpk)

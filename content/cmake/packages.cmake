@@ -6,6 +6,6 @@ vorn_pack(TARGET demo_main_qpk SOURCE_DIR ${CMAKE_SOURCE_DIR}/content/main OUTPU
 
 set(PLACEHOLDER_DIR ${CMAKE_BINARY_DIR}/pkgsrc-empty)
 file(MAKE_DIRECTORY ${PLACEHOLDER_DIR})
-foreach(name items skill tiles)
+foreach(name tiles)
   vorn_pack(TARGET demo_${name}_qpk SOURCE_DIR ${PLACEHOLDER_DIR} OUTPUT ${DEMO_DIR}/${name}.qpk)
 endforeach()

@@ -4,19 +4,109 @@
 // that ended to the shared code, which queues the event and posts the message.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <type_traits>
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "plat/timing.h"
 
 namespace plat::sdl {
 
 namespace {
+
+// SDL2_mixer is loaded when the backend is installed, on a thread of its own, and used from the
+// first opening of the audio device on: the library brings some fifty others with it (decoders
+// the game never uses among them), whose loading would otherwise hold up the window. Without
+// it the device cannot be opened, as when there is no sound card.
+struct Mixer {
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_GetChunk) GetChunk = nullptr;
+    decltype(&::Mix_GetMusicPosition) GetMusicPosition = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_HookMusicFinished) HookMusicFinished = nullptr;
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&::Mix_MusicDuration) MusicDuration = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_PauseMusic) PauseMusic = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_ResumeMusic) ResumeMusic = nullptr;
+    decltype(&::Mix_SetMusicPosition) SetMusicPosition = nullptr;
+    bool loaded = false;
+};
+
+std::thread g_mixerLoader;
+Mixer g_mixer;
+
+void loadMixer() {
+    Mixer m;
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    bool ok = true;
+    auto load = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+        return fn != nullptr;
+    };
+        ok = load(m.AllocateChannels, "Mix_AllocateChannels") && ok;
+        ok = load(m.CloseAudio, "Mix_CloseAudio") && ok;
+        ok = load(m.FreeChunk, "Mix_FreeChunk") && ok;
+        ok = load(m.FreeMusic, "Mix_FreeMusic") && ok;
+        ok = load(m.GetChunk, "Mix_GetChunk") && ok;
+        ok = load(m.GetMusicPosition, "Mix_GetMusicPosition") && ok;
+        ok = load(m.HaltChannel, "Mix_HaltChannel") && ok;
+        ok = load(m.HaltMusic, "Mix_HaltMusic") && ok;
+        ok = load(m.HookMusicFinished, "Mix_HookMusicFinished") && ok;
+        ok = load(m.Init, "Mix_Init") && ok;
+        ok = load(m.LoadMUS, "Mix_LoadMUS") && ok;
+        ok = load(m.MusicDuration, "Mix_MusicDuration") && ok;
+        ok = load(m.OpenAudio, "Mix_OpenAudio") && ok;
+        ok = load(m.PauseMusic, "Mix_PauseMusic") && ok;
+        ok = load(m.PlayChannelTimed, "Mix_PlayChannelTimed") && ok;
+        ok = load(m.PlayMusic, "Mix_PlayMusic") && ok;
+        ok = load(m.Playing, "Mix_Playing") && ok;
+        ok = load(m.PlayingMusic, "Mix_PlayingMusic") && ok;
+        ok = load(m.QuerySpec, "Mix_QuerySpec") && ok;
+        ok = load(m.QuickLoad_RAW, "Mix_QuickLoad_RAW") && ok;
+        ok = load(m.Quit, "Mix_Quit") && ok;
+        ok = load(m.ResumeMusic, "Mix_ResumeMusic") && ok;
+        ok = load(m.SetMusicPosition, "Mix_SetMusicPosition") && ok;
+    m.loaded = ok;
+    if (ok) g_mixer = m;  // the library stays loaded for the whole run
+}
+
+// The mixer, once its loading has ended. Called on the window thread only.
+const Mixer& mixer() {
+    if (g_mixerLoader.joinable()) {
+        timing::Span span(timing::Kind::Audio);
+        g_mixerLoader.join();
+    }
+    return g_mixer;
+}
+
+// A run that never opens the device still waits for the loading at exit.
+struct MixerLoaderJoin {
+    ~MixerLoaderJoin() {
+        if (g_mixerLoader.joinable()) g_mixerLoader.join();
+    }
+} g_mixerLoaderJoin;
 
 // The generation of the music sounding now; 0 while none sounds or while we halt it ourselves.
 std::atomic<std::uint64_t> g_musicGeneration{0};
@@ -60,12 +150,12 @@ public:
         }
         convBytes_ -= convBytes_ % device.frameBytes;
         frameBytes_ = device.frameBytes;
-        main_ = Mix_QuickLoad_RAW(conv_, convBytes_);
+        main_ = mixer().QuickLoad_RAW(conv_, convBytes_);
     }
     ~Voice() override {
         haltChannel();
         freePlayChunk();
-        if (main_) Mix_FreeChunk(main_);
+        if (main_) mixer().FreeChunk(main_);
         SDL_free(conv_);
     }
     bool ok() const { return main_ != nullptr; }
@@ -81,7 +171,7 @@ public:
         if (at > 0 && at < convBytes_) {
             auto cut = static_cast<std::uint32_t>(at);
             if (!loop) {
-                playChunk_ = Mix_QuickLoad_RAW(conv_ + cut, convBytes_ - cut);
+                playChunk_ = mixer().QuickLoad_RAW(conv_ + cut, convBytes_ - cut);
             } else {
                 // A loop from inside the buffer wraps to its start: looping the bytes rotated
                 // so that the offset comes first sounds the same.
@@ -89,12 +179,12 @@ public:
                 if (!rotated_) return false;
                 std::memcpy(rotated_, conv_ + cut, convBytes_ - cut);
                 std::memcpy(rotated_ + (convBytes_ - cut), conv_, cut);
-                playChunk_ = Mix_QuickLoad_RAW(rotated_, convBytes_);
+                playChunk_ = mixer().QuickLoad_RAW(rotated_, convBytes_);
             }
             if (!playChunk_) return false;
             chunk = playChunk_;
         }
-        channel_ = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel_ = mixer().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         current_ = chunk;
         if (channel_ < 0) return false;
         startTicks_ = SDL_GetTicks64();
@@ -103,14 +193,14 @@ public:
         return true;
     }
 
-    bool playing() override { return channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == current_; }
+    bool playing() override { return channel_ >= 0 && mixer().Playing(channel_) && mixer().GetChunk(channel_) == current_; }
 
     std::uint32_t halt() override {
         if (!playing()) {
             channel_ = -1;
             return 0;
         }
-        Mix_HaltChannel(channel_);
+        mixer().HaltChannel(channel_);
         channel_ = -1;
         // The mixer tells no position: estimate it from the time played.
         std::uint64_t bytes = (SDL_GetTicks64() - startTicks_) * bytesPerSecond_ / 1000;
@@ -121,11 +211,11 @@ public:
 
 private:
     void haltChannel() {
-        if (playing()) Mix_HaltChannel(channel_);
+        if (playing()) mixer().HaltChannel(channel_);
         channel_ = -1;
     }
     void freePlayChunk() {
-        if (playChunk_) Mix_FreeChunk(playChunk_);
+        if (playChunk_) mixer().FreeChunk(playChunk_);
         playChunk_ = nullptr;
         SDL_free(rotated_);
         rotated_ = nullptr;
@@ -155,50 +245,50 @@ public:
     explicit Track(Mix_Music* music) : music_(music) {}
     ~Track() override {
         halt();
-        Mix_FreeMusic(music_);
+        mixer().FreeMusic(music_);
     }
 
     bool start(std::int64_t position, std::uint64_t generation) override {
         g_musicGeneration.store(0);
-        if (Mix_PlayMusic(music_, 0) != 0) {
+        if (mixer().PlayMusic(music_, 0) != 0) {
             if (g_currentTrack == this) g_currentTrack = nullptr;
             return false;
         }
         g_currentTrack = this;
-        Mix_ResumeMusic();  // playing anew ends a pause of the music before
-        if (position > 0) Mix_SetMusicPosition(static_cast<double>(position) / kMusicUnitsPerSecond);
+        mixer().ResumeMusic();  // playing anew ends a pause of the music before
+        if (position > 0) mixer().SetMusicPosition(static_cast<double>(position) / kMusicUnitsPerSecond);
         g_musicGeneration.store(generation);
         // A track that ended before the generation was set would never report it.
-        if (!Mix_PlayingMusic() && g_musicGeneration.exchange(0) == generation) musicTrackEnded(generation);
+        if (!mixer().PlayingMusic() && g_musicGeneration.exchange(0) == generation) musicTrackEnded(generation);
         return true;
     }
     bool pause() override {
         if (g_currentTrack != this) return false;
-        Mix_PauseMusic();
+        mixer().PauseMusic();
         return true;
     }
     bool resume() override {
         if (g_currentTrack != this) return false;
-        Mix_ResumeMusic();
+        mixer().ResumeMusic();
         return true;
     }
     bool seek(std::int64_t position) override {
-        if (g_currentTrack != this || !Mix_PlayingMusic()) return false;
-        return Mix_SetMusicPosition(static_cast<double>(position) / kMusicUnitsPerSecond) == 0;
+        if (g_currentTrack != this || !mixer().PlayingMusic()) return false;
+        return mixer().SetMusicPosition(static_cast<double>(position) / kMusicUnitsPerSecond) == 0;
     }
     void halt() override {
         if (g_currentTrack != this) return;
         g_musicGeneration.store(0);  // the halt reports an end: not ours to queue
-        Mix_HaltMusic();
+        mixer().HaltMusic();
         g_currentTrack = nullptr;
     }
     std::int64_t position() override {
         if (g_currentTrack != this) return -1;
-        double at = Mix_GetMusicPosition(music_);
+        double at = mixer().GetMusicPosition(music_);
         return at < 0 ? -1 : std::llround(at * kMusicUnitsPerSecond);
     }
     std::int64_t duration() override {
-        double length = Mix_MusicDuration(music_);
+        double length = mixer().MusicDuration(music_);
         return length < 0 ? -1 : std::llround(length * kMusicUnitsPerSecond);
     }
 
@@ -209,38 +299,42 @@ private:
 class SdlAudio : public AudioBackend {
 public:
     bool openDevice() override {
+        if (!mixer().loaded) {
+            std::fprintf(stderr, "audio: SDL2_mixer could not be loaded\n");
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: %s\n", SDL_GetError());
             return false;
         }
-        Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
-            std::fprintf(stderr, "audio: %s\n", Mix_GetError());
-            Mix_Quit();
+        mixer().Init(MIX_INIT_OGG);
+        if (mixer().OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+            std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+            mixer().Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_AllocateChannels(32);
+        mixer().AllocateChannels(32);
         int rate = 0, channels = 0;
         Uint16 format = 0;
-        if (Mix_QuerySpec(&rate, &format, &channels)) {
+        if (mixer().QuerySpec(&rate, &format, &channels)) {
             spec_.rate = rate;
             spec_.format = format;
             spec_.channels = channels;
             spec_.frameBytes = static_cast<std::uint32_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
         }
-        Mix_HookMusicFinished(&musicFinished);
+        mixer().HookMusicFinished(&musicFinished);
         return true;
     }
 
     void closeDevice() override {
         g_musicGeneration.store(0);
-        Mix_HookMusicFinished(nullptr);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mixer().HookMusicFinished(nullptr);
+        mixer().HaltChannel(-1);
+        mixer().HaltMusic();
         g_currentTrack = nullptr;
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer().CloseAudio();
+        mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -252,7 +346,7 @@ public:
     }
 
     std::unique_ptr<MusicTrack> openTrack(const std::string& hostPath) override {
-        Mix_Music* music = Mix_LoadMUS(hostPath.c_str());
+        Mix_Music* music = mixer().LoadMUS(hostPath.c_str());
         if (!music) return nullptr;
         return std::make_unique<Track>(music);
     }
@@ -263,6 +357,9 @@ private:
 
 }  // namespace
 
-void installAudio() { installAudioBackend(std::make_unique<SdlAudio>()); }
+void installAudio() {
+    if (!g_mixerLoader.joinable() && !g_mixer.loaded) g_mixerLoader = std::thread(loadMixer);
+    installAudioBackend(std::make_unique<SdlAudio>());
+}
 
 }  // namespace plat::sdl

@@ -12,6 +12,7 @@
 #include "plat/backend.h"
 #include "plat/cursor.h"
 #include "plat/sdl.h"
+#include "plat/timing.h"
 #include "plat/window.h"
 
 namespace plat::sdl {
@@ -66,6 +67,8 @@ public:
     }
 
     int messageBox(const MessageBoxRequest& request) override {
+        // With VORN_TRACE the end-to-end tests read which box came when.
+        trace(("message box \"" + request.captionUtf8 + "\": " + request.textUtf8 + "\n").c_str());
         bool wasFull = window_ && fullScreen_;
         if (wasFull) SDL_SetWindowFullscreen(window_, 0);
         Uint32 flags = 0;
@@ -129,6 +132,7 @@ public:
 
     bool openWindow(const NativeWindowDesc& desc) override {
         if (!startVideo()) return false;
+        timing::Span span(timing::Kind::Window);
         fullScreen_ = desc.fullScreen;
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (desc.fullScreen) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -160,6 +164,7 @@ public:
 
     void showWindow(bool show) override {
         if (!window_) return;
+        timing::Span span(timing::Kind::Window);
         if (show) {
             SDL_ShowWindow(window_);
             SDL_RaiseWindow(window_);
@@ -190,6 +195,7 @@ public:
 
     void present(const FrameView& frame) override {
         if (!renderer_ || !frame.pixels || frame.width <= 0 || frame.height <= 0) return;
+        timing::Span span(timing::Kind::Window);
         // Expanded here to 8 bits per channel by bit replication (0xF81F shows as 255,0,255), the
         // way the game reads pixels back, rather than by SDL's own 16-bit conversion.
         const Uint32 format = SDL_PIXELFORMAT_XRGB8888;
@@ -309,6 +315,7 @@ public:
 private:
     bool startVideo() {
         if (videoStarted_) return true;
+        timing::Span span(timing::Kind::Video);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "video: %s\n", SDL_GetError());
             return false;

@@ -10,6 +10,7 @@
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
 #include "plat/file.h"
+#include "plat/timing.h"
 
 namespace plat {
 
@@ -65,6 +66,7 @@ bool acquire() {
     auto& s = audio();
     if (!s.backend) return false;
     if (!s.deviceOpen) {
+        timing::Span span(timing::Kind::Audio);
         if (!s.backend->openDevice()) return false;
         s.deviceOpen = true;
     }
@@ -217,6 +219,7 @@ bool SoundBuffer::alive() const {
 }
 
 bool SoundBuffer::ensureVoice() {
+    timing::Span span(timing::Kind::Audio);
     if (!impl_->voice) impl_->voice = audio().backend->createVoice(format_, bytes_.data(), size());
     return impl_->voice != nullptr;
 }

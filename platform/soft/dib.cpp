@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "plat/timing.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
 #include "plat/dc.h"
@@ -121,6 +122,7 @@ bool dibSize(const unsigned char* data, std::size_t length, int& width, int& hei
 }
 
 int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size_t length) {
+    timing::Span span(timing::Kind::Pictures);
     DibInfo info;
     if (!parseDib(bmpData, length, info)) return 0;
     Surface& s = surface_;

@@ -22,6 +22,7 @@
 #include "plat/file.h"
 #include "plat/gbk.h"
 #include "plat/headless_display.h"
+#include "plat/timing.h"
 
 // fontconfig keeps what it allocated while parsing its configuration for the whole run and
 // frees none of it; leak checks of sanitised builds leave it out.
@@ -70,6 +71,7 @@ public:
 
 private:
     Glyph render(FT_UInt index) {
+        timing::Span span(timing::Kind::Fonts);
         Glyph g;
         if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return g;
         FT_GlyphSlot slot = face->glyph;
@@ -116,6 +118,11 @@ struct Registered {
     bool bold = false;
 };
 
+// Vertical design metrics: OS/2 win values, else hhea.
+struct Design {
+    double upem = 0, winAscent = 0, winDescent = 0, lineGap = 0, ascender = 0, descender = 0, avg = 0, maxAdvance = 0;
+};
+
 struct FontSystem {
     FT_Library library = nullptr;
     bool fcReady = false;
@@ -125,8 +132,11 @@ struct FontSystem {
     // same few faces, and one match costs a millisecond or more. Registering or removing a font
     // file forgets them.
     std::map<std::tuple<std::string, bool, bool>, std::optional<FaceFile>> found;
+    // The design metrics of each face file, read once.
+    std::map<std::pair<std::string, int>, std::optional<Design>> designs;
 
     FontSystem() {
+        timing::Span span(timing::Kind::Fonts);
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
         fcReady = FcInit() == FcTrue;
     }
@@ -154,6 +164,7 @@ const char* alias(const char* face) {
 }
 
 bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
+    timing::Span span(timing::Kind::Fonts);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -183,8 +194,7 @@ bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
     return found;
 }
 
-bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
-    FontSystem& fs = fontSystem();
+bool fontconfigFind(FontSystem& fs, const char* family, bool bold, bool exact, FaceFile& out) {
     if (!fs.fcReady || !family || !*family) return false;
     auto key = std::make_tuple(std::string(family), bold, exact);
     auto it = fs.found.find(key);
@@ -197,6 +207,10 @@ bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
     if (!it->second) return false;
     out = *it->second;
     return true;
+}
+
+bool fontconfigFind(const char* family, bool bold, bool exact, FaceFile& out) {
+    return fontconfigFind(fontSystem(), family, bold, exact, out);
 }
 
 bool resolveFace(const char* face, bool bold, FaceFile& out) {
@@ -232,6 +246,7 @@ FaceSize* faceAt(const FaceFile& file, long size26, bool embolden) {
     auto key = std::make_tuple(file.path, file.index, size26, embolden);
     auto it = fs.sizes.find(key);
     if (it != fs.sizes.end()) return it->second.get();
+    timing::Span span(timing::Kind::Fonts);
     auto fsz = std::make_unique<FaceSize>();
     if (FT_New_Face(fs.library, file.path.c_str(), file.index, &fsz->face) != 0) {
         fsz->face = nullptr;
@@ -249,16 +264,11 @@ FaceSize* faceAt(const FaceFile& file, long size26, bool embolden) {
     return raw;
 }
 
-// Vertical design metrics: OS/2 win values, else hhea.
-struct Design {
-    double upem = 0, winAscent = 0, winDescent = 0, lineGap = 0, ascender = 0, descender = 0, avg = 0, maxAdvance = 0;
-};
-
-bool readDesign(const FaceFile& file, Design& d) {
-    FontSystem& fs = fontSystem();
-    if (!fs.library) return false;
+bool readDesign(FT_Library library, const FaceFile& file, Design& d) {
+    timing::Span span(timing::Kind::Fonts);
+    if (!library) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(fs.library, file.path.c_str(), file.index, &face) != 0) return false;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return false;
     d.upem = face->units_per_EM ? face->units_per_EM : 1000;
     d.ascender = face->ascender;
     d.descender = face->descender;
@@ -280,21 +290,21 @@ bool readDesign(const FaceFile& file, Design& d) {
     return d.winAscent + d.winDescent > 0;
 }
 
-// The design metrics of each face file, read once.
-bool designOf(const FaceFile& file, Design& d) {
-    static std::map<std::pair<std::string, int>, std::optional<Design>> designs;
+bool designOf(FontSystem& fs, const FaceFile& file, Design& d) {
     auto key = std::make_pair(file.path, file.index);
-    auto it = designs.find(key);
-    if (it == designs.end()) {
+    auto it = fs.designs.find(key);
+    if (it == fs.designs.end()) {
         Design read;
         std::optional<Design> answer;
-        if (readDesign(file, read)) answer = read;
-        it = designs.emplace(key, answer).first;
+        if (readDesign(fs.library, file, read)) answer = read;
+        it = fs.designs.emplace(key, answer).first;
     }
     if (!it->second) return false;
     d = *it->second;
     return true;
 }
+
+bool designOf(const FaceFile& file, Design& d) { return designOf(fontSystem(), file, d); }
 
 int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -372,6 +382,7 @@ bool addFontFile(const char* path) {
     if (c && !c->fontRegistrationSucceeds) return false;
     if (!path) return false;
     const std::string file = hostPath(path);  // the game names it "data\seguibk.ttf"
+    timing::Span span(timing::Kind::Fonts);
     FontSystem& fs = fontSystem();
     if (!fs.library) return false;
     FT_Face face = nullptr;
@@ -389,7 +400,17 @@ bool addFontFile(const char* path) {
         FT_Done_Face(face);
     }
     if (any && fs.fcReady) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
-    if (any) fs.found.clear();
+    if (any) {
+        // Only the answers the new file can change: those for one of its families, and those
+        // that took any family.
+        std::erase_if(fs.found, [&](const auto& entry) {
+            const auto& [family, bold, exact] = entry.first;
+            if (!exact) return true;
+            for (const Registered& r : fs.registered)
+                if (r.path == file && sameName(r.family, family.c_str())) return true;
+            return false;
+        });
+    }
     return any;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real vorn under Xvfb: without "action=play" it only starts the launcher; with it, a
 # 640x480 window titled "Kestrune" opens in window mode and closes on Alt+F4 or its close box,
-# starting the launcher with "time=end" and exiting 1.
+# starting the launcher with "time=end" and exiting 1. Without its item database the game shows
+# its failure boxes as windows, one after the other, each answered with Return.
 VORN=$1
 XWIN=$2
 . "$(dirname "$0")/lib.sh"
@@ -42,5 +43,69 @@ for how in altf4 closebox; do
     rm -f launcher.calls
     head -c 20 GameEngine.log | grep -q "Game Log" || fail "no log banner"
 done
-if [ -n "${VORN_E2E_ARTIFACTS:-}" ]; then mkdir -p "$VORN_E2E_ARTIFACTS" && cp window-*.png "$VORN_E2E_ARTIFACTS/"; fi
+# 2. A start-up failure on a copy of the demo without its item database: the box "Load item
+# database failed!" (caption "Error") appears as a window; Return answers it; "Initialize
+# application failed." follows, also answered with Return; exit code 1, the launcher with
+# "time=end". The boxes need the X core fonts: without them SDL cannot show one at all.
+BROKEN="$WORK/broken"
+mkdir "$BROKEN"
+e2e_demo_copy "$VORN" "$BROKEN"
+rm "$BROKEN/data"
+mkdir "$BROKEN/data"
+for f in "$(dirname "$VORN")"/data/*; do
+    [ "$(basename "$f")" = items.itm ] || ln -s "$f" "$BROKEN/data/"
+done
+cd "$BROKEN" || exit 1
+VORN_TRACE=1 ./vorn "from=tavikrun;action=play" >"$WORK/broken.out" 2>&1 &
+GAME_PID=$!
+
+# The boxes' lines in the trace, in order.
+box_lines() { grep -o 'message box ".*' "$WORK/broken.out"; }
+
+# A mapped window titled "Error": SDL's boxes carry their title only as UTF-8, which
+# xdotool's name search does not read, so every window's name is asked for.
+find_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --class "" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Error ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# Waits until the trace holds the line of the n-th box and a window titled "Error" shows it;
+# prints the window's id.
+wait_box() {
+    local n=$1 text=$2 id
+    for _ in $(seq 600); do
+        if [ "$(box_lines | wc -l)" -ge "$n" ]; then
+            [ "$(box_lines | sed -n "${n}p")" = "message box \"Error\": $text" ] ||
+                fail "box $n: $(box_lines | sed -n "${n}p")"
+            id=$(find_box) && { echo "$id"; return 0; }
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+answer_box() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key Return
+}
+
+box=$(wait_box 1 "Load item database failed!") || fail "no window for the item database box"
+"$XWIN" shot "$box" window-box.png || fail "no screenshot of the box"
+[ "$(box_lines | wc -l)" = 1 ] || fail "a second box before the first was answered"
+answer_box "$box"
+box=$(wait_box 2 "Initialize application failed.") || fail "no window for the start-up box"
+answer_box "$box"
+e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end after its failure boxes"
+GAME_PID=
+[ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after the failed start-up"
+[ "$(box_lines | wc -l)" = 2 ] || fail "boxes: $(box_lines)"
+e2e_wait_launcher || fail "the launcher was not started after the failed start-up"
+[ "$(cat launcher.calls)" = "[time=end]" ] || fail "launcher calls after the failed start-up: $(cat launcher.calls)"
+cd "$WORK" || exit 1
+
+if [ -n "${VORN_E2E_ARTIFACTS:-}" ]; then
+    mkdir -p "$VORN_E2E_ARTIFACTS" && cp window-*.png broken/window-box.png "$VORN_E2E_ARTIFACTS/"
+fi
 echo "window test passed"

@@ -2,7 +2,7 @@
 // is a BMP the game can load and key, every description holds every key its loader reads, and
 // the numbers in the descriptions are the places the pictures were painted for. The portraits
 // of the face package: framed pictures of the talk box's size. Also the keying and BMP rules of
-// the art generator itself, and that it draws the same bytes each run.
+// the art generator itself, and that it draws the same bytes each run for every set.
 #include <gtest/gtest.h>
 
 #include "plat/file.h"
@@ -611,7 +611,8 @@ TEST(FacePictures, PortraitsAreFramedPicturesOfTheTalkBoxSize) {
     plat::headless::install();
     CQPK_File face;
     ASSERT_TRUE(face.Open(facePackage().c_str()));
-    const std::set<std::string> expected = {"hero.bmp", "villager.bmp", "elder.bmp"};
+    const std::set<std::string> expected = {"hero.bmp",       "villager.bmp", "elder.bmp",
+                                            "shopkeeper.bmp", "guard.bmp",    "sage.bmp"};
     std::set<std::string> drawn;
     for (const auto& e : fs::directory_iterator(faceDir())) drawn.insert(e.path().filename().string());
     EXPECT_EQ(drawn, expected);
@@ -639,7 +640,7 @@ TEST(FacePictures, PortraitsAreFramedPicturesOfTheTalkBoxSize) {
 
 TEST(FacePictures, EachPortraitIsItsOwnPainting) {
     // Different sitters, not one picture under three names: their middles differ.
-    const char* names[] = {"hero.bmp", "villager.bmp", "elder.bmp"};
+    const char* names[] = {"hero.bmp", "villager.bmp", "elder.bmp", "shopkeeper.bmp", "guard.bmp", "sage.bmp"};
     std::vector<Bmp> pictures;
     for (const char* name : names) pictures.push_back(loadPicture(name, faceDir()));
     for (std::size_t a = 0; a < pictures.size(); ++a)
@@ -709,20 +710,26 @@ TEST(GameIni, NamesThePackagesStartUpPicturesMusicAndHelp) {
 }
 
 TEST(Artgen, DrawsTheSameBytesOnEveryRun) {
+    // Every set drawn again into a fresh folder gives the build's files byte for byte (the role
+    // set on several threads, its pictures in subfolders).
     testsupport::TempDir dir;
-    const std::pair<const char*, std::string> sets[] = {{"ui", uiDir()}, {"face", faceDir()}};
-    for (const auto& [set, built] : sets) {
-        const std::string out = dir.file(set);
-        const std::string command = std::string("'") + ARTGEN_PATH + "' '" + out + "' '" + ARTGEN_LIBERTINE_DIR + "' '" +
-                                    ARTGEN_DEJAVU_DIR + "' --set " + set;
+    const std::string builtRoot = testsupport::buildDir() + "/pkgsrc/";
+    for (const std::string set : {"ui", "face", "role", "skill", "items"}) {
+        const std::string out = dir.file(set), built = builtRoot + set;
+        std::string command = std::string("'") + ARTGEN_PATH + "' '" + out + "' '" + ARTGEN_LIBERTINE_DIR + "' '" +
+                              ARTGEN_DEJAVU_DIR + "' --set " + set;
+        if (set == "role") command += " --roles '" + testsupport::sourceDir() + "/content/roles'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         int compared = 0;
-        for (const auto& e : fs::directory_iterator(built)) {
-            const std::string name = e.path().filename().string();
+        for (const auto& e : fs::recursive_directory_iterator(built)) {
+            if (!e.is_regular_file()) continue;
+            const std::string name = e.path().lexically_relative(built).string();
             EXPECT_TRUE(testsupport::readFile(out + "/" + name) == testsupport::readFile(e.path().string())) << set << " " << name;
             ++compared;
         }
-        EXPECT_EQ(compared, static_cast<int>(std::distance(fs::directory_iterator(out), fs::directory_iterator()))) << set;
+        int drawn = 0;
+        for (const auto& e : fs::recursive_directory_iterator(out)) drawn += e.is_regular_file();
+        EXPECT_EQ(compared, drawn) << set;
         EXPECT_GT(compared, 0) << set;
     }
 }

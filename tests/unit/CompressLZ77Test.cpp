@@ -1,6 +1,7 @@
 // The LZ77 codec: its bit operations, the exact streams of small blocks, the match choice
-// (against a plain model of the chain search), round trips of every block size, and corrupt
-// streams refused without touching memory outside the buffers.
+// (against a plain model of the chain search), round trips of every block size, streams the
+// encoder never makes decoded as a plain model of the rules decodes them, and corrupt streams
+// refused without touching memory outside the buffers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -238,6 +239,97 @@ TEST(Lz77, DecoderLimitsAndOverlappingCopies) {
     Bytes out(7, 0);
     EXPECT_TRUE(codec.Decompress(out.data(), 7, overlap.data(), static_cast<int>(overlap.size())));
     EXPECT_EQ(std::string(out.begin(), out.end()), "xyyyyyy");
+}
+
+// ---- a plain model of the decoder, read bit by bit from the rules -----------------------------
+
+bool ModelDecompress(Bytes& dst, int len, const Bytes& src) {
+    std::size_t bit = 0;
+    bool ok = true;
+    auto get = [&](int width) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < width; ++k, ++bit) {
+            if (bit >= src.size() * 8) ok = false;
+            int b = ok ? (src[bit / 8] >> (7 - bit % 8)) & 1 : 0;
+            v = (v << 1) | static_cast<std::uint32_t>(b);
+        }
+        return v;
+    };
+    int n = 0;
+    while (n < len) {
+        if (get(1) == 0) {
+            std::uint32_t v = get(8);
+            if (!ok) return false;
+            dst[static_cast<std::size_t>(n++)] = static_cast<unsigned char>(v);
+            continue;
+        }
+        int q = 0;
+        while (get(1) == 1 && ok && q <= 16) ++q;
+        if (!ok || q > 15) return false;
+        int length = (1 << q) + static_cast<int>(get(q)) + 1;
+        if (n == 0) return false;
+        std::uint32_t p = get(CCompress::UpperLog2(n));
+        if (!ok || p >= static_cast<std::uint32_t>(n) || length > len - n) return false;
+        for (int k = 0; k < length; ++k) dst[static_cast<std::size_t>(n + k)] = dst[p + static_cast<std::size_t>(k)];
+        n += length;
+    }
+    return true;
+}
+
+// Streams of tokens the encoder never makes (copies that overlap what they produce at every
+// distance, matches of every length up to the block's end), whole and cut or damaged at some
+// bit: the decoder gives the model's answer, and the model's bytes when the stream is valid.
+TEST(Lz77, HandMadeStreamsDecodeAsThePlainModelDoes) {
+    Lcg r{11};
+    CCompressLZ77 codec;
+    for (int round = 0; round < 400; ++round) {
+        const int len = 1 + static_cast<int>(r.Next() % (round < 200 ? 300 : 49152));
+        std::string bits;
+        auto put = [&](std::uint32_t v, int width) {
+            for (int k = width - 1; k >= 0; --k) bits += ((v >> k) & 1) ? '1' : '0';
+        };
+        for (int n = 0; n < len;) {
+            if (n == 0 || r.Next() % 4 == 0) {
+                put(r.Next() & 0xFF, 9);  // 0 and the byte
+                ++n;
+                continue;
+            }
+            // Mostly short copies close by, as pictures give; now and then a long one.
+            int room = len - n;
+            int length = 2 + static_cast<int>(r.Next() % (r.Next() % 8 == 0 ? 300u : 20u));
+            if (length > room) length = room < 2 ? 2 : room;
+            if (length > room) {  // one byte left: a literal
+                put(r.Next() & 0xFF, 9);
+                ++n;
+                continue;
+            }
+            std::uint32_t distance = 1 + r.Next() % (r.Next() % 2 ? 24u : static_cast<std::uint32_t>(n));
+            if (distance > static_cast<std::uint32_t>(n)) distance = static_cast<std::uint32_t>(n);
+            std::uint32_t v = static_cast<std::uint32_t>(length - 1);
+            int q = CCompress::LowerLog2(static_cast<int>(v));
+            put(1, 1);
+            put(((1u << q) - 1u) << 1, q + 1);
+            put(v - (1u << q), q);
+            put(static_cast<std::uint32_t>(n) - distance, CCompress::UpperLog2(n));
+            n += length;
+        }
+        Bytes stream = Bits(bits);
+        // Whole, cut short, or with one bit turned.
+        int damage = round % 3;
+        if (damage == 1 && stream.size() > 1) stream.resize(r.Next() % stream.size());
+        if (damage == 2) stream[r.Next() % stream.size()] ^= static_cast<unsigned char>(0x80u >> (r.Next() % 8));
+
+        Bytes want(static_cast<std::size_t>(len), 0);
+        bool valid = ModelDecompress(want, len, stream);
+        // Exactly sized heap buffers: a read or write past either end is caught.
+        std::vector<unsigned char> src(stream.begin(), stream.end());
+        Bytes got(static_cast<std::size_t>(len), 0);
+        ASSERT_EQ(codec.Decompress(got.data(), len, src.data(), static_cast<int>(src.size())), valid)
+            << "round " << round << " length " << len;
+        if (valid) {
+            ASSERT_EQ(got, want) << "round " << round;
+        }
+    }
 }
 
 TEST(Lz77, CorruptStreamsAreRefusedInsideTheirBuffers) {

@@ -976,8 +976,388 @@ Picture elderPortrait() {
     });
 }
 
+// The potion seller: a stout, round-faced man with rosy cheeks, a dark curled moustache and a
+// green felt cap, in a white shirt under leather apron straps, before his shop's amber light
+// and the glow of the bottles on the shelves behind him.
+Picture shopkeeperPortrait() {
+    return portrait(rgb(120, 80, 40), rgb(60, 36, 20), rgb(246, 190, 110), 931, [](cairo_t* cr) {
+        // Bottles on the shelf behind, out of focus.
+        const Col bottles[] = {rgb(200, 40, 40), rgb(60, 90, 210), rgb(70, 170, 90), rgb(220, 170, 60)};
+        for (int k = 0; k < 7; ++k) {
+            const double x = 40 + k * 42 + 10 * hashUnit(k, 1, 932), y = 70 + 26 * hashUnit(k, 2, 932);
+            radialSpot(cr, x, y, 22, bottles[k % 4], 0.5);
+            radialSpot(cr, x - 4, y - 6, 6, rgb(255, 250, 230), 0.5);
+        }
+        cairo_rectangle(cr, 0, 104, kSize, 8);
+        setSource(cr, rgb(60, 34, 16, 0.7));
+        cairo_fill(cr);
+        Head h;
+        h.top = 60;
+        h.eyeY = 140;
+        h.chin = 220;
+        h.halfW = 68;
+        h.jawW = 44;
+        h.eyeGap = 28;
+        const Skin s{rgb(252, 206, 170), rgb(230, 162, 120), rgb(156, 90, 60)};
+        const Col hair = rgb(64, 40, 26), hairDark = rgb(30, 18, 10), hairLight = rgb(120, 80, 50);
+        const Col cap = rgb(62, 116, 62), capDark = rgb(24, 54, 26);
+
+        // Shirt, open at the neck, and the apron's straps.
+        shouldersPath(cr, 36, 244);
+        clothFill(cr, rgb(246, 240, 224), rgb(150, 140, 120), 933);
+        cairo_new_path(cr);
+        folds(cr, rgb(130, 120, 100), rgb(255, 255, 250), 934, 6);
+        neck(cr, h, s, 34);
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - 44, 246);
+        cairo_line_to(cr, h.cx, 292);
+        cairo_line_to(cr, h.cx + 44, 246);
+        cairo_line_to(cr, h.cx + 30, 244);
+        cairo_line_to(cr, h.cx, 272);
+        cairo_line_to(cr, h.cx - 30, 244);
+        cairo_close_path(cr);
+        setSource(cr, rgb(226, 218, 198));
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, h.cx + side * 70, 250);
+            cairo_line_to(cr, h.cx + side * 94, 254);
+            cairo_line_to(cr, h.cx + side * 70, kSize);
+            cairo_line_to(cr, h.cx + side * 46, kSize);
+            cairo_close_path(cr);
+            cairo_pattern_t* p = cairo_pattern_create_linear(h.cx + side * 46, 0, h.cx + side * 94, 0);
+            addStop(p, 0, rgb(160, 104, 60));
+            addStop(p, 1, rgb(90, 54, 28));
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+            cairo_arc(cr, h.cx + side * 68, 290, 4, 0, 2 * M_PI);
+            setSource(cr, rgb(230, 196, 120));
+            cairo_fill(cr);
+        }
+
+        ears(cr, h, s);
+        skin(cr, h, s, rgb(230, 90, 80), 0.55);
+        eyes(cr, h, rgb(90, 70, 40), rgb(40, 20, 10), 0.85, 3);
+        brows(cr, h, hairDark, 6, 2, 935);
+        nose(cr, h, s, 40);
+        radialSpot(cr, h.cx, h.eyeY + 36, 12, rgb(220, 100, 90), 0.35);
+        mouth(cr, h, rgb(186, 96, 86), h.eyeY + 64, 16, 5);
+        // The moustache: two curled halves.
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, h.cx, h.eyeY + 50);
+            cairo_curve_to(cr, h.cx + side * 18, h.eyeY + 44, h.cx + side * 36, h.eyeY + 52, h.cx + side * 44, h.eyeY + 42);
+            cairo_curve_to(cr, h.cx + side * 42, h.eyeY + 56, h.cx + side * 26, h.eyeY + 64, h.cx, h.eyeY + 58);
+            cairo_close_path(cr);
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, h.eyeY + 42, 0, h.eyeY + 62);
+            addStop(p, 0, hairLight);
+            addStop(p, 1, hairDark);
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        }
+        strands(cr, 20, 936, hairLight, hairDark, 1.4, [&](double u, double& x0, double& y0, double& x1, double& y1,
+                                                        double& bend) {
+            const int side = u < 0.5 ? -1 : 1;
+            const double v = u < 0.5 ? u * 2 : (u - 0.5) * 2;
+            x0 = h.cx + side * 3;
+            y0 = h.eyeY + 52;
+            x1 = h.cx + side * (22 + 20 * v);
+            y1 = h.eyeY + 48 + 6 * v;
+            bend = side * 5.0;
+        });
+        // Hair over the ears under the cap.
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, h.cx + side * (h.halfW - 12), h.top + 36);
+            cairo_curve_to(cr, h.cx + side * (h.halfW + 8), h.top + 40, h.cx + side * (h.halfW + 8), h.eyeY, h.cx + side * (h.halfW + 2),
+                           h.eyeY + 10);
+            cairo_curve_to(cr, h.cx + side * (h.halfW - 4), h.eyeY - 10, h.cx + side * (h.halfW - 8), h.top + 50,
+                           h.cx + side * (h.halfW - 12), h.top + 36);
+            cairo_close_path(cr);
+            setSource(cr, hair);
+            cairo_fill(cr);
+        }
+        // The felt cap: a soft crown slouched to one side, with its rolled brim.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW - 8, h.top + 40);
+        cairo_curve_to(cr, h.cx - h.halfW - 10, h.top - 30, h.cx + h.halfW + 40, h.top - 40, h.cx + h.halfW + 14, h.top + 30);
+        cairo_curve_to(cr, h.cx + 30, h.top + 18, h.cx - 30, h.top + 20, h.cx - h.halfW - 8, h.top + 40);
+        cairo_close_path(cr);
+        cairo_pattern_t* cp = cairo_pattern_create_linear(h.cx - 60, h.top - 40, h.cx + 70, h.top + 30);
+        addStop(cp, 0, mix(cap, rgb(200, 240, 180), 0.35));
+        addStop(cp, 0.5, cap);
+        addStop(cp, 1, capDark);
+        cairo_set_source(cr, cp);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(cp);
+        cairo_save(cr);
+        cairo_clip(cr);
+        Texture felt(kSize, kSize, [](int x, int y) {
+            const double n = fbm(x / 3.0, y / 3.0, 2, 937);
+            return Col{n, n, n, 1};
+        });
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOFT_LIGHT);
+        felt.use(cr, 0, 0);
+        cairo_paint_with_alpha(cr, 0.5);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW - 10, h.top + 42);
+        cairo_curve_to(cr, h.cx - 30, h.top + 20, h.cx + 30, h.top + 18, h.cx + h.halfW + 14, h.top + 32);
+        setSource(cr, capDark);
+        cairo_set_line_width(cr, 11);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke_preserve(cr);
+        setSource(cr, mix(cap, rgb(220, 250, 200), 0.3));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+}
+
+namespace {
+
+// Mail rings: rows of small dark-edged circles.
+void mailFill(cairo_t* cr, const Col& light, const Col& dark) {
+    Texture mail(kSize, kSize, [&](int x, int y) {
+        const int row = y / 5;
+        const double fx = std::fmod(x + (row % 2) * 3.0, 6.0) - 3, fy = std::fmod(static_cast<double>(y), 5.0) - 2.5;
+        const double r = std::hypot(fx, fy * 1.2);
+        const double ring = 1 - std::abs(r - 2.2) / 1.1;
+        const double shade = smoothstep(0, kSize, x) * 0.5;
+        const Col base = mix(light, dark, shade);
+        return ring > 0 ? mix(scale(base, 0.45), mix(base, rgb(250, 250, 255), 0.35), ring) : scale(base, 0.35);
+    });
+    mail.use(cr, 0, 0);
+    cairo_fill_preserve(cr);
+}
+
+}  // namespace
+
+// The guard at the forest road: a stern man with stubble and a scar on his cheek, a steel
+// kettle helmet over a mail coif, a red tabard over mail, before the trees of the road.
+Picture guardPortrait() {
+    return portrait(rgb(110, 130, 120), rgb(40, 62, 40), rgb(200, 214, 170), 941, [](cairo_t* cr) {
+        Head h;
+        h.top = 66;
+        h.eyeY = 142;
+        h.chin = 214;
+        h.halfW = 56;
+        h.jawW = 34;
+        h.eyeGap = 25;
+        const Skin s{rgb(240, 196, 160), rgb(212, 150, 112), rgb(130, 80, 56)};
+        const Col steel = rgb(190, 194, 204), steelDark = rgb(70, 74, 84);
+        // Mail over the shoulders, the tabard in front.
+        shouldersPath(cr, 34, 236);
+        mailFill(cr, rgb(170, 172, 180), rgb(60, 62, 70));
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - 70, kSize);
+        cairo_curve_to(cr, h.cx - 66, 290, h.cx - 60, 272, h.cx - 52, 262);
+        cairo_line_to(cr, h.cx + 52, 262);
+        cairo_curve_to(cr, h.cx + 60, 272, h.cx + 66, 290, h.cx + 70, kSize);
+        cairo_close_path(cr);
+        clothFill(cr, rgb(190, 50, 40), rgb(80, 14, 12), 942);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, h.cx - 10, 262, 20, kSize - 262);
+        goldSource(cr, 262, kSize, 0.9);
+        cairo_fill(cr);
+        // The coif around the face, from the crown to the chest.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW - 16, h.eyeY - 30);
+        cairo_curve_to(cr, h.cx - h.halfW - 20, h.chin + 10, h.cx - 60, 256, h.cx, 258);
+        cairo_curve_to(cr, h.cx + 60, 256, h.cx + h.halfW + 20, h.chin + 10, h.cx + h.halfW + 16, h.eyeY - 30);
+        cairo_line_to(cr, h.cx + h.halfW + 16, h.top);
+        cairo_line_to(cr, h.cx - h.halfW - 16, h.top);
+        cairo_close_path(cr);
+        mailFill(cr, rgb(180, 182, 190), rgb(70, 72, 80));
+        cairo_new_path(cr);
+
+        skin(cr, h, s, rgb(200, 100, 90), 0.25);
+        // Stubble on the jaw and the lip.
+        cairo_save(cr);
+        headPath(cr, h);
+        cairo_clip(cr);
+        for (int k = 0; k < 420; ++k) {
+            const double x = h.cx - h.halfW + hashUnit(k, 1, 943) * 2 * h.halfW;
+            const double y = h.eyeY + 30 + hashUnit(k, 2, 943) * (h.chin - h.eyeY - 24);
+            if (std::abs(x - h.cx) < 14 && y > h.eyeY + 36 && y < h.eyeY + 50) continue;
+            cairo_arc(cr, x, y, 1.0, 0, 2 * M_PI);
+            setSource(cr, rgb(70, 44, 30, 0.45));
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        eyes(cr, h, rgb(110, 120, 100), rgb(30, 16, 8), 0.7, 4);
+        brows(cr, h, rgb(70, 44, 26), 7, -3, 944);
+        nose(cr, h, s, 36);
+        mouth(cr, h, rgb(160, 90, 80), h.eyeY + 56, 15, -1);
+        // The scar across the right cheek.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx + 30, h.eyeY + 10);
+        cairo_line_to(cr, h.cx + 46, h.eyeY + 40);
+        setSource(cr, rgb(170, 90, 80, 0.8));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_move_to(cr, h.cx + 29, h.eyeY + 12);
+        cairo_line_to(cr, h.cx + 45, h.eyeY + 42);
+        setSource(cr, rgb(255, 220, 200, 0.5));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        // The helmet: a dome with a riveted band and a wide brim.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW - 12, h.top + 30);
+        cairo_curve_to(cr, h.cx - h.halfW - 14, h.top - 56, h.cx + h.halfW + 14, h.top - 56, h.cx + h.halfW + 12, h.top + 30);
+        cairo_close_path(cr);
+        cairo_pattern_t* dome = cairo_pattern_create_radial(h.cx - 30, h.top - 10, 4, h.cx, h.top + 20, 90);
+        addStop(dome, 0, rgb(255, 255, 255));
+        addStop(dome, 0.3, steel);
+        addStop(dome, 1, steelDark);
+        cairo_set_source(cr, dome);
+        cairo_fill(cr);
+        cairo_pattern_destroy(dome);
+        cairo_save(cr);
+        cairo_translate(cr, h.cx, h.top + 30);
+        cairo_scale(cr, 1, 0.2);
+        cairo_arc(cr, 0, 0, h.halfW + 36, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_pattern_t* brim = cairo_pattern_create_linear(h.cx - 100, 0, h.cx + 100, 0);
+        addStop(brim, 0, rgb(230, 232, 240));
+        addStop(brim, 0.5, steel);
+        addStop(brim, 1, steelDark);
+        cairo_set_source(cr, brim);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(brim);
+        setSource(cr, rgb(30, 30, 36));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        for (int k = 0; k < 7; ++k) {
+            const double a = M_PI * (1.15 + 0.7 * k / 6.0);
+            cairo_arc(cr, h.cx + std::cos(a) * (h.halfW + 2), h.top + 26 + std::sin(a) * 14, 3, 0, 2 * M_PI);
+            setSource(cr, rgb(240, 240, 246));
+            cairo_fill(cr);
+        }
+    });
+}
+
+// The hermit sage of the watchtower: a lean, weathered old man in a deep blue hood that shades
+// his eyes, with a long thin grey beard and a string of wooden beads, before the dusk over
+// the ruin.
+Picture sagePortrait() {
+    return portrait(rgb(70, 58, 110), rgb(26, 22, 48), rgb(210, 200, 230), 951, [](cairo_t* cr) {
+        Head h;
+        h.top = 60;
+        h.eyeY = 140;
+        h.chin = 212;
+        h.halfW = 54;
+        h.jawW = 26;
+        h.eyeGap = 24;
+        const Skin s{rgb(232, 186, 146), rgb(190, 134, 96), rgb(110, 68, 44)};
+        const Col hood = rgb(52, 72, 128), hoodDark = rgb(14, 20, 46);
+        const Col grey = rgb(200, 200, 206), greyDark = rgb(110, 110, 120);
+        // The hood's back and the robe.
+        cairo_new_path(cr);
+        cairo_move_to(cr, 6, kSize);
+        cairo_curve_to(cr, 10, 250, 40, 210, h.cx - h.halfW - 24, h.eyeY - 10);
+        cairo_curve_to(cr, h.cx - h.halfW - 30, h.top - 50, h.cx + h.halfW + 30, h.top - 50, h.cx + h.halfW + 24, h.eyeY - 10);
+        cairo_curve_to(cr, kSize - 40, 210, kSize - 10, 250, kSize - 6, kSize);
+        cairo_close_path(cr);
+        clothFill(cr, mix(hood, rgb(160, 180, 230), 0.25), hoodDark, 952);
+        cairo_new_path(cr);
+        folds(cr, hoodDark, rgb(120, 140, 200), 953, 8);
+        // The hood's dark inside behind the face.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW - 10, h.chin);
+        cairo_curve_to(cr, h.cx - h.halfW - 18, h.top - 24, h.cx + h.halfW + 18, h.top - 24, h.cx + h.halfW + 10, h.chin);
+        cairo_close_path(cr);
+        setSource(cr, rgb(10, 10, 22));
+        cairo_fill(cr);
+        ears(cr, h, s);
+        skin(cr, h, s, rgb(190, 90, 70), 0.2);
+        // Lines of age, and the hood's shadow across the brow.
+        for (int k = 0; k < 2; ++k) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, h.cx - 30, h.top + 46 + k * 10);
+            cairo_curve_to(cr, h.cx - 10, h.top + 40 + k * 10, h.cx + 10, h.top + 40 + k * 10, h.cx + 30, h.top + 46 + k * 10);
+            setSource(cr, rgb(100, 56, 34, 0.5));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+        eyes(cr, h, rgb(140, 180, 200), rgb(40, 24, 14), 0.65, 3.5);
+        brows(cr, h, grey, 6, 1, 954);
+        nose(cr, h, s, 44);
+        cairo_save(cr);
+        headPath(cr, h);
+        cairo_clip(cr);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, h.top, 0, h.eyeY + 6);
+        addStop(shade, 0, rgb(10, 10, 30, 0.85));
+        addStop(shade, 1, rgb(10, 10, 30, 0));
+        cairo_set_source(cr, shade);
+        cairo_paint(cr);
+        cairo_pattern_destroy(shade);
+        cairo_restore(cr);
+        // A long, thin beard to the chest, with the moustache.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW + 8, h.eyeY + 26);
+        cairo_curve_to(cr, h.cx - h.halfW + 4, h.eyeY + 90, h.cx - 30, 290, h.cx - 4, kSize - 10);
+        cairo_line_to(cr, h.cx + 6, kSize - 14);
+        cairo_curve_to(cr, h.cx + 28, 290, h.cx + h.halfW - 4, h.eyeY + 90, h.cx + h.halfW - 8, h.eyeY + 26);
+        cairo_curve_to(cr, h.cx + 24, h.eyeY + 48, h.cx - 24, h.eyeY + 48, h.cx - h.halfW + 8, h.eyeY + 26);
+        cairo_close_path(cr);
+        cairo_pattern_t* bp = cairo_pattern_create_linear(h.cx - 50, 0, h.cx + 50, 0);
+        addStop(bp, 0, grey);
+        addStop(bp, 1, greyDark);
+        cairo_set_source(cr, bp);
+        cairo_fill(cr);
+        cairo_pattern_destroy(bp);
+        strands(cr, 80, 955, rgb(240, 240, 244), rgb(80, 80, 90), 1.6, [&](double u, double& x0, double& y0, double& x1,
+                                                                       double& y1, double& bend) {
+            const double x = h.cx - h.halfW + 10 + u * (2 * h.halfW - 20);
+            x0 = x;
+            y0 = h.eyeY + 34 + 10 * std::abs(u - 0.5);
+            x1 = h.cx + (x - h.cx) * 0.2;
+            y1 = kSize - 20 - 50 * std::abs(u - 0.5);
+            bend = (u - 0.5) * 12;
+        });
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, h.cx, h.eyeY + 44);
+            cairo_curve_to(cr, h.cx + side * 16, h.eyeY + 40, h.cx + side * 30, h.eyeY + 50, h.cx + side * 34, h.eyeY + 76);
+            cairo_curve_to(cr, h.cx + side * 22, h.eyeY + 62, h.cx + side * 12, h.eyeY + 58, h.cx, h.eyeY + 56);
+            cairo_close_path(cr);
+            setSource(cr, side < 0 ? grey : greyDark);
+            cairo_fill(cr);
+        }
+        // Wooden beads on a cord around the neck.
+        for (int k = 0; k < 11; ++k) {
+            const double a = M_PI * (0.12 + 0.76 * k / 10.0);
+            const double x = h.cx - std::cos(a) * 92, y = 250 + std::sin(a) * 40;
+            cairo_arc(cr, x, y, 7, 0, 2 * M_PI);
+            cairo_pattern_t* bead = cairo_pattern_create_radial(x - 2, y - 2, 1, x, y, 7);
+            addStop(bead, 0, rgb(210, 150, 90));
+            addStop(bead, 1, rgb(90, 50, 24));
+            cairo_set_source(cr, bead);
+            cairo_fill(cr);
+            cairo_pattern_destroy(bead);
+        }
+        // The hood's rim over the brow.
+        cairo_new_path(cr);
+        cairo_move_to(cr, h.cx - h.halfW - 14, h.chin);
+        cairo_curve_to(cr, h.cx - h.halfW - 22, h.top - 28, h.cx + h.halfW + 22, h.top - 28, h.cx + h.halfW + 14, h.chin);
+        setSource(cr, mix(hood, rgb(180, 200, 240), 0.3));
+        cairo_set_line_width(cr, 12);
+        cairo_stroke_preserve(cr);
+        setSource(cr, hoodDark);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+}
+
 std::vector<Recipe> faceRecipes() {
-    return {{"hero.bmp", heroPortrait}, {"villager.bmp", villagerPortrait}, {"elder.bmp", elderPortrait}};
+    return {{"hero.bmp", heroPortrait},
+            {"villager.bmp", villagerPortrait},
+            {"elder.bmp", elderPortrait},
+            {"shopkeeper.bmp", shopkeeperPortrait},
+            {"guard.bmp", guardPortrait},
+            {"sage.bmp", sagePortrait}};
 }
 
 }  // namespace tools::art

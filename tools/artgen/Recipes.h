@@ -39,6 +39,9 @@ Picture creditsScreen();
 Picture heroPortrait();
 Picture villagerPortrait();
 Picture elderPortrait();
+Picture shopkeeperPortrait();
+Picture guardPortrait();
+Picture sagePortrait();
 
 struct Recipe {
     std::string name;  // entry name in the ui package
@@ -49,7 +52,12 @@ std::vector<Recipe> uiRecipes();
 Picture packPanel(int grid);
 std::vector<Recipe> packPanelRecipes();
 std::vector<Recipe> faceRecipes();
-// Every pose picture that the role descriptions name, at each description's frame size.
-std::vector<Recipe> roleRecipes(const std::vector<RoleDescription>& roles);
+// The skill package: the skills' icons and effect frames.
+std::vector<Recipe> skillRecipes();
+// The items package: one picture per item of the item table.
+std::vector<Recipe> itemRecipes();
+// Every pose picture that the role descriptions name, at each description's frame size; false
+// with a message when a description names a role or an animation that no figure draws.
+bool roleRecipes(const std::vector<RoleDescription>& roles, std::vector<Recipe>& out, std::string& error);
 
 }  // namespace tools::art

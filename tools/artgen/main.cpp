@@ -1,9 +1,9 @@
 // artgen: draws the pictures of one graphics package from their recipes and writes them as BMP
 // files.
-//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role]
+//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items]
 //          [--roles <description-dir>] [--stamp <file>] [--png <preview-dir>]
-// The set is the package whose pictures are drawn: ui (the default), face or role (every picture
-// that the role descriptions *.role of <description-dir> name). An entry name
+// The set is the package whose pictures are drawn: ui (the default), face, role (every picture
+// that the role descriptions *.role of <description-dir> name), skill or items. An entry name
 // with backslashes is written into subfolders of <out-dir>.
 // Every picture of the table is written, but only when its bytes changed; other .bmp files
 // under <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Paint.h"
@@ -98,11 +100,11 @@ int main(int argc, char** argv) {
         else
             usage = true;
     }
-    if (set != "ui" && set != "face" && set != "role") usage = true;
+    if (set != "ui" && set != "face" && set != "role" && set != "skill" && set != "items") usage = true;
     if (set == "role" && roles.empty()) usage = true;
     if (usage) {
         std::fprintf(stderr,
-                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role] "
+                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items] "
                      "[--roles <dir>] [--stamp <file>] [--png <dir>]\n");
         return 2;
     }
@@ -117,22 +119,42 @@ int main(int argc, char** argv) {
         tools::art::releaseFonts();
         return 1;
     }
-    std::vector<tools::RoleDescription> descriptions;
-    if (set == "role" && !readRoleDescriptions(roles, descriptions, error)) {
-        std::fprintf(stderr, "artgen: %s\n", error.c_str());
-        tools::art::releaseFonts();
-        return 1;
+    std::vector<tools::art::Recipe> recipes;
+    if (set == "role") {
+        std::vector<tools::RoleDescription> descriptions;
+        if (!readRoleDescriptions(roles, descriptions, error) || !tools::art::roleRecipes(descriptions, recipes, error)) {
+            std::fprintf(stderr, "artgen: %s\n", error.c_str());
+            tools::art::releaseFonts();
+            return 1;
+        }
+    } else {
+        recipes = set == "face"    ? tools::art::faceRecipes()
+                  : set == "skill" ? tools::art::skillRecipes()
+                  : set == "items" ? tools::art::itemRecipes()
+                                   : tools::art::uiRecipes();
     }
+    // The role pictures are many and draw no text: they are drawn on a few threads (each
+    // picture on its own, so the bytes do not depend on the order). The other sets set text
+    // through shared font objects and are drawn one after another.
+    std::vector<tools::Picture> pictures(recipes.size());
+    const unsigned threads = set == "role" ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1u;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < recipes.size(); i = next++) pictures[i] = recipes[i].make();
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+
     int status = 0;
     bool changed = false;
     std::set<std::string> names;
-    const std::vector<tools::art::Recipe> recipes = set == "face"    ? tools::art::faceRecipes()
-                                                    : set == "role"  ? tools::art::roleRecipes(descriptions)
-                                                                     : tools::art::uiRecipes();
-    for (const tools::art::Recipe& recipe : recipes) {
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        const tools::art::Recipe& recipe = recipes[i];
         const std::string name = entryPath(recipe.name);
         names.insert(name);
-        const tools::Picture picture = recipe.make();
+        const tools::Picture& picture = pictures[i];
         const std::string bytes = tools::encodeBmp24(picture);
         const std::string path = (out / name).string();
         std::filesystem::create_directories((out / name).parent_path(), ec);
