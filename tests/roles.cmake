@@ -19,3 +19,10 @@ vorn_test(role_action_tests SOURCES
   unit/RoleActionsTest.cpp
   unit/RoleAttributesTest.cpp
   LIBS world tools_pmg tools_database tools_wav qpk_writer)
+
+# A fight to a death on the demo data: the hero and a wolf from the demo's role files, the demo
+# skills, sounds and pictures.
+vorn_test(role_fight_tests SOURCES
+  integration/FightTest.cpp
+  LIBS world tools_roledesc)
+add_dependencies(role_fight_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases demo_sound)
