@@ -1,4 +1,4 @@
-// The recipes of the ui and face packages' pictures: one function per picture, and the tables
+// The recipes of the ui, face and tiles packages' pictures: one function per picture, and the tables
 // that name the entry each one becomes.
 #pragma once
 
@@ -42,5 +42,10 @@ struct Recipe {
 };
 std::vector<Recipe> uiRecipes();
 std::vector<Recipe> faceRecipes();
+// The tiles package: the ground tiles ("1/g1.bmp" ...) and obj.bmp, whose atlas
+// (tools/mapwriter/Atlas.h) objectAtlas gives.
+std::vector<Recipe> tileRecipes();
+std::vector<Recipe> tilesPackageRecipes();
+std::string objectAtlas();
 
 }  // namespace tools::art
