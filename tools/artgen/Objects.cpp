@@ -115,8 +115,8 @@ struct Cluster {
 std::vector<Cluster> clusters(double cx, double cy, double rx, double ry, int n, std::uint32_t seed) {
     std::vector<Cluster> out;
     for (int i = 0; i < n; ++i) {
-        const double ang = hashUnit(i, 1, seed) * 2 * M_PI, rad = std::sqrt(hashUnit(i, 2, seed)) * 0.62;
-        const double r = (0.34 + 0.16 * hashUnit(i, 3, seed)) * std::min(rx, ry);
+        const double ang = hashUnit(i, 1, seed) * 2 * M_PI, rad = std::sqrt(hashUnit(i, 2, seed)) * 0.7;
+        const double r = (0.27 + 0.15 * hashUnit(i, 3, seed)) * std::min(rx, ry);
         out.push_back({cx + std::cos(ang) * rad * rx, cy + std::sin(ang) * rad * ry, r});
     }
     // A top cluster, so that crowns are rounded above.
@@ -166,20 +166,32 @@ void foliage(cairo_t* cr, const std::vector<Cluster>& parts, double cx, double c
             }
             return Col{0, 0, 0, 0};
         }
-        // Leaves: a fine bumpy texture tilting the normal.
-        const double leaf = fbm(px / 2.6, py / 2.6, 2, seed + 3);
-        const double leaf2 = fbm(px / 6, py / 6, 2, seed + 4);
-        const double tx = nx + 0.5 * (leaf - 0.5), ty = ny + 0.5 * (leaf2 - 0.5);
-        const double l = std::clamp(-0.55 * tx - 0.62 * ty + 0.55 * nz, -1.0, 1.0);
-        // Depth in the crown: clusters further back and the crown's lower part are darker.
+        // Leaf clumps: small balls of leaves (cells of scattered points, about 7 canvas pixels
+        // apart), each lit on its own, tilting the cluster's roundness.
+        const double cell = 7.0;
+        const int ix = static_cast<int>(std::floor(px / cell)), iy = static_cast<int>(std::floor(py / cell));
+        double best = 1e9, bx = 0, by = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) {
+                const double qx = (ix + i + hashUnit(ix + i, iy + j, seed + 21)) * cell;
+                const double qy = (iy + j + hashUnit(ix + i, iy + j, seed + 22)) * cell;
+                const double d = std::hypot(px - qx, py - qy);
+                if (d < best) best = d, bx = qx, by = qy;
+            }
+        const double cxn = (px - bx) / cell, cyn = (py - by) / cell;
+        const double leaf = fbm(px / 1.9, py / 1.9, 2, seed + 3);
+        const double tx = nx * 0.7 + cxn * 0.6 + 0.25 * (leaf - 0.5), ty = ny * 0.7 + cyn * 0.6;
+        const double tz = std::sqrt(std::max(0.05, 1 - std::min(1.0, tx * tx + ty * ty)));
+        const double l = std::clamp(-0.55 * tx - 0.62 * ty + 0.55 * tz, -1.0, 1.0);
+        // Depth in the crown: clusters further back and the crown's lower part are darker; the
+        // gaps between clumps are darkest.
         const double back = static_cast<double>(which) / std::max<std::size_t>(1, order.size() - 1);
         const double low = std::clamp((py - cy) / ry, -1.0, 1.0);
-        double t = 0.46 + 0.62 * l - 0.12 * back - 0.22 * std::max(0.0, low) + 0.3 * (leaf - 0.5);
+        const double gap = smoothstep(0.55, 0.85, best / cell);
+        double t = 0.42 + 0.6 * l - 0.1 * back - 0.22 * std::max(0.0, low) - 0.35 * gap + 0.12 * (leaf - 0.5);
         t = std::clamp(t, 0.0, 1.0);
         Col col = t < 0.5 ? mix(dark, mid, t * 2) : mix(mid, light, t * 2 - 1);
-        // Sunlit flecks on the lit side, deep gaps between leaf clumps in the shade.
-        if (l > 0.35 && leaf > 0.68) col = mix(col, rgb(226, 232, 150), 0.45);
-        if (l < -0.1 && leaf < 0.3) col = scale(col, 0.62);
+        if (l > 0.5 && leaf > 0.7) col = mix(col, rgb(200, 210, 120), 0.35);
         col.a = 1;
         return col;
     });
@@ -536,8 +548,8 @@ void oak(IsoCanvas& c, std::uint32_t seed, double size) {
     const Pt top = c.at(0.5, 0.5, 84 * size);
     const double rx = 54 * size * kScale, ry = 42 * size * kScale;
     branches(cr, top.x, c.at(0.5, 0.5, 52 * size).y, rx * 0.55, ry * 0.5, rgb(104, 76, 50), seed + 5);
-    foliage(cr, clusters(top.x, top.y, rx, ry, 10, seed + 2), top.x, top.y, rx, ry, rgb(124, 156, 58), rgb(62, 98, 38),
-            rgb(16, 38, 16), seed + 2);
+    foliage(cr, clusters(top.x, top.y, rx, ry, 15, seed + 2), top.x, top.y, rx, ry, rgb(120, 152, 58), rgb(56, 90, 36),
+            rgb(14, 34, 14), seed + 2);
     undergrowth(cr, c, 0.5, 0.55, 28, seed + 3, rgb(136, 164, 66), rgb(46, 70, 30));
 }
 
@@ -593,8 +605,8 @@ void birch(IsoCanvas& c, std::uint32_t seed) {
     trunk(cr, c, 0.5, 0.5, 4.5, 3, 84, rgb(210, 206, 190), seed, true);
     const Pt top = c.at(0.5, 0.5, 96);
     const double rx = 34 * kScale, ry = 44 * kScale;
-    foliage(cr, clusters(top.x, top.y, rx, ry, 11, seed + 2), top.x, top.y, rx, ry, rgb(166, 182, 74), rgb(96, 126, 46),
-            rgb(30, 56, 24), seed + 2);
+    foliage(cr, clusters(top.x, top.y, rx, ry, 15, seed + 2), top.x, top.y, rx, ry, rgb(156, 172, 74), rgb(88, 116, 44),
+            rgb(26, 50, 22), seed + 2);
     undergrowth(cr, c, 0.5, 0.55, 24, seed + 3, rgb(150, 176, 76), rgb(56, 80, 34));
 }
 
@@ -1381,7 +1393,6 @@ struct PartArt {
 struct ObjectArt {
     std::string name;
     int cellsX = 1, cellsY = 1;
-    int band = 72;  // height of the ground band over the footprint's front edges
     std::vector<maps::AtlasCell> cells;
     std::vector<PartArt> parts;
 };
@@ -1434,38 +1445,38 @@ std::vector<maps::AtlasCell> blockAll(int cx, int cy) {
     return out;
 }
 
-ObjectArt single(const std::string& name, int cx, int cy, int band, std::vector<maps::AtlasCell> cells, IsoCanvas&& c,
+ObjectArt single(const std::string& name, int cx, int cy, std::vector<maps::AtlasCell> cells, IsoCanvas&& c,
                  const std::function<void(IsoCanvas&)>& paint) {
     paint(c);
-    ObjectArt o{name, cx, cy, band, std::move(cells), {}};
+    ObjectArt o{name, cx, cy, std::move(cells), {}};
     o.parts.push_back(cropped(c));
     return o;
 }
 
 std::vector<ObjectArt> paintObjects() {
     std::vector<ObjectArt> out;
-    auto houseArt = [&](const std::string& name, House h, int band) {
-        out.push_back(single(name, h.cellsX, h.cellsY, band, blockAll(h.cellsX, h.cellsY),
+    auto houseArt = [&](const std::string& name, House h) {
+        out.push_back(single(name, h.cellsX, h.cellsY, blockAll(h.cellsX, h.cellsY),
                              canvasFor(h.cellsX, h.cellsY, 16, 16, 6, 16 * (h.cellsX + h.cellsY) + static_cast<int>(h.wallHeight + h.roofRise) + 40),
                              [h](IsoCanvas& c) { house(c, h); }));
     };
     House cottage;
     cottage.seed = 11;
-    houseArt("cottage", cottage, 76);
+    houseArt("cottage", cottage);
     House cottage2;
     cottage2.seed = 12;
     cottage2.ridgeAlongX = false;
     cottage2.thatched = false;
     cottage2.roof = rgb(132, 60, 40);
     cottage2.plasterCol = rgb(214, 196, 160);
-    houseArt("cottage_red", cottage2, 76);
+    houseArt("cottage_red", cottage2);
     House cottage3;
     cottage3.seed = 13;
     cottage3.plasterCol = rgb(228, 216, 186);
     cottage3.stone = rgb(140, 134, 124);
     cottage3.wood = rgb(72, 50, 32);
     cottage3.chimney = false;
-    houseArt("cottage_white", cottage3, 76);
+    houseArt("cottage_white", cottage3);
     House elder;
     elder.cellsX = 3;
     elder.cellsY = 3;
@@ -1476,8 +1487,8 @@ std::vector<ObjectArt> paintObjects() {
     elder.roof = rgb(78, 84, 104);
     elder.plasterCol = rgb(230, 214, 178);
     elder.seed = 21;
-    houseArt("elder_house", elder, 84);
-    out.push_back(single("shop", 3, 2, 80, blockAll(3, 2), canvasFor(3, 2, 16, 40, 6, 80 + 40 + 40 + 40), shop));
+    houseArt("elder_house", elder);
+    out.push_back(single("shop", 3, 2, blockAll(3, 2), canvasFor(3, 2, 16, 40, 6, 80 + 40 + 40 + 40), shop));
 
     const struct {
         const char* name;
@@ -1489,48 +1500,48 @@ std::vector<ObjectArt> paintObjects() {
     for (const auto& s : stalls) {
         const Goods g = s.goods;
         const Col stripe = s.stripe;
-        out.push_back(single(s.name, 2, 1, 64, blockAll(2, 1), canvasFor(2, 1, 20, 20, 6, 48 + 70),
+        out.push_back(single(s.name, 2, 1, blockAll(2, 1), canvasFor(2, 1, 20, 20, 6, 48 + 70),
                              [g, stripe](IsoCanvas& c) { stall(c, g, stripe); }));
     }
 
     for (int i = 0; i < 3; ++i) {
         const double size = 1.0 - 0.12 * i;
-        out.push_back(single("oak" + std::to_string(i + 1), 1, 1, 70, blockAll(1, 1), canvasFor(1, 1, 70, 70, 8, 200),
+        out.push_back(single("oak" + std::to_string(i + 1), 1, 1, blockAll(1, 1), canvasFor(1, 1, 70, 70, 8, 200),
                              [i, size](IsoCanvas& c) { oak(c, 301 + static_cast<std::uint32_t>(i) * 17, size); }));
-        out.push_back(single("pine" + std::to_string(i + 1), 1, 1, 70, blockAll(1, 1), canvasFor(1, 1, 50, 50, 8, 190),
+        out.push_back(single("pine" + std::to_string(i + 1), 1, 1, blockAll(1, 1), canvasFor(1, 1, 50, 50, 8, 190),
                              [i, size](IsoCanvas& c) { pine(c, 401 + static_cast<std::uint32_t>(i) * 17, size); }));
     }
     for (int i = 0; i < 2; ++i)
-        out.push_back(single("birch" + std::to_string(i + 1), 1, 1, 70, blockAll(1, 1), canvasFor(1, 1, 50, 50, 8, 190),
+        out.push_back(single("birch" + std::to_string(i + 1), 1, 1, blockAll(1, 1), canvasFor(1, 1, 50, 50, 8, 190),
                              [i](IsoCanvas& c) { birch(c, 501 + static_cast<std::uint32_t>(i) * 17); }));
     for (int i = 0; i < 2; ++i)
-        out.push_back(single("bush" + std::to_string(i + 1), 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 30, 30, 8, 80),
+        out.push_back(single("bush" + std::to_string(i + 1), 1, 1, blockAll(1, 1), canvasFor(1, 1, 30, 30, 8, 80),
                              [i](IsoCanvas& c) { bush(c, 601 + static_cast<std::uint32_t>(i) * 17); }));
-    out.push_back(single("boulder", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 80),
+    out.push_back(single("boulder", 1, 1, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 80),
                          [](IsoCanvas& c) { rock(c, 701, 1.0, false); }));
-    out.push_back(single("mossy_rock", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 80),
+    out.push_back(single("mossy_rock", 1, 1, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 80),
                          [](IsoCanvas& c) { rock(c, 702, 0.8, true); }));
-    out.push_back(single("stones", 1, 1, 40, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 70),
+    out.push_back(single("stones", 1, 1, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 70),
                          [](IsoCanvas& c) { rock(c, 703, 0.55, false); }));
-    out.push_back(single("fence_x", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 70),
+    out.push_back(single("fence_x", 1, 1, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 70),
                          [](IsoCanvas& c) { fence(c, true); }));
-    out.push_back(single("fence_y", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 70),
+    out.push_back(single("fence_y", 1, 1, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 70),
                          [](IsoCanvas& c) { fence(c, false); }));
-    out.push_back(single("well", 1, 1, 64, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 120), well));
-    out.push_back(single("barrels", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 70), barrels));
-    out.push_back(single("crates", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 80), crates));
-    out.push_back(single("tent", 2, 2, 64, blockAll(2, 2), canvasFor(2, 2, 30, 30, 8, 140),
+    out.push_back(single("well", 1, 1, blockAll(1, 1), canvasFor(1, 1, 20, 20, 8, 120), well));
+    out.push_back(single("barrels", 1, 1, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 70), barrels));
+    out.push_back(single("crates", 1, 1, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 80), crates));
+    out.push_back(single("tent", 2, 2, blockAll(2, 2), canvasFor(2, 2, 30, 30, 8, 140),
                          [](IsoCanvas& c) { tent(c, rgb(150, 130, 96), 801); }));
-    out.push_back(single("tent_dark", 2, 2, 64, blockAll(2, 2), canvasFor(2, 2, 30, 30, 8, 140),
+    out.push_back(single("tent_dark", 2, 2, blockAll(2, 2), canvasFor(2, 2, 30, 30, 8, 140),
                          [](IsoCanvas& c) { tent(c, rgb(110, 92, 70), 802); }));
-    out.push_back(single("campfire", 1, 1, 48, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 80), campfire));
-    out.push_back(single("tower_ruin", 3, 3, 84, blockAll(3, 3), canvasFor(3, 3, 20, 20, 8, 300), towerRuin));
-    out.push_back(single("ruin_wall", 1, 1, 56, blockAll(1, 1), canvasFor(1, 1, 10, 10, 8, 90),
+    out.push_back(single("campfire", 1, 1, blockAll(1, 1), canvasFor(1, 1, 12, 12, 8, 80), campfire));
+    out.push_back(single("tower_ruin", 3, 3, blockAll(3, 3), canvasFor(3, 3, 20, 20, 8, 300), towerRuin));
+    out.push_back(single("ruin_wall", 1, 1, blockAll(1, 1), canvasFor(1, 1, 10, 10, 8, 90),
                          [](IsoCanvas& c) { ruinWall(c, 901); }));
 
     // The bridge: four cells along X over a stream; its cells are walkable.
     {
-        ObjectArt b{"bridge", 4, 1, 0, {}, {}};
+        ObjectArt b{"bridge", 4, 1, {}, {}};
         for (int x = 0; x < 4; ++x) b.cells.push_back({x, 0, true});
         IsoCanvas deck = canvasFor(4, 1, 16, 16, 16, 120);
         bridge(deck, 4, false);
@@ -1543,58 +1554,77 @@ std::vector<ObjectArt> paintObjects() {
     return out;
 }
 
-// The ground pieces of a part: 64x32 blocks of its picture that lie mostly in its base band
-// (the band of `band` pixels above the footprint's two front edges, and everything below
-// them) and are nearly wholly painted, so that moving them to the ground layer opens no hole
-// in what lies behind. A bridge deck gives every block it paints.
+// The ground pieces of a part: the 64x32 blocks of its picture where a figure standing on a
+// cell in front of the object (next to its footprint's two front sides, or at its front corner;
+// a 64x96 frame on the cell's box, reaching 64 pixels above the front edges) overlaps it: the
+// object's base. They go to the ground layer, under the roles, so
+// that such a figure is drawn over them. A block must be at least half painted and lie mostly
+// in that front band, so that moving it opens few holes in what lies behind; in the two rows at
+// the object's foot (a trunk among its undergrowth, a well's ring) a quarter will do, since
+// little of what stands behind reaches down there. A bridge deck gives every block it paints.
 std::vector<maps::AtlasPart::Piece> piecesOf(const ObjectArt& o, const PartArt& part) {
     std::vector<maps::AtlasPart::Piece> out;
-    if (part.noGround) return out;
     const Picture& p = part.picture;
+    if (part.noGround) return out;
     auto painted = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= p.width || y >= p.height) return false;
         const std::uint8_t* q = &p.rgb[static_cast<std::size_t>((y * p.width + x) * 3)];
         return !(q[0] == kKeyR && q[1] == kKeyG && q[2] == kKeyB);
     };
+    struct Frame {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Frame> front;
+    auto frameOf = [&](int cx, int cy) {
+        const int bx = part.anchorX + 32 * (cx - cy), by = part.anchorY + 16 * (cx + cy);
+        front.push_back({bx, by + 32 - 96, bx + 64, by + 32});
+    };
+    for (int y = 0; y < o.cellsY; ++y) frameOf(o.cellsX, y);
+    for (int x = 0; x < o.cellsX; ++x) frameOf(x, o.cellsY);
+    frameOf(o.cellsX, o.cellsY);
     // The footprint's front edges: from its left corner down to its bottom corner and up to its
-    // right corner.
+    // right corner. A figure on a cell in front reaches 64 pixels above them.
     const double lx = part.anchorX + 32 - 32.0 * o.cellsY, ly = part.anchorY + 16.0 * o.cellsY;
     const double bx = part.anchorX + 32 + 32.0 * (o.cellsX - o.cellsY), by = part.anchorY + 16.0 * (o.cellsX + o.cellsY);
     const double rx = part.anchorX + 32 + 32.0 * o.cellsX, ry = part.anchorY + 16.0 * o.cellsX;
-    auto front = [&](double x) {
+    auto edgeAt = [&](double x) {
         if (x <= lx) return ly;
         if (x <= bx) return ly + (x - lx) / 2;
         if (x <= rx) return by - (x - bx) / 2;
         return ry;
     };
+    auto inFront = [&](int x, int y) {
+        if (y + 0.5 < edgeAt(x + 0.5) - 64) return false;
+        for (const Frame& f : front)
+            if (x >= f.x0 && x < f.x1 && y >= f.y0 && y < f.y1) return true;
+        return false;
+    };
     struct Block {
         int x, y, band;
     };
-    if (p.width < 64 || p.height < 32) return out;
+    // The footprint's bottom corner: where the block rows end.
+    const int rowEnd = part.anchorY + 16 * (o.cellsX + o.cellsY);
     std::vector<Block> best;
     int bestScore = -1;
-    // Try the block grid at four horizontal offsets, its rows ending at the footprint's bottom
-    // corner; blocks at the picture's edges are moved inside it, so that a piece never reads
-    // another object's pixels on the sheet. Keep the grid covering the most band.
+    // Try the block grid at four horizontal offsets and keep the one covering the most of the
+    // band. Blocks may reach past the picture's edges into the transparent margin the sheet
+    // keeps around every part.
     for (int shift = 0; shift < 64; shift += 16) {
         std::vector<Block> chosen;
         int score = 0;
-        const int rowEnd = static_cast<int>(std::ceil(by));
         for (int gy = rowEnd - 32; gy > -32; gy -= 32)
-            for (int gx = -shift; gx < p.width; gx += 64) {
-                const int x = std::clamp(gx, 0, p.width - 64), y = std::clamp(gy, 0, p.height - 32);
-                bool seen = false;
-                for (const Block& b : chosen) seen = seen || (b.x == x && b.y == y);
-                if (seen) continue;
+            for (int gx = -shift - 64; gx < p.width; gx += 64) {
+                const int x = gx, y = gy;
                 int paint = 0, band = 0;
                 for (int j = 0; j < 32; ++j)
                     for (int i = 0; i < 64; ++i)
                         if (painted(x + i, y + j)) {
                             ++paint;
-                            if (y + j + 0.5 >= front(x + i + 0.5) - o.band) ++band;
+                            band += inFront(x + i, y + j);
                         }
                 if (paint == 0) continue;
-                const bool take = part.allGround ? true : (paint >= 64 * 32 * 85 / 100 && band * 2 >= paint);
+                const int needed = gy + 64 >= rowEnd ? 64 * 32 * 25 / 100 : 64 * 32 * 50 / 100;
+                const bool take = part.allGround || (paint >= needed && band * 2 >= paint);
                 if (take) {
                     chosen.push_back({x, y, band});
                     score += band;
@@ -1616,7 +1646,10 @@ struct Sheet {
     maps::Atlas atlas;
 };
 
-// Shelf packing of every part into obj.bmp, tallest first.
+// Shelf packing of every part into obj.bmp, tallest first, each with a transparent margin of
+// a ground piece's size around it (pieces may reach into it).
+constexpr int kMarginX = 64, kMarginY = 32;
+
 Sheet buildSheet() {
     const std::vector<ObjectArt> objects = paintObjects();
     struct Item {
@@ -1630,19 +1663,20 @@ Sheet buildSheet() {
     std::stable_sort(order.begin(), order.end(), [&](const Item& a, const Item& b) {
         return objects[a.object].parts[a.part].picture.height > objects[b.object].parts[b.part].picture.height;
     });
-    int x = 0, y = 0, shelf = 0;
+    int x = kMarginX, y = kMarginY, shelf = 0;
     for (Item& it : order) {
         const Picture& p = objects[it.object].parts[it.part].picture;
-        if (x + p.width > kSheetWidth) {
-            x = 0;
-            y += shelf + 2;
+        if (x + p.width + kMarginX > kSheetWidth) {
+            x = kMarginX;
+            y += shelf + kMarginY;
             shelf = 0;
         }
         it.x = x;
         it.y = y;
-        x += p.width + 2;
+        x += p.width + kMarginX;
         shelf = std::max(shelf, p.height);
     }
+    y += kMarginY;
     const int height = std::min(kSheetMaxHeight, ((y + shelf + 31) / 32) * 32);
     Sheet s;
     s.picture.width = kSheetWidth;

@@ -207,9 +207,13 @@ Surf ruin(double a, double b, std::uint32_t seed) {
 // Water of a given depth (0 at the bank, 1 deep): ripples across the screen, brighter and
 // browner in the shallows.
 Surf water(double a, double b, std::uint32_t seed, double depth, const Col& deep, const Col& mid, const Col& shallow,
-           double flow) {
-    const double r1 = screenNoise(a + flow * b, b, 5, 18, seed + 1);
-    const double r2 = screenNoise(a, b + flow * a, 9, 26, seed + 2);
+           int flow) {
+    // Ripples: long across the screen, a few pixels apart down it (finer would alias at the
+    // picture's pixels). A flowing stream's ripples lean with the current: sheared by whole
+    // cells, so that they still repeat once per cell.
+    const int rows = flow ? 4 : 6;
+    const double r1 = screenNoise(a + flow * b, b, 5, rows, seed + 1);
+    const double r2 = screenNoise(a, b + flow * a, 9, rows + 2, seed + 2);
     const double mott = cellFbm(a, b, 2, 3, seed + 3);
     Col c = depth < 0.5 ? mix(shallow, mid, depth * 2) : mix(mid, deep, depth * 2 - 1);
     c = scale(c, 0.92 + 0.16 * mott);
@@ -217,10 +221,10 @@ Surf water(double a, double b, std::uint32_t seed, double depth, const Col& deep
 }
 
 Surf pond(double a, double b, std::uint32_t seed, double depth) {
-    return water(a, b, seed, depth, rgb(26, 58, 84), rgb(44, 92, 112), rgb(104, 130, 110), 0.0);
+    return water(a, b, seed, depth, rgb(26, 58, 84), rgb(44, 92, 112), rgb(104, 130, 110), 0);
 }
 Surf stream(double a, double b, std::uint32_t seed, double depth) {
-    return water(a, b, seed, depth, rgb(30, 62, 78), rgb(52, 98, 110), rgb(110, 124, 96), 0.6);
+    return water(a, b, seed, depth, rgb(30, 62, 78), rgb(52, 98, 110), rgb(110, 124, 96), 1.0);
 }
 
 // --- Edges ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // description the game could not use writes nothing and ends with a message naming its line
 // and exit code 1.
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -75,6 +76,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Saved games reload a map by the file name its header holds.
+    const std::string outName = std::filesystem::path(argv[2]).filename().string();
+    if (outName != description.file) {
+        std::fprintf(stderr, "mapwriter: %s: line %d: the map is written as %s but names itself %s\n",
+                     descriptionPath.c_str(), description.fileLine, outName.c_str(), description.file.c_str());
+        return 1;
+    }
     tools::maps::MapFile map;
     if (!tools::maps::buildMap(description, resources, map, error)) {
         std::fprintf(stderr, "mapwriter: %s: %s\n", descriptionPath.c_str(), error.c_str());
