@@ -195,7 +195,7 @@ bool parseDescription(std::string_view text, Description& out, std::string& erro
             if (out.sizeLine == 0) return error = where + "the grid comes before the size", false;
             if (!out.grid.empty()) return error = where + "a second grid", false;
             if (out.size < 1 || out.size > kMaxSize)
-                return error = where + "size " + std::to_string(out.size) + " is outside 1.." +
+                return error = lineText(out.sizeLine) + "size " + std::to_string(out.size) + " is outside 1.." +
                                std::to_string(kMaxSize),
                        false;
             out.gridLine = lineNo;
