@@ -1150,27 +1150,54 @@ void towerRuin(IsoCanvas& c) {
     auto topAt = [](double around) {
         return 96 + 40 * std::max(0.0, std::cos(around - 2.2)) + 14 * std::sin(around * 7) * std::sin(around * 3 + 1);
     };
-    // Inside the top, the far wall's inner face shows: draw it dark first.
+    // Fallen blocks: those behind the tower first, the others after it.
+    auto blocks = [&](bool front) {
+        for (int i = 0; i < 9; ++i) {
+            const double ang = 0.2 + i * 0.7 + 0.3 * hashUnit(i, 1, 131);
+            if ((std::cos(ang) + std::sin(ang) > 0) != front) continue;
+            const double d = r + 0.18 + 0.3 * hashUnit(i, 2, 131);
+            const double bx = gx + std::cos(ang) * d, by = gy + std::sin(ang) * d;
+            if (bx < 0.15 || by < 0.15 || bx > 2.85 || by > 2.85) continue;
+            const double sz = 0.1 + 0.06 * hashUnit(i, 3, 131), hz = 6 + 4 * hashUnit(i, 4, 131);
+            const Face f = iso::wall(c, bx - sz, by + sz, bx + sz, by + sz, 0, hz);
+            const Face g = iso::wall(c, bx + sz, by + sz, bx + sz, by - sz, 0, hz);
+            const Face t = iso::makeFace(c.at(bx - sz, by + sz, hz), c.at(bx + sz, by + sz, hz), c.at(bx - sz, by - sz, hz));
+            const std::uint32_t sd = 140 + static_cast<std::uint32_t>(i);
+            iso::paintFace(cr, g, [&](double u, double v) { return iso::stoneCourses(u, v, sd, stone); }, 0.65);
+            iso::facePath(cr, g);
+            iso::outline(cr, 1.6);
+            iso::paintFace(cr, f, [&](double u, double v) { return iso::stoneCourses(u, v, sd + 10, stone); }, 1.0);
+            iso::facePath(cr, f);
+            iso::outline(cr, 1.6);
+            iso::paintFace(cr, t, [&](double u, double v) { return scale(iso::stoneCourses(u, v, sd + 20, stone), 1.15); }, 1.0);
+            iso::facePath(cr, t);
+            iso::outline(cr, 1.6);
+            cairo_new_path(cr);
+        }
+    };
+    blocks(false);
+    // Inside the broken top the far wall's inner face shows, in shade, its top as ragged as the
+    // front's.
     {
-        const Pt centre = c.at(gx, gy, 0);
-        const double rx = r * 45.25 * kScale, ry = r * 22.63 * kScale;
-        cairo_new_path(cr);
-        for (int i = 0; i <= 60; ++i) {
-            const double around = M_PI + M_PI * i / 60.0;  // the back half
-            const double x = centre.x + std::cos(around) * rx * 0.86, y = centre.y + std::sin(around) * ry * 0.86;
-            const double z = topAt(around) * kScale;
-            (i ? cairo_line_to : cairo_move_to)(cr, x, y - z);
-        }
-        for (int i = 60; i >= 0; --i) {
-            const double around = M_PI + M_PI * i / 60.0;
-            const double x = centre.x + std::cos(around) * rx * 0.86, y = centre.y + std::sin(around) * ry * 0.86;
-            cairo_line_to(cr, x, y - 30 * kScale);
-        }
-        cairo_close_path(cr);
-        setSource(cr, rgb(70, 64, 56));
-        cairo_fill_preserve(cr);
-        iso::outline(cr);
-        cairo_new_path(cr);
+        const Pt base = c.at(gx, gy, 0);
+        const double rx = r * 45.25 * kScale * 0.9, ry = r * 22.63 * kScale * 0.9;
+        const int x0 = static_cast<int>(base.x - rx) - 1, x1 = static_cast<int>(base.x + rx) + 1;
+        const int y0 = static_cast<int>(base.y - 150 * kScale), y1 = static_cast<int>(base.y);
+        Texture tex(x1 - x0, y1 - y0, [&](int x, int y) -> Col {
+            const double px = x0 + x + 0.5, py = y0 + y + 0.5;
+            const double nx = (px - base.x) / rx;
+            if (std::abs(nx) >= 1) return Col{0, 0, 0, 0};
+            const double ny = -std::sqrt(1 - nx * nx);  // the back half, seen from inside
+            const double around = std::atan2(ny, nx) + 2 * M_PI;
+            const double z = (base.y + ny * ry - py) / kScale;
+            if (z < 40 || z > topAt(around)) return Col{0, 0, 0, 0};
+            Col col = scale(iso::stoneCourses(around * r * 70, z * kScale, 127, stone), 0.5 + 0.2 * (1 + nx) / 2);
+            if (topAt(around) - z < 2.5) col = scale(col, 1.6);
+            col.a = 1;
+            return col;
+        });
+        cairo_set_source_surface(cr, tex.surface(), x0, y0);
+        cairo_paint(cr);
     }
     // The outer wall: stone courses, lit on the left, to its ragged top.
     {
@@ -1225,10 +1252,10 @@ void towerRuin(IsoCanvas& c) {
         const double da = 2.1;
         const double dx = base.x + std::cos(da) * rx, dy = base.y + std::sin(da) * ry;
         cairo_new_path(cr);
-        cairo_move_to(cr, dx - 13, dy);
-        cairo_line_to(cr, dx - 13, dy - 40);
-        cairo_arc(cr, dx, dy - 40, 13, M_PI, 2 * M_PI);
-        cairo_line_to(cr, dx + 13, dy);
+        cairo_move_to(cr, dx - 18, dy);
+        cairo_line_to(cr, dx - 18, dy - 52);
+        cairo_arc(cr, dx, dy - 52, 18, M_PI, 2 * M_PI);
+        cairo_line_to(cr, dx + 18, dy);
         cairo_close_path(cr);
         setSource(cr, rgb(22, 18, 16));
         cairo_fill_preserve(cr);
@@ -1242,28 +1269,12 @@ void towerRuin(IsoCanvas& c) {
         iso::outline(cr, 1.6);
         cairo_new_path(cr);
     }
-    // Fallen blocks around the foot.
-    for (int i = 0; i < 7; ++i) {
-        const double ang = 0.4 + i * 0.5 + 0.3 * hashUnit(i, 1, 131);
-        const double d = r + 0.15 + 0.25 * hashUnit(i, 2, 131);
-        const double bx = gx + std::cos(ang) * d, by = gy + std::sin(ang) * d;
-        if (bx < 0.1 || by < 0.1 || bx > 2.9 || by > 2.9) continue;
-        const double s = 0.1 + 0.06 * hashUnit(i, 3, 131);
-        const Face f = iso::wall(c, bx - s, by + s, bx + s, by + s, 0, 8);
-        const Face g = iso::wall(c, bx + s, by + s, bx + s, by - s, 0, 8);
-        const Face t = iso::makeFace(c.at(bx - s, by + s, 8), c.at(bx + s, by + s, 8), c.at(bx - s, by - s, 8));
-        iso::paintFace(cr, g, [&](double u, double v) { return iso::stoneCourses(u, v, 140 + static_cast<std::uint32_t>(i), stone); }, 0.65);
-        iso::facePath(cr, g);
-        iso::outline(cr, 1.6);
-        iso::paintFace(cr, f, [&](double u, double v) { return iso::stoneCourses(u, v, 150 + static_cast<std::uint32_t>(i), stone); }, 1.0);
-        iso::facePath(cr, f);
-        iso::outline(cr, 1.6);
-        iso::paintFace(cr, t, [&](double u, double v) { return scale(iso::stoneCourses(u, v, 160 + static_cast<std::uint32_t>(i), stone), 1.15); }, 1.0);
-        iso::facePath(cr, t);
-        iso::outline(cr, 1.6);
-        cairo_new_path(cr);
+    blocks(true);
+    for (int i = 0; i < 5; ++i) {
+        const double ang = 0.1 + i * 0.45;
+        undergrowth(cr, c, gx + std::cos(ang) * (r + 0.05), gy + std::sin(ang) * (r + 0.05), 18, 171 + static_cast<std::uint32_t>(i),
+                    rgb(130, 160, 64), rgb(44, 70, 30));
     }
-    undergrowth(cr, c, gx - 0.2, gy + 1.0, 90, 171, rgb(130, 160, 64), rgb(44, 70, 30));
 }
 
 // A stretch of broken wall along the X axis: a ragged top over courses of stone.
