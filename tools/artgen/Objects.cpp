@@ -124,8 +124,8 @@ std::vector<Cluster> clusters(double cx, double cy, double rx, double ry, int n,
     return out;
 }
 
-void foliage(cairo_t* cr, const std::vector<Cluster>& parts, double cx, double cy, double rx, double ry,
-             const Col& light, const Col& mid, const Col& dark, std::uint32_t seed) {
+void foliage(cairo_t* cr, const std::vector<Cluster>& parts, double cy, double ry, const Col& light, const Col& mid,
+             const Col& dark, std::uint32_t seed) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (const Cluster& c : parts) {
         x0 = std::min(x0, c.x - c.r * 1.2), y0 = std::min(y0, c.y - c.r * 1.2);
@@ -197,8 +197,6 @@ void foliage(cairo_t* cr, const std::vector<Cluster>& parts, double cx, double c
     });
     cairo_set_source_surface(cr, tex.surface(), ox, oy);
     cairo_paint(cr);
-    (void)cx;
-    (void)rx;
 }
 
 // Branches from the trunk's top into the crown.
@@ -268,7 +266,6 @@ struct House {
     Col stone = rgb(150, 140, 124), plasterCol = rgb(222, 206, 170), wood = rgb(92, 62, 36), roof = rgb(120, 64, 44);
     bool chimney = true;
     std::uint32_t seed = 1;
-    bool doorOnFront = true;
 };
 
 // Timber framing on a face: posts at the ends and between, a rail under the eaves and over
@@ -361,9 +358,6 @@ void house(IsoCanvas& c, const House& s) {
 
     auto wallSet = [&](const Face& f, double brightness, bool front) {
         // Stone plinth, then plaster with beams or planks above it.
-        Face plinthFace = f;
-        plinthFace.e2 = {f.e2.x * s.plinth / f.h, f.e2.y * s.plinth / f.h};
-        plinthFace.h = s.plinth * kScale;
         iso::paintFace(cr, f, [&](double u, double v) {
             if (v < s.plinth * kScale) return iso::stoneCourses(u, v, s.seed, s.stone);
             return s.timbered ? iso::plaster(u, v, s.seed + 1, s.plasterCol) : iso::planks(u, v, s.seed + 2, s.wood, true);
@@ -407,7 +401,7 @@ void house(IsoCanvas& c, const House& s) {
         cairo_restore(cr);
         iso::polygon(cr, {c.at(x1, y1, hw), c.at(x1, y0, hw), c.at(x1, ym, hw + rh)});
         iso::outline(cr);
-        if (s.doorOnFront) door(cr, front, front.w * 0.58, 15 * kScale, 26 * kScale, s.wood, lit);
+        door(cr, front, front.w * 0.58, 15 * kScale, 26 * kScale, s.wood, lit);
         window(cr, front, front.w * 0.22, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, lit, rgb(70, 100, 60));
         window(cr, right, right.w * 0.42, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, shade, rgb(70, 100, 60));
         if (s.chimney) {
@@ -461,7 +455,7 @@ void house(IsoCanvas& c, const House& s) {
         cairo_restore(cr);
         iso::polygon(cr, {c.at(x0, y1, hw), c.at(x1, y1, hw), c.at(xm, y1, hw + rh)});
         iso::outline(cr);
-        if (s.doorOnFront) door(cr, front, front.w * 0.4, 15 * kScale, 26 * kScale, s.wood, lit);
+        door(cr, front, front.w * 0.4, 15 * kScale, 26 * kScale, s.wood, lit);
         window(cr, front, front.w * 0.16, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, lit, rgb(120, 60, 44));
         window(cr, right, right.w * 0.5, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, shade, rgb(120, 60, 44));
         window(cr, gable, gable.w * 0.44, 8 * kScale, 8 * kScale, 8 * kScale, s.wood, lit, rgb(120, 60, 44));
@@ -548,7 +542,7 @@ void oak(IsoCanvas& c, std::uint32_t seed, double size) {
     const Pt top = c.at(0.5, 0.5, 84 * size);
     const double rx = 54 * size * kScale, ry = 42 * size * kScale;
     branches(cr, top.x, c.at(0.5, 0.5, 52 * size).y, rx * 0.55, ry * 0.5, rgb(104, 76, 50), seed + 5);
-    foliage(cr, clusters(top.x, top.y, rx, ry, 15, seed + 2), top.x, top.y, rx, ry, rgb(120, 152, 58), rgb(56, 90, 36),
+    foliage(cr, clusters(top.x, top.y, rx, ry, 15, seed + 2), top.y, ry, rgb(120, 152, 58), rgb(56, 90, 36),
             rgb(14, 34, 14), seed + 2);
     undergrowth(cr, c, 0.5, 0.55, 28, seed + 3, rgb(136, 164, 66), rgb(46, 70, 30));
 }
@@ -605,7 +599,7 @@ void birch(IsoCanvas& c, std::uint32_t seed) {
     trunk(cr, c, 0.5, 0.5, 4.5, 3, 84, rgb(210, 206, 190), seed, true);
     const Pt top = c.at(0.5, 0.5, 96);
     const double rx = 34 * kScale, ry = 44 * kScale;
-    foliage(cr, clusters(top.x, top.y, rx, ry, 15, seed + 2), top.x, top.y, rx, ry, rgb(156, 172, 74), rgb(88, 116, 44),
+    foliage(cr, clusters(top.x, top.y, rx, ry, 15, seed + 2), top.y, ry, rgb(156, 172, 74), rgb(88, 116, 44),
             rgb(26, 50, 22), seed + 2);
     undergrowth(cr, c, 0.5, 0.55, 24, seed + 3, rgb(150, 176, 76), rgb(56, 80, 34));
 }
@@ -615,7 +609,7 @@ void bush(IsoCanvas& c, std::uint32_t seed) {
     groundShadow(cr, c, 0.72, 0.62, 0.34, 1.1);
     const Pt p = c.at(0.5, 0.5, 14);
     const double rx = 28 * kScale, ry = 16 * kScale;
-    foliage(cr, clusters(p.x, p.y, rx, ry, 7, seed), p.x, p.y, rx, ry, rgb(132, 162, 62), rgb(68, 102, 40),
+    foliage(cr, clusters(p.x, p.y, rx, ry, 7, seed), p.y, ry, rgb(132, 162, 62), rgb(68, 102, 40),
             rgb(20, 44, 18), seed);
     undergrowth(cr, c, 0.5, 0.55, 30, seed + 3, rgb(130, 160, 64), rgb(40, 64, 28));
 }
