@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "MapFormat.h"
 #include "plat/base.h"
 #include "plat/system.h"
 #include "plat/window.h"
 
 class CLog;
 class CGraph;
+class CMap;
 class CSound;
 class MVDShow;
 class CDIMouse;
@@ -89,6 +91,11 @@ public:
     bool Init(void* hInstance, int nCmdShow);
     bool LoadGameIni(const char* fileName);
     bool InitMouse();
+    // Loads a map file and draws it: its tiles (LoadTiles), obj.bmp on the object surface and
+    // the objects; false when the map file cannot be loaded.
+    bool LoadMap(const char* path);
+    // Reads tiles.ini and draws the tiles of every type into the ground layer.
+    void LoadTiles();
     // Pauses the music and asks the window to close.
     void Quit();
 
@@ -183,11 +190,13 @@ public:
     TCDataBase<SItemInfo>* m_pItemDB = nullptr;
     TCDataBase<SSkillInfo>* m_pSkillDB = nullptr;
     int m_nHoverNpc = -1;
+    std::vector<SNpcPlacement> m_pPlacements;  // the loaded map's NPC placements, in file order
     int m_bSellOpen = 0;
     int m_nOpenPage = 0;
     int m_bPollMouse = 1;
     int e_brain = 0;
     int m_bMusicStarted = 0;
+    SMapHeader m_mapHeader{};  // copy of the loaded map's header
     void* m_hInstance = nullptr;
     char m_szCurDir[256] = {};
     plat::Rect m_rcView;
@@ -195,6 +204,7 @@ public:
     int m_nCameraY = 0;
     CLog* m_pLog = nullptr;
     CGraph* m_pGraph = nullptr;
+    CMap* m_pMap = nullptr;
     plat::WindowHandle m_hWnd = nullptr;
     CScript* m_pScript = nullptr;  // the running script, held while it is paused
     std::string m_strAskVar;
