@@ -24,5 +24,5 @@ vorn_test(role_action_tests SOURCES
 # skills, sounds and pictures.
 vorn_test(role_fight_tests SOURCES
   integration/FightTest.cpp
-  LIBS world tools_roledesc)
-add_dependencies(role_fight_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases demo_sound)
+  LIBS game tools_roledesc)
+add_dependencies(role_fight_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases demo_sound demo_maps)

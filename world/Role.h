@@ -1,8 +1,11 @@
 // CRole: a role on the map, the player or (as the base of the NPC role) a non-player role: its
 // numbers, bag and equipment, current and known skills, and its animation from a role file
-// (.pmg, world/PmgFormat.h) whose frames it draws onto the map layers. The game object builds
-// the player; the NPC roster builds the NPCs. The renderer, the databases and the mission book
-// come from the statics that the game object publishes.
+// (.pmg, world/PmgFormat.h) whose frames it draws onto the map layers (Role.cpp); what it does
+// frame by frame, standing, walking, fighting and dying (RoleActions.cpp); and the rules that
+// change its numbers, levels, items and skills (RoleAttributes.cpp), with the pure numbers in
+// RoleRules.h. The game object builds the player; the NPC roster builds the NPCs. The
+// renderer, the databases and the mission book come from the statics that the game object
+// publishes.
 #pragma once
 
 #include <memory>

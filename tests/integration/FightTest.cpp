@@ -1,11 +1,12 @@
 // A fight to a death on the demo data, frame by frame: the hero from data\role.pmg and a wolf
-// from data\wolf.pmg on Whisperwood, moved as the world update moves them (the draw list in
-// order of y, the collision flags of each role's next step from the map's walk flags and the
-// roles drawn so far, the middle layer cleared around the view), the player's held left
-// button attacking the wolf. The first fight: the run, the chase, the swings' frames, the
-// demo skill's damage and effect frames at the wolf, MP paid, the wolf biting back, its death
-// counted once, its die frames and corpse in the ground layer, the experience and the
-// level-up with its tip and sound. The second: the wolf wins.
+// from data\wolf.pmg on the forest path of Whisperwood (map\whisperwood.map), moved as the
+// world update moves them (the draw list in order of y, the collision flags of each role's
+// next step from the map's walk flags and the roles drawn so far, the middle layer cleared
+// around the view), the player's held left button attacking the wolf. The first fight: the
+// run, the chase, the swings' frames, the demo skill's damage and effect frames at the wolf,
+// MP paid, the wolf biting back, its death counted once, its die frames and corpse in the
+// ground layer, the experience and the level-up with its tip and sound. The second: the wolf
+// wins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +21,13 @@
 #include "DemoFixture.h"
 #include "Graph.h"
 #include "ItemInfo.h"
+#include "Map.h"
 #include "ItemPack.h"
 #include "Mission.h"
 #include "Random.h"
 #include "Role.h"
 #include "RoleDesc.h"
+#include "RoleRules.h"
 #include "Skill.h"
 #include "SkillInfo.h"
 #include "Sound.h"
@@ -43,10 +46,10 @@ constexpr std::uint16_t kKey = 0xF81F;
 // An NPC, until the NPC role exists: role number and experience value.
 class Wolf : public CRole {
 public:
-    Wolf(int x, int y, int attack, int hp, int expValue)
+    Wolf(plat::Point at, int attack, int hp, int expValue)
         : CRole("wolf.pmg", "wolf", 0, 0, attack, hp, 0), m_nExpValue(expValue) {
         m_nIndex = 1;
-        SetPosition(x, y, 7);
+        SetPosition(at.x, at.y, 8);
         SetFightSound("wolf_fight.wav");
     }
     int GetExpValue() override { return m_nExpValue; }
@@ -64,7 +67,7 @@ struct Field {
     TCDataBase<SItemInfo> items;
     TCDataBase<SSkillInfo> skills;
     std::unique_ptr<CMissionSystem> missions;
-    std::function<int(int, int)> walkable;  // the map's walk flag of the cell under a point
+    CMap map;
     std::size_t heard = 0;
 
     Field() {
@@ -79,6 +82,8 @@ struct Field {
         EXPECT_TRUE(graph.InitDDraw(1));
         std::strcpy(graph.m_szPackage[PACKAGE_ROLE], "role.qpk");
         std::strcpy(graph.m_szPackage[PACKAGE_SKILL], "skill.qpk");
+        std::vector<SNpcPlacement> placements;
+        EXPECT_TRUE(map.Load("map\\whisperwood.map", placements));
         EXPECT_TRUE(items.Load("data\\items.itm", 8, SItemInfo::kMagic));
         EXPECT_TRUE(skills.Load("data\\skill.skl", 8, SSkillInfo::kMagic));
         CRole::s_pGraph = &graph;
@@ -200,7 +205,7 @@ struct Field {
         if (r.GetIndex() == 0 && w != -1 && p.x >= 0 && p.x < 3200 && p.y >= 0 && p.y < 1600 &&
             graph.m_pSurface[SURFACE_MIDDLE]->rowPointer(p.y)[p.x] == kKey)
             w = -1;
-        const bool free = walkable(p.x, p.y) != 0 && (w == -1 || w == r.GetIndex());
+        const bool free = map.GetCellFlag(p.x, p.y) != 0 && (w == -1 || w == r.GetIndex());
         return static_cast<int>((static_cast<unsigned>(w) << 16) | (free ? 1u : 0u));
     }
     // One world step: the middle layer cleared around the view, the draw list (the player first,
@@ -233,12 +238,11 @@ struct Watch {
 class WhisperwoodFight : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Until the map is part of the game, the test's ground lets the roles walk everywhere
-        // on the layers.
-        f.walkable = [](int x, int y) { return x >= 0 && x < 3200 && y >= 0 && y < 1600 ? 1 : 0; };
         hero = std::make_unique<CRole>("role.pmg", "varlek", 0, 0, 10, 100, 1);
         ASSERT_TRUE(hero->IsLoaded());
-        hero->SetPosition(kHeroX, kHeroY, 3);
+        heroAt = centre(6, 24);
+        wolfAt = centre(15, 24);
+        hero->SetPosition(heroAt.x, heroAt.y, 4);
         f.host.traces.clear();
     }
 
@@ -272,10 +276,16 @@ protected:
         return std::string("wolf\\") + anim + std::to_string(wolf.m_nDirection) + "_" + std::to_string(pose) + ".bmp";
     }
 
-    static constexpr int kHeroX = 1200;
-    static constexpr int kHeroY = 700;
+    // The middle of a cell of the map.
+    plat::Point centre(int x, int y) const {
+        const plat::Point box = f.map.GetCellPos(x, y);
+        return {box.x + 32, box.y + 16};
+    }
+
     Field f;
     std::unique_ptr<CRole> hero;
+    // On the forest path west of the stream, nine cells apart: the way between them is open.
+    plat::Point heroAt, wolfAt;
 };
 
 TEST_F(WhisperwoodFight, TheHeroKillsAWolfAndLevelsUp) {
@@ -285,7 +295,7 @@ TEST_F(WhisperwoodFight, TheHeroKillsAWolfAndLevelsUp) {
     ASSERT_EQ(hero->SelectSkillByKey('Q', chosen), 1);
     const SSkillInfo& flame = hero->m_pSkill->GetInfo();
     const int heroDamage = hero->m_nAttack + hero->m_pSkill->GetPower();  // against defence 0
-    auto wolf = std::make_unique<Wolf>(kHeroX + 300, kHeroY, 5, 150, 100);
+    auto wolf = std::make_unique<Wolf>(wolfAt, 5, 150, 100);
     const int wolfDamage = wolf->m_nAttack + wolf->m_pSkill->GetPower();
     ASSERT_STREQ(wolf->m_pSkill->GetInfo().m_szName, "Strike");
     // Every blow of this second: the hero rolls 10 (full power at 30), the wolf 10 x 10 mod 100.
@@ -320,7 +330,7 @@ TEST_F(WhisperwoodFight, TheHeroKillsAWolfAndLevelsUp) {
             polling = false;
         }
 
-        const int heroX = hero->m_nX, heroHP = hero->m_nHP, heroMP = hero->m_nMP;
+        const int heroX = hero->m_nX, heroY = hero->m_nY, heroHP = hero->m_nHP, heroMP = hero->m_nMP;
         const int wolfHP = wolf->m_nHP;
         const std::string heroBefore = hero->GetState(), wolfBefore = wolf->GetState();
         // What each role drew, before the other draws over it.
@@ -337,11 +347,13 @@ TEST_F(WhisperwoodFight, TheHeroKillsAWolfAndLevelsUp) {
         auto sounded = [&](const char* name) { return std::find(heard.begin(), heard.end(), name) != heard.end(); };
 
         if (heroBefore == "run" && Is(*hero, "run")) {
-            // The run and chase: 6 pixels a frame toward the wolf, in run frames.
+            // The run and chase: 6 pixels a frame toward the wolf, down the path, in run frames.
             ++w.runFrames;
-            EXPECT_EQ(hero->m_nX, heroX + 6);
             EXPECT_EQ(hero->m_nDestX, wolf->m_nX);
-            EXPECT_EQ(frameName(*hero).rfind("hero\\run3_", 0), 0u) << frameName(*hero);
+            EXPECT_EQ(hero->m_nDestY, wolf->m_nY);
+            EXPECT_EQ((plat::Point{hero->m_nX, hero->m_nY}),
+                      rolerules::stepToward(heroX, heroY, wolf->m_nX, wolf->m_nY, rolerules::kRunStep));
+            EXPECT_EQ(frameName(*hero).rfind("hero\\run4_", 0), 0u) << frameName(*hero);
             EXPECT_TRUE(heroDrawn);
         }
         if (Is(*hero, "fight")) {
@@ -428,7 +440,7 @@ TEST_F(WhisperwoodFight, AStrongerWolfKillsTheHero) {
     ASSERT_EQ(hero->LearnSkill("Flame Strike"), 1);
     int chosen = 0;
     ASSERT_EQ(hero->SelectSkillByKey('Q', chosen), 1);
-    auto wolf = std::make_unique<Wolf>(kHeroX + 300, kHeroY, 40, 150, 100);
+    auto wolf = std::make_unique<Wolf>(wolfAt, 40, 150, 100);
     const int wolfDamage = wolf->m_nAttack + wolf->m_pSkill->GetPower();
     // This second the hero rolls 95 (a miss at 30), the wolf 95 x 95 mod 100 = 25 (a full bite).
     f.rollAt(95);
@@ -472,6 +484,26 @@ TEST_F(WhisperwoodFight, AStrongerWolfKillsTheHero) {
     EXPECT_EQ(wolf->CRole::m_nExp, 0);
     EXPECT_EQ(wolf->m_nHP, 150);
     EXPECT_EQ(f.missions->GetProgress("Wolves of Whisperwood"), 0);
+}
+
+TEST(RoleSounds, EverySoundARolePlaysIsADemoSound) {
+    testsupport::DemoDir demo;
+    // A role's own sounds: the blow, the level-up, and using an item of each type.
+    std::vector<std::string> names = {"role_fight.wav", "level_up.wav", "potiondrink.wav", "weapon.wav",
+                                      "armor.wav",      "baldric.wav",  "book.wav",        "bag.wav",
+                                      "wolf_fight.wav"};
+    // Each skill's sound when it hits.
+    TCDataBase<SSkillInfo> skills;
+    ASSERT_TRUE(skills.Load("data\\skill.skl", 8, SSkillInfo::kMagic));
+    ASSERT_GE(skills.GetMaxID(), 3);
+    for (int id = 1; id <= skills.GetMaxID(); ++id) names.push_back(skills.Get(id).m_szSound);
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        ASSERT_FALSE(n.empty());
+        // A canonical WAV long enough for the effect loader, which leaves its last 800 bytes.
+        const long long size = plat::fileSize("sound\\" + n);
+        EXPECT_GT(size, 44 + 800);
+    }
 }
 
 }  // namespace
