@@ -328,17 +328,14 @@ void CRole::DieStep() {
     const int frame = FrameIndex(FindAnimation("die"), m_nDirection, m_nStep);
     if (frame >= 0) {
         const SPmgFrame& f = m_vecFrames[static_cast<std::size_t>(frame)];
-        BlitFrame(SURFACE_GROUND, f.m_szBitmap, m_nX - f.m_nWidth / 2, m_nY - f.m_nHeight / 2, f.m_nWidth,
-                  f.m_nHeight);
+        BlitFrame(SURFACE_GROUND, f.m_szBitmap, m_nX - f.m_nWidth / 2, m_nY - f.m_nHeight / 2, f.m_nWidth, f.m_nHeight);
     }
     SetStateName("dieout");
 }
 
 // ---- geometry and accessors ----------------------------------------------------------------
 
-void CRole::FaceTowards(double x, double y) {
-    m_nDirection = rolerules::faceDirection(m_nX, m_nY, x, y, m_nDirection);
-}
+void CRole::FaceTowards(double x, double y) { m_nDirection = rolerules::faceDirection(m_nX, m_nY, x, y, m_nDirection); }
 
 plat::Point CRole::GetViewOrigin() const { return rolerules::viewOrigin(m_nX, m_nY); }
 

@@ -30,11 +30,14 @@ int FindSkillByName(const TCDataBase<SSkillInfo>* db, const char* name) {
 
 bool IsKnownSkillId(const TCDataBase<SSkillInfo>* db, int id) { return db && id >= 1 && id <= db->GetMaxID(); }
 
-// value + (sign '+') or - (sign '-') the amount; false for any other sign.
+// The amount a change adds: the value for '+', its negation for '-'; false for any other sign.
 bool Signed(char sign, int value, long long& amount) {
-    if (sign == '+') amount = value;
-    else if (sign == '-') amount = -static_cast<long long>(value);
-    else return false;
+    if (sign == '+')
+        amount = value;
+    else if (sign == '-')
+        amount = -static_cast<long long>(value);
+    else
+        return false;
     return true;
 }
 

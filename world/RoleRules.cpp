@@ -33,7 +33,8 @@ int faceDirection(double x, double y, double tx, double ty, int current) {
 }
 
 bool hasArrived(int x, int y, int destX, int destY, int step) {
-    return std::llabs(static_cast<long long>(destX) - x) <= step && std::llabs(static_cast<long long>(destY) - y) <= step;
+    return std::llabs(static_cast<long long>(destX) - x) <= step &&
+           std::llabs(static_cast<long long>(destY) - y) <= step;
 }
 
 plat::Point stepToward(int x, int y, int destX, int destY, int step) {
@@ -61,8 +62,8 @@ plat::Point viewOrigin(int x, int y) {
 }
 
 bool detour(int direction, int x, int y, plat::Point& out) {
-    static constexpr int kLeftOf[8][2] = {{-100, 0}, {-100, -100}, {0, -100},  {100, -100},
-                                          {100, 0},  {100, 100},   {0, 100},   {-100, 100}};
+    static constexpr int kLeftOf[8][2] = {{-100, 0}, {-100, -100}, {0, -100}, {100, -100},
+                                          {100, 0},  {100, 100},   {0, 100},  {-100, 100}};
     if (direction < 1 || direction > 8) return false;
     out = {addSat(x, kLeftOf[direction - 1][0]), addSat(y, kLeftOf[direction - 1][1])};
     return true;

@@ -21,8 +21,8 @@
 #include "DemoFixture.h"
 #include "Graph.h"
 #include "ItemInfo.h"
-#include "Map.h"
 #include "ItemPack.h"
+#include "Map.h"
 #include "Mission.h"
 #include "Random.h"
 #include "Role.h"
@@ -77,8 +77,7 @@ struct Field {
         wc.name = "VoZEDI";
         wc.proc = &plat::defWindowProc;
         plat::registerWindowClass(wc);
-        plat::showWindow(plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480),
-                         true);
+        plat::showWindow(plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480), true);
         EXPECT_TRUE(graph.InitDDraw(1));
         std::strcpy(graph.m_szPackage[PACKAGE_ROLE], "role.qpk");
         std::strcpy(graph.m_szPackage[PACKAGE_SKILL], "skill.qpk");
@@ -132,8 +131,8 @@ struct Field {
         return names;
     }
     std::string soundNamed(const std::vector<unsigned char>& bytes) {
-        static const char* const kNames[] = {"role_fight.wav", "wolf_fight.wav", "hit.wav", "flame.wav",
-                                             "mend.wav", "level_up.wav", "death.wav"};
+        static const char* const kNames[] = {"role_fight.wav", "wolf_fight.wav", "hit.wav",  "flame.wav",
+                                             "mend.wav",       "level_up.wav",   "death.wav"};
         for (const char* n : kNames) {
             auto file = plat::readFile(std::string("sound\\") + n);
             // The buffer holds the samples from byte 44 on, all but the last 800 bytes of it.
@@ -179,7 +178,8 @@ struct Field {
     bool showsEffect(const CRole& r, int k, int x, int y) {
         const char* name = r.m_pSkill->GetInfo().m_szFrames[k];
         int w = 0, h = 0;
-        return graph.GetBitmapSize(PACKAGE_SKILL, name, w, h) && shows(SURFACE_MIDDLE, PACKAGE_SKILL, name, x - w / 2, y - h / 2);
+        return graph.GetBitmapSize(PACKAGE_SKILL, name, w, h) &&
+               shows(SURFACE_MIDDLE, PACKAGE_SKILL, name, x - w / 2, y - h / 2);
     }
 
     // The role of the draw list whose frame holds the point, as the world update finds it:
@@ -228,7 +228,7 @@ struct Field {
 
 // What the test watches frame by frame.
 struct Watch {
-    int heroBlows = 0;    // resolutions of the hero's skill
+    int heroBlows = 0;  // resolutions of the hero's skill
     int wolfBites = 0;
     int runFrames = 0;
     int heroFightFrames = 0;
@@ -270,8 +270,12 @@ protected:
     static std::string frameName(const CRole& r) {
         return r.m_vecFrames[static_cast<std::size_t>(r.m_nCurFrame)].m_szBitmap;
     }
-    std::string heroFrame(int pose) const { return "hero\\fight" + std::to_string(hero->m_nDirection) + "_" + std::to_string(pose) + ".bmp"; }
-    std::string heroDieFrame(int pose) const { return "hero\\die" + std::to_string(hero->m_nDirection) + "_" + std::to_string(pose) + ".bmp"; }
+    std::string heroFrame(int pose) const {
+        return "hero\\fight" + std::to_string(hero->m_nDirection) + "_" + std::to_string(pose) + ".bmp";
+    }
+    std::string heroDieFrame(int pose) const {
+        return "hero\\die" + std::to_string(hero->m_nDirection) + "_" + std::to_string(pose) + ".bmp";
+    }
     std::string wolfFrame(const Wolf& wolf, const char* anim, int pose) const {
         return std::string("wolf\\") + anim + std::to_string(wolf.m_nDirection) + "_" + std::to_string(pose) + ".bmp";
     }
@@ -401,7 +405,8 @@ TEST_F(WhisperwoodFight, TheHeroKillsAWolfAndLevelsUp) {
             if (wolfBefore != "fight") {
                 EXPECT_TRUE(sounded("wolf_fight.wav"));
             }
-            EXPECT_EQ(frameName(*wolf), wolfFrame(*wolf, "fight", wolfPoses[static_cast<std::size_t>(wolf->m_nStep - 1)]));
+            EXPECT_EQ(frameName(*wolf),
+                      wolfFrame(*wolf, "fight", wolfPoses[static_cast<std::size_t>(wolf->m_nStep - 1)]));
             ++w.wolfFightFrames;
         }
         if (wolfBefore == "fight" && !Is(*wolf, "fight") && !Dead(*wolf)) {
@@ -417,7 +422,8 @@ TEST_F(WhisperwoodFight, TheHeroKillsAWolfAndLevelsUp) {
         }
         if (Dead(*wolf)) {
             // Dying: one die frame a frame, in the order of their poses, the last one kept.
-            const int pose = Is(*wolf, "dieout") ? diePoses.back() : diePoses[static_cast<std::size_t>(wolf->m_nStep - 1)];
+            const int pose =
+                Is(*wolf, "dieout") ? diePoses.back() : diePoses[static_cast<std::size_t>(wolf->m_nStep - 1)];
             EXPECT_EQ(frameName(*wolf), wolfFrame(*wolf, "die", pose));
             EXPECT_TRUE(f.showsFrame(*wolf));
             EXPECT_EQ(f.missions->GetProgress("Wolves of Whisperwood"), 1);
@@ -468,7 +474,8 @@ TEST_F(WhisperwoodFight, AStrongerWolfKillsTheHero) {
             EXPECT_EQ(hero->m_nHP, std::max(heroHP - wolfDamage, 0));
         }
         if (Dead(*hero)) {
-            const int pose = Is(*hero, "dieout") ? diePoses.back() : diePoses[static_cast<std::size_t>(hero->m_nStep - 1)];
+            const int pose =
+                Is(*hero, "dieout") ? diePoses.back() : diePoses[static_cast<std::size_t>(hero->m_nStep - 1)];
             EXPECT_EQ(frameName(*hero), heroDieFrame(pose));
             // The wolf bites the dying no more.
             EXPECT_FALSE(Is(*wolf, "fight"));
@@ -489,9 +496,8 @@ TEST_F(WhisperwoodFight, AStrongerWolfKillsTheHero) {
 TEST(RoleSounds, EverySoundARolePlaysIsADemoSound) {
     testsupport::DemoDir demo;
     // A role's own sounds: the blow, the level-up, and using an item of each type.
-    std::vector<std::string> names = {"role_fight.wav", "level_up.wav", "potiondrink.wav", "weapon.wav",
-                                      "armor.wav",      "baldric.wav",  "book.wav",        "bag.wav",
-                                      "wolf_fight.wav"};
+    std::vector<std::string> names = {"role_fight.wav", "level_up.wav", "potiondrink.wav", "weapon.wav",    "armor.wav",
+                                      "baldric.wav",    "book.wav",     "bag.wav",         "wolf_fight.wav"};
     // Each skill's sound when it hits.
     TCDataBase<SSkillInfo> skills;
     ASSERT_TRUE(skills.Load("data\\skill.skl", 8, SSkillInfo::kMagic));

@@ -55,7 +55,8 @@ inline SSkillInfo skillRecord(const char* name, int type, int range, int power, 
     s.m_nMaxLevel = maxLevel;
     s.m_nGrowth = growth;
     std::strncpy(s.m_szSound, sound, sizeof s.m_szSound - 1);
-    for (std::size_t i = 0; i < frames.size(); ++i) std::strncpy(s.m_szFrames[i], frames[i], SSkillInfo::kNameWidth - 1);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        std::strncpy(s.m_szFrames[i], frames[i], SSkillInfo::kNameWidth - 1);
     s.m_nFrameCount = static_cast<int>(frames.size());
     s.m_nMP = mp;
     s.m_cKey = key;
@@ -84,10 +85,9 @@ inline SItemInfo itemRecord(const char* name, int type, int level, const Bonuses
 }
 
 // The sounds the roles play, each a WAV whose samples hold its own index.
-inline const char* const kRoleSounds[] = {"role_fight.wav", "wolf_fight.wav", "hit.wav",     "flame.wav",
-                                          "mend.wav",       "bite.wav",       "level_up.wav", "potiondrink.wav",
-                                          "weapon.wav",     "armor.wav",      "baldric.wav", "book.wav",
-                                          "bag.wav"};
+inline const char* const kRoleSounds[] = {
+    "role_fight.wav",  "wolf_fight.wav", "hit.wav",   "flame.wav",   "mend.wav", "bite.wav", "level_up.wav",
+    "potiondrink.wav", "weapon.wav",     "armor.wav", "baldric.wav", "book.wav", "bag.wav"};
 
 struct ActionScreen : RoleScreen {
     TCDataBase<SSkillInfo> skills;

@@ -320,8 +320,8 @@ TEST_F(RoleActions, AChasingNpcThatIsBlockedDetoursToTheLeftAndReAimsAfterFourSt
         plat::Point detour;
         int detourDirection;
     } rows[] = {
-        {0, -1, {900, 800}, 7},  {1, -1, {900, 700}, 8},   {1, 0, {1000, 700}, 1},  {1, 1, {1100, 700}, 2},
-        {0, 1, {1100, 800}, 3},  {-1, 1, {1100, 900}, 4},  {-1, 0, {1000, 900}, 5}, {-1, -1, {900, 900}, 6},
+        {0, -1, {900, 800}, 7}, {1, -1, {900, 700}, 8},  {1, 0, {1000, 700}, 1},  {1, 1, {1100, 700}, 2},
+        {0, 1, {1100, 800}, 3}, {-1, 1, {1100, 900}, 4}, {-1, 0, {1000, 900}, 5}, {-1, -1, {900, 900}, 6},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.dx << "," << r.dy);
@@ -512,15 +512,15 @@ TEST_F(RoleActions, ASkillIsRefusedBelowItsCostWithoutASkillAndWithoutFightFrame
 // One blow from BeginSkill to its resolution.
 struct Blow {
     const char* what;
-    bool byNpc;       // the wolf strikes the player; else the player strikes the wolf
+    bool byNpc;  // the wolf strikes the player; else the player strikes the wolf
     int skill;
     int hitRate;
-    int raw;          // the clock-seeded draw
-    bool target;      // the attacker has a target
-    int hpBefore;     // of the one struck, or of the attacker for a heal
+    int raw;       // the clock-seeded draw
+    bool target;   // the attacker has a target
+    int hpBefore;  // of the one struck, or of the attacker for a heal
     int hpAfter;
-    int mpAfter;      // of the attacker, from 50
-    bool hit;         // the skill's sound plays and its effect starts
+    int mpAfter;  // of the attacker, from 50
+    bool hit;     // the skill's sound plays and its effect starts
     const char* after;
 };
 
@@ -528,7 +528,8 @@ TEST_F(RoleActions, ABlowResolvesAfterTheLastFightFrameByTheRollDamageAndCost) {
     const Blow blows[] = {
         {"player misses at 90 with 91", false, ActionScreen::kFlame, 90, 91, true, 100, 100, 45, false, "stand"},
         {"player misses at 90 with 99", false, ActionScreen::kFlame, 90, 99, true, 100, 100, 45, false, "stand"},
-        {"player at 91 never misses: 99 is half", false, ActionScreen::kFlame, 91, 99, true, 100, 75, 40, true, "stand"},
+        {"player at 91 never misses: 99 is half", false, ActionScreen::kFlame, 91, 99, true, 100, 75, 40, true,
+         "stand"},
         {"player at 30 with 30: full", false, ActionScreen::kFlame, 30, 30, true, 100, 60, 40, true, "stand"},
         {"player at 30 with 31: half", false, ActionScreen::kFlame, 30, 31, true, 100, 75, 40, true, "stand"},
         {"npc at 90 with 14 (96) misses", true, ActionScreen::kFlame, 90, 14, true, 100, 100, 50, false, "walk"},
@@ -615,9 +616,9 @@ TEST_F(RoleActions, DamageGoesThroughTheDefenceAndALethalBlowKillsOnce) {
         char sign;
         int amount, defence, hpBefore, hpAfter;
     } cases[] = {
-        {'-', 5, 10, 100, 95},  {'-', 8, 10, 100, 95},  {'-', 20, 3, 100, 83}, {'-', 3, 1000, 100, 97},
-        {'-', 6, 0, 100, 94},   {'-', -4, 0, 100, 100}, {'+', 30, 0, 50, 80},  {'+', 30, 0, 90, 100},
-        {'+', 1, 0, 120, 100},  {'+', -30, 0, 50, 50},  {'x', 30, 0, 50, 50},  {'\0', 30, 0, 50, 50},
+        {'-', 5, 10, 100, 95}, {'-', 8, 10, 100, 95},  {'-', 20, 3, 100, 83}, {'-', 3, 1000, 100, 97},
+        {'-', 6, 0, 100, 94},  {'-', -4, 0, 100, 100}, {'+', 30, 0, 50, 80},  {'+', 30, 0, 90, 100},
+        {'+', 1, 0, 120, 100}, {'+', -30, 0, 50, 50},  {'x', 30, 0, 50, 50},  {'\0', 30, 0, 50, 50},
     };
     auto w = npc("wolf.pmg", "wolf", 1, 1000, 800);
     for (const auto& c : cases) {

@@ -174,7 +174,8 @@ TEST_F(RoleAttributes, TheSnapshotCarriesEveryAttributeAndTakingOneBackReplacesT
 TEST_F(RoleAttributes, EachLevelUpRaisesLimitsRefillsThemAndTellsThePlayer) {
     const struct {
         int level, hpLimit, mpLimit, attack, defence, nextExp;
-    } levels[] = {{2, 120, 68, 15, 2, 280}, {3, 140, 86, 20, 4, 480}, {4, 160, 104, 25, 6, 700}, {5, 180, 122, 30, 8, 940}};
+    } levels[] = {
+        {2, 120, 68, 15, 2, 280}, {3, 140, 86, 20, 4, 480}, {4, 160, 104, 25, 6, 700}, {5, 180, 122, 30, 8, 940}};
     for (const auto& l : levels) {
         SCOPED_TRACE(l.level);
         h->m_nHP = 1;

@@ -56,7 +56,8 @@ TEST(RoleRules, DamageIsTheAmountUpTo5ElseLessTheDefenceButAtLeast5) {
         {6, 0, 6},    {11, 5, 6},   {10, 5, 5},   {0, 10, 0},          {-7, 0, 0},
         {-7, -100, 0}, {6, -10, 16}, {INT_MAX, -10, INT_MAX}, {INT_MAX, INT_MIN, INT_MAX}, {INT_MIN, 0, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(damage(c.amount, c.defence), c.damage) << c.amount << " against " << c.defence;
+    for (const auto& c : cases)
+        EXPECT_EQ(damage(c.amount, c.defence), c.damage) << c.amount << " against " << c.defence;
 }
 
 TEST(RoleRules, TheNextLevelsExperience) {
