@@ -11,3 +11,8 @@ vorn_test(ui_tests SOURCES
   support/Png.cpp
   LIBS ui qpk_writer tools_wav tools_database ZLIB::ZLIB)
 add_dependencies(ui_tests demo_ui_qpk demo_main_qpk)
+
+# The player panel on descriptions of its own, with a hero role made by the role writer.
+vorn_test(player_panel_tests SOURCES
+  unit/PlayerPanelTest.cpp
+  LIBS ui qpk_writer tools_wav tools_database tools_pmg tools_roledesc)
