@@ -58,6 +58,7 @@ CGame::CGame() {
     e_killCount = 0;
     m_nHeldItem = 0;
     m_nRoamFrames = 100;
+    m_itHoverItem = m_listGroundItems.end();
     m_pTutorialPanel = nullptr;
 
     m_pMenuPanel = new CMenuPanel();
@@ -95,6 +96,7 @@ CGame::CGame() {
 
     CPanel::s_pGraph = m_pGraph;
     CRole::s_pGraph = m_pGraph;
+    CItem::s_pGraph = m_pGraph;
     CItemPack::s_dataBase = m_pItemDB;
     CRole::s_dataBase = m_pItemDB;
     CRole::s_skillDataBase = m_pSkillDB;
@@ -117,6 +119,8 @@ CGame::~CGame() {
     // Everything that draws through the renderer or reads the databases goes before them.
     delete m_pTutorialPanel;
     m_pTutorialPanel = nullptr;
+    delete m_pPlayer;
+    m_pPlayer = nullptr;
     delete m_pMenuPanel;
     m_pMenuPanel = nullptr;
     delete m_pMainMenuPanel;
@@ -159,6 +163,7 @@ CGame::~CGame() {
     CButton::s_pGraph = nullptr;
     CItemPack::s_dataBase = nullptr;
     CRole::s_pGraph = nullptr;
+    CItem::s_pGraph = nullptr;
     CRole::s_dataBase = nullptr;
     CRole::s_skillDataBase = nullptr;
     CRole::s_pMissionSystem = nullptr;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Item.h"
 #include "plat/base.h"
 #include "plat/system.h"
 #include "plat/window.h"
@@ -26,6 +28,7 @@ class CTutorialPanel;
 class CMissionSystem;
 class CScript;
 class CTalk;
+class CRole;
 struct SItemInfo;
 struct SSkillInfo;
 template <class T>
@@ -144,6 +147,18 @@ public:
     // A faction whose enmity is this or more is in a feud with the player.
     static constexpr int kFeudEnmity = 50;
 
+    // Items on the ground (game/GroundItems.cpp). FindGroundItem gives the oldest item whose
+    // box holds the layer point, or the list's end. AddGroundItem appends an item of that id
+    // with a copy of its record, its box at (x, y): every producer of ground items uses it.
+    // Removing an item, or all of them, leaves no item hovered.
+    std::list<CItem>::iterator FindGroundItem(int x, int y);
+    std::list<CItem>::iterator AddGroundItem(int id, int x, int y);
+    void RemoveGroundItem(std::list<CItem>::iterator it);
+    void ClearGroundItems();
+    // Drops a random item of that item type near the player (debug key F7): its id, or 0 when
+    // no item has the type.
+    int DropRandomItem(int itemType);
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -183,6 +198,8 @@ public:
     TCDataBase<SItemInfo>* m_pItemDB = nullptr;
     TCDataBase<SSkillInfo>* m_pSkillDB = nullptr;
     int m_nHoverNpc = -1;
+    std::list<CItem>::iterator m_itHoverItem;  // the ground item under the cursor; the list's end for none
+    std::list<CItem> m_listGroundItems;         // in the order they were dropped
     int m_bSellOpen = 0;
     int m_nOpenPage = 0;
     int m_bPollMouse = 1;
@@ -195,6 +212,7 @@ public:
     int m_nCameraY = 0;
     CLog* m_pLog = nullptr;
     CGraph* m_pGraph = nullptr;
+    CRole* m_pPlayer = nullptr;  // the player role, null until a game starts
     plat::WindowHandle m_hWnd = nullptr;
     CScript* m_pScript = nullptr;  // the running script, held while it is paused
     std::string m_strAskVar;
