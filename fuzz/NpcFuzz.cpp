@@ -2,6 +2,7 @@
 // 1 to the count read and one past it refused, each record's name found again by name, and
 // every record's texts ending inside their fields with a direction the roles can face.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
