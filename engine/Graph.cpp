@@ -1,6 +1,7 @@
 // The renderer: display set-up and the surface table, picture caches, blits, effects, text.
 #include "Graph.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,6 +56,29 @@ plat::SurfaceStatus SetColorKey(plat::Surface* surface, plat::Colour colour) {
 }
 
 plat::Rect MakeRect(int left, int top, int right, int bottom) { return plat::Rect{left, top, right, bottom}; }
+
+SClippedBlt ClipBlt(int targetWidth, int targetHeight, int x, int y, int sourceLeft, int sourceTop, int sourceWidth,
+                    int sourceHeight) {
+    const long long L = sourceLeft, T = sourceTop, W = sourceWidth, H = sourceHeight, X = x, Y = y;
+    long long left = L, top = T, dx = X, dy = Y;
+    if (X < 0) {
+        left = L - X;
+        dx = 0;
+    }
+    if (Y < 0) {
+        top = T - Y;
+        dy = 0;
+    }
+    const long long right = X + W >= targetWidth ? L + targetWidth - X : L + W;
+    const long long bottom = Y + H >= targetHeight ? T + targetHeight - Y : T + H;
+    auto fits = [](long long v) { return v >= INT_MIN && v <= INT_MAX; };
+    SClippedBlt clip;
+    if (!fits(left) || !fits(top) || !fits(right) || !fits(bottom)) return clip;
+    clip.source = plat::Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+    clip.x = static_cast<int>(dx);
+    clip.y = static_cast<int>(dy);
+    return clip;
+}
 
 CGraph::CGraph()
     : m_pPackFile(std::make_unique<CQPK_File>()), m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {
@@ -289,23 +313,10 @@ plat::SurfaceStatus CGraph::BltBitmap(int package, const char* name, int target,
 
 bool CGraph::BltClipped(int target, int targetWidth, int targetHeight, int source, unsigned flags, int x, int y,
                         int sourceLeft, int sourceTop, int sourceWidth, int sourceHeight) {
-    plat::Rect r;
-    int dx = x, dy = y;
-    r.left = sourceLeft;
-    r.top = sourceTop;
-    if (x < 0) {
-        r.left = sourceLeft - x;
-        dx = 0;
-    }
-    if (y < 0) {
-        r.top = sourceTop - y;
-        dy = 0;
-    }
-    r.right = x + sourceWidth >= targetWidth ? sourceLeft + targetWidth - x : sourceLeft + sourceWidth;
-    r.bottom = y + sourceHeight >= targetHeight ? sourceTop + targetHeight - y : sourceTop + sourceHeight;
+    const SClippedBlt clip = ClipBlt(targetWidth, targetHeight, x, y, sourceLeft, sourceTop, sourceWidth, sourceHeight);
     plat::Surface* dst = SurfaceAt(target);
     plat::Surface* src = SurfaceAt(source);
-    if (dst && src) dst->bltFast(dx, dy, *src, r, flags);
+    if (dst && src) dst->bltFast(clip.x, clip.y, *src, clip.source, flags);
     return true;
 }
 

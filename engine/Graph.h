@@ -48,6 +48,20 @@ plat::Rect MakeRect(int left, int top, int right, int bottom);
 // 0xF81F, as 5-6-5): the hover highlight of a role's frame.
 void BrightenPixels(const plat::LockedRect& rect);
 
+// The clip of a blit that puts a sourceWidth x sourceHeight rectangle at (x, y) of a target of
+// targetWidth x targetHeight: a negative x or y drops the source's first columns or rows and
+// moves the picture to 0; a picture reaching the right or bottom edge is cut there. What is
+// wholly outside becomes an empty or inverted rectangle, which the blit refuses. Computed in
+// 64 bits: positions that do not fit the target's integers give an empty rectangle. Shared by
+// CGraph::BltClipped and the map's BltFastClipped.
+struct SClippedBlt {
+    plat::Rect source;
+    int x = 0;
+    int y = 0;
+};
+SClippedBlt ClipBlt(int targetWidth, int targetHeight, int x, int y, int sourceLeft, int sourceTop, int sourceWidth,
+                    int sourceHeight);
+
 class CGraph {
 public:
     CGraph();

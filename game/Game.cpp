@@ -11,6 +11,7 @@
 #include "ItemInfo.h"
 #include "ItemPack.h"
 #include "Log.h"
+#include "Map.h"
 #include "MVDShow.h"
 #include "Mission.h"
 #include "MenuPanels.h"
@@ -52,6 +53,7 @@ CGame::CGame() {
 
     m_pGraph = new CGraph();
     m_pMissionSystem = new CMissionSystem();
+    m_pMap = new CMap();
 
     m_nHoverNpc = -1;
     m_nFadeRequest = 0;
@@ -119,6 +121,8 @@ CGame::~CGame() {
     // Everything that draws through the renderer or reads the databases goes before them.
     delete m_pTutorialPanel;
     m_pTutorialPanel = nullptr;
+    delete m_pMap;
+    m_pMap = nullptr;
     delete m_pPlayer;
     m_pPlayer = nullptr;
     delete m_pMenuPanel;
@@ -247,6 +251,7 @@ bool CGame::LoadGameIni(const char* fileName) {
     for (int i = 0; i < 6; ++i) CopyIniField(m_pGraph->m_szPackage[i], ini, "MDfile", kPackageKeys[i], m_pLog);
     CopyIniField(m_szScriptPack, ini, "MDfile", "script", m_pLog);
     ini.Close();
+    m_pMap->LoadLists(m_szMainPack);
     return true;
 }
 

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "Item.h"
+#include "MapFormat.h"
 #include "plat/base.h"
 #include "plat/system.h"
 #include "plat/window.h"
 
 class CLog;
 class CGraph;
+class CMap;
 class CSound;
 class MVDShow;
 class CDIMouse;
@@ -92,6 +94,11 @@ public:
     bool Init(void* hInstance, int nCmdShow);
     bool LoadGameIni(const char* fileName);
     bool InitMouse();
+    // Loads a map file and draws it: its tiles (LoadTiles), obj.bmp on the object surface and
+    // the objects; false when the map file cannot be loaded.
+    bool LoadMap(const char* path);
+    // Reads tiles.ini and draws the tiles of every type into the ground layer.
+    void LoadTiles();
     // Pauses the music and asks the window to close.
     void Quit();
 
@@ -200,11 +207,13 @@ public:
     int m_nHoverNpc = -1;
     std::list<CItem>::iterator m_itHoverItem;  // the ground item under the cursor; the list's end for none
     std::list<CItem> m_listGroundItems;         // in the order they were dropped
+    std::vector<SNpcPlacement> m_pPlacements;  // the loaded map's NPC placements, in file order
     int m_bSellOpen = 0;
     int m_nOpenPage = 0;
     int m_bPollMouse = 1;
     int e_brain = 0;
     int m_bMusicStarted = 0;
+    SMapHeader m_mapHeader{};  // copy of the loaded map's header
     void* m_hInstance = nullptr;
     char m_szCurDir[256] = {};
     plat::Rect m_rcView;
@@ -212,6 +221,7 @@ public:
     int m_nCameraY = 0;
     CLog* m_pLog = nullptr;
     CGraph* m_pGraph = nullptr;
+    CMap* m_pMap = nullptr;
     CRole* m_pPlayer = nullptr;  // the player role, null until a game starts
     plat::WindowHandle m_hWnd = nullptr;
     CScript* m_pScript = nullptr;  // the running script, held while it is paused

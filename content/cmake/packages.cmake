@@ -1,11 +1,18 @@
-# The main package, made from content/main/ (the packaged game.ini and the panel
-# descriptions), and, until their own content exists, the other packages that the packaged
-# game.ini names, packed from an empty folder so that the game finds every package it opens.
-# An area that makes one of these packages for real removes it from the placeholder list.
-vorn_pack(TARGET demo_main_qpk SOURCE_DIR ${CMAKE_SOURCE_DIR}/content/main OUTPUT ${DEMO_DIR}/main.qpk)
-
-set(PLACEHOLDER_DIR ${CMAKE_BINARY_DIR}/pkgsrc-empty)
-file(MAKE_DIRECTORY ${PLACEHOLDER_DIR})
-foreach(name tiles)
-  vorn_pack(TARGET demo_${name}_qpk SOURCE_DIR ${PLACEHOLDER_DIR} OUTPUT ${DEMO_DIR}/${name}.qpk)
+# The main package is packed from build/pkgsrc/main/: the files of content/main/ (the packaged
+# game.ini, the panel descriptions, scripts.ini) are copied there, and rules of other areas
+# write generated files there too (tiles.ini and maps.ini, converted to GBK), adding their
+# targets to demo_main_files.
+set(MAIN_PKG_DIR ${PKGSRC_DIR}/main)
+file(GLOB main_sources CONFIGURE_DEPENDS LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/content/main/*)
+set(main_copies)
+foreach(source ${main_sources})
+  get_filename_component(name ${source} NAME)
+  add_custom_command(
+    OUTPUT ${MAIN_PKG_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${MAIN_PKG_DIR}/${name}
+    DEPENDS ${source}
+    VERBATIM)
+  list(APPEND main_copies ${MAIN_PKG_DIR}/${name})
 endforeach()
+add_custom_target(demo_main_files DEPENDS ${main_copies})
+vorn_pack(TARGET demo_main_qpk SOURCE_DIR ${MAIN_PKG_DIR} OUTPUT ${DEMO_DIR}/main.qpk DEPENDS demo_main_files ${main_copies})

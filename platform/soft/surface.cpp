@@ -173,10 +173,12 @@ SurfaceStatus Surface::fill(const Rect* rect, std::uint16_t value) {
     if (busy()) return kSurfaceBusy;
     Rect r = rect ? *rect : bounds();
     if (!bounds().containsRect(r)) return kSurfaceBadRect;
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::uint16_t* p = rowPointer(y) + r.left;
-        for (int i = 0; i < r.width(); ++i) p[i] = value;
-    }
+    // The first row pixel by pixel, the others copied from it (a whole map layer is filled
+    // once per map load).
+    std::uint16_t* first = rowPointer(r.top) + r.left;
+    for (int i = 0; i < r.width(); ++i) first[i] = value;
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(rowPointer(y) + r.left, first, static_cast<std::size_t>(r.width()) * 2);
     if (kind_ == Kind::WindowPrimary) present();
     return kSurfaceOk;
 }

@@ -15,6 +15,11 @@ HOST=$5
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 export no_proxy=127.0.0.1,localhost
 
+# The page server's port is fixed at build time, so runs from several build trees on one
+# machine take turns at it instead of failing on a port in use.
+exec 9>"/tmp/vorn-e2e-web-${HOST##*:}.lock"
+flock -w 240 9 || { echo "FAIL: the page server's port stayed taken" >&2; exit 1; }
+
 e2e_start_xvfb
 WORK=$(mktemp -d)
 SERVER_PID=

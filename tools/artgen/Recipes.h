@@ -59,5 +59,10 @@ std::vector<Recipe> itemRecipes();
 // Every pose picture that the role descriptions name, at each description's frame size; false
 // with a message when a description names a role or an animation that no figure draws.
 bool roleRecipes(const std::vector<RoleDescription>& roles, std::vector<Recipe>& out, std::string& error);
+// The tiles package: the ground tiles ("1/g1.bmp" ...) and obj.bmp, whose atlas
+// (tools/mapwriter/Atlas.h) objectAtlas gives.
+std::vector<Recipe> tileRecipes();
+std::vector<Recipe> tilesPackageRecipes();
+std::string objectAtlas();
 
 }  // namespace tools::art

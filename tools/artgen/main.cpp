@@ -1,10 +1,11 @@
 // artgen: draws the pictures of one graphics package from their recipes and writes them as BMP
 // files.
-//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items]
-//          [--roles <description-dir>] [--stamp <file>] [--png <preview-dir>]
+//   artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items|tiles]
+//          [--roles <description-dir>] [--stamp <file>] [--png <preview-dir>] [--atlas <file>]
 // The set is the package whose pictures are drawn: ui (the default), face, role (every picture
-// that the role descriptions *.role of <description-dir> name), skill or items. An entry name
-// with backslashes is written into subfolders of <out-dir>.
+// that the role descriptions *.role of <description-dir> name), skill, items or tiles (whose
+// pictures lie in one folder per tile type; --atlas writes obj.bmp's object atlas, when it
+// changed). An entry name with backslashes is written into subfolders of <out-dir>.
 // Every picture of the table is written, but only when its bytes changed; other .bmp files
 // under <out-dir> are removed, so the folder holds exactly the current set. The stamp file is
 // rewritten when anything in the folder changed (or when it is missing), so that the build
@@ -83,7 +84,7 @@ std::string entryPath(std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string preview, stamp, roles, set = "ui";
+    std::string preview, stamp, roles, atlas, set = "ui";
     bool usage = argc < 4;
     for (int i = 4; i < argc && !usage; i += 2) {
         const std::string option = argv[i];
@@ -97,15 +98,19 @@ int main(int argc, char** argv) {
             set = argv[i + 1];
         else if (option == "--roles")
             roles = argv[i + 1];
+        else if (option == "--atlas")
+            atlas = argv[i + 1];
         else
             usage = true;
     }
-    if (set != "ui" && set != "face" && set != "role" && set != "skill" && set != "items") usage = true;
+    if (set != "ui" && set != "face" && set != "role" && set != "skill" && set != "items" && set != "tiles")
+        usage = true;
     if (set == "role" && roles.empty()) usage = true;
     if (usage) {
         std::fprintf(stderr,
-                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> [--set ui|face|role|skill|items] "
-                     "[--roles <dir>] [--stamp <file>] [--png <dir>]\n");
+                     "usage: artgen <out-dir> <libertine-font-dir> <dejavu-font-dir> "
+                     "[--set ui|face|role|skill|items|tiles] [--roles <dir>] [--stamp <file>] [--png <dir>] "
+                     "[--atlas <file>]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
@@ -131,6 +136,7 @@ int main(int argc, char** argv) {
         recipes = set == "face"    ? tools::art::faceRecipes()
                   : set == "skill" ? tools::art::skillRecipes()
                   : set == "items" ? tools::art::itemRecipes()
+                  : set == "tiles" ? tools::art::tilesPackageRecipes()
                                    : tools::art::uiRecipes();
     }
     // The role pictures are many and draw no text: they are drawn on a few threads (each
@@ -185,6 +191,17 @@ int main(int argc, char** argv) {
     for (const auto& path : stale) {
         std::filesystem::remove(path, ec);
         changed = true;
+    }
+    if (!atlas.empty()) {
+        const std::string text = tools::art::objectAtlas();
+        const auto old = plat::readFile(atlas);
+        if (!old || std::string(old->begin(), old->end()) != text) {
+            changed = true;
+            if (!plat::writeFileAtomic(atlas, text)) {
+                std::fprintf(stderr, "artgen: cannot write %s\n", atlas.c_str());
+                status = 1;
+            }
+        }
     }
     if (!stamp.empty() && (changed || !std::filesystem::exists(stamp)) && !plat::writeFileAtomic(stamp, "")) {
         std::fprintf(stderr, "artgen: cannot write %s\n", stamp.c_str());
