@@ -11,3 +11,18 @@ vorn_test(role_content_tests SOURCES
   unit/DemoRolesTest.cpp
   LIBS world tools_roledesc)
 add_dependencies(role_content_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases)
+
+# Roles in action: the pure rules alone, then states, movement, fighting, attributes, levels,
+# items and skills on roles drawn on the headless backend.
+vorn_test(role_action_tests SOURCES
+  unit/RoleRulesTest.cpp
+  unit/RoleActionsTest.cpp
+  unit/RoleAttributesTest.cpp
+  LIBS world tools_pmg tools_database tools_wav qpk_writer)
+
+# A fight to a death on the demo data: the hero and a wolf from the demo's role files, the demo
+# skills, sounds and pictures.
+vorn_test(role_fight_tests SOURCES
+  integration/FightTest.cpp
+  LIBS game tools_roledesc)
+add_dependencies(role_fight_tests demo_roles demo_role_qpk demo_skill_qpk demo_databases demo_sound demo_maps)

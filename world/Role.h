@@ -1,8 +1,11 @@
 // CRole: a role on the map, the player or (as the base of the NPC role) a non-player role: its
 // numbers, bag and equipment, current and known skills, and its animation from a role file
-// (.pmg, world/PmgFormat.h) whose frames it draws onto the map layers. The game object builds
-// the player; the NPC roster builds the NPCs. The renderer, the databases and the mission book
-// come from the statics that the game object publishes.
+// (.pmg, world/PmgFormat.h) whose frames it draws onto the map layers (Role.cpp); what it does
+// frame by frame, standing, walking, fighting and dying (RoleActions.cpp); and the rules that
+// change its numbers, levels, items and skills (RoleAttributes.cpp), with the pure numbers in
+// RoleRules.h. The game object builds the player; the NPC roster builds the NPCs. The
+// renderer, the databases and the mission book come from the statics that the game object
+// publishes.
 #pragma once
 
 #include <memory>
@@ -26,6 +29,34 @@ class CWeaponItemPack;
 struct SKnownSkill {
     int m_nSkill = 0;
     int m_nLevel = 0;
+
+    bool operator==(const SKnownSkill&) const = default;
+};
+
+// The role's attributes as one value: what the save files, the result screen, the attribute
+// page and the player panel read. The bag and the equipment are the role's own (not owned by
+// the snapshot); copying it copies the skill list.
+struct SRoleAttr {
+    int m_nX = 0;
+    int m_nY = 0;
+    int m_nDirection = 5;  // 1 to 8 clockwise from up
+    int m_nMoney = 0;
+    int m_nLevel = 1;
+    int m_nHPLimit = 0;
+    int m_nHP = 0;
+    int m_nMPLimit = 0;
+    int m_nMP = 0;
+    int m_nNextExp = 0;
+    int m_nExp = 0;
+    int m_nAttack = 0;
+    int m_nDefence = 0;
+    int m_nMoral = 0;
+    int m_nHitRate = 0;
+    CUserItemPack* m_pItemPack = nullptr;
+    CWeaponItemPack* m_pEquipment = nullptr;
+    int m_nSkill = 1;       // the current skill; 1 and 1 when the role has no skill object
+    int m_nSkillLevel = 1;
+    std::vector<SKnownSkill> m_vecSkills;
 };
 
 class CRole {
@@ -70,6 +101,105 @@ public:
     // The sound file played when a fight starts (folder "sound\"), cut to 15 bytes on a
     // character boundary.
     void SetFightSound(const char* file);
+
+    // ---- states, movement and fighting (RoleActions.cpp) ----
+
+    // The per-frame step. Flags: the low 16 bits are not 0 when the point of the next step
+    // (GetNextStepPoint) is free to enter; the high 16 bits hold the number of the role found
+    // there, 0xFFFF for none. A role at HP below 1 that has a "die" animation is put back into
+    // "die", so its corpse is painted again; the running skill effect advances last.
+    void Update(int flags);
+    // Walks ("walk") or runs ("run") to a map-layer point: 0, with nothing changed, while the
+    // role fights or dies; else 1. The player out of MP walks instead of running, and keeps
+    // its animation going when the state stays the same; an NPC's animation restarts.
+    int MoveTo(int x, int y, const char* state);
+    // State "stand" at step 0, nothing drawn; the player also drops its target. Returns 0.
+    int Stand();
+    void StandStep();
+    // One walking or running step of `step` pixels: chase, heal, arrival, the move with its
+    // run cost, or what a blocked role does.
+    void WalkStep(int flags, int step);
+    // Starts the current skill: the fight animation from step 0 with the fight sound. Refused
+    // without a skill; below its MP cost, or for a role without a "fight" animation, the role
+    // stands and drops its target.
+    void BeginSkill();
+    // One fight frame; after the last one the skill resolves (hit roll, heal or damage,
+    // experience, MP, the reaction of the NPC aimed at).
+    void FightStep();
+    // One die frame; after the last one the corpse goes onto the ground layer: "dieout".
+    void DieStep();
+    // '+' heals up to the HP limit; '-' damages through the defence and may kill (the death
+    // goes to the mission book). A dead role takes no damage; amounts below 0 count as 0.
+    void SetNowHealth(char sign, int amount);
+    // Turns toward a point; the role's own point keeps the direction.
+    void FaceTowards(double x, double y);
+    // The camera origin for the player: the view centred on it, held inside the layers.
+    plat::Point GetViewOrigin() const;
+    // For "walk" and "run": the point 6 pixels toward the destination and 32 lower; for any
+    // other state (-1, -1).
+    plat::Point GetNextStepPoint(const char* state) const;
+
+    // Sets the target and its role number (-1 and null for none) and the status 11; returns
+    // the number.
+    int SetTarget(int index, CRole* role);
+    CRole* GetTarget() const { return m_pTarget; }
+    // Drops the target (as SetTarget (-1, none)) when it is that role: the roster calls it on
+    // every role before it deletes one, so that no role keeps a pointer to it.
+    void ForgetTarget(const CRole* role);
+    int GetIndex() const { return m_nIndex; }
+    void SetStatus(int status) { m_nStatus = status; }
+    int GetStatus() const { return m_nStatus; }
+    // HP / HP limit; 0 for a limit of 0 or less.
+    float GetHPRatio() const;
+    void SetDestination(int x, int y);
+    // A direction outside 1..8 keeps the current one (a log line).
+    void SetPosition(int x, int y, int direction);
+
+    // Walking and running steps of all roles together; the player's run cost is counted on it.
+    static int s_nWalkCount;
+
+    // ---- attributes, levels, items and skills (RoleAttributes.cpp) ----
+
+    void GetAttributes(SRoleAttr& out) const;
+    // Takes the snapshot's numbers, current skill and known skills (unknown skill ids are
+    // dropped with a log line), the given bag and equipment (freeing the ones they replace;
+    // null keeps the current one), and drops the target. A direction outside 1..8 keeps the
+    // current one.
+    void SetAttributes(const SRoleAttr& attr, CUserItemPack* bag, CWeaponItemPack* equipment);
+    // Level + 1, HP limit + 20, MP limit + 18, both refilled, attack + 5, defence + 2, exp 0,
+    // the next level's exp; the tip "Level Up!" and "sound\level_up.wav".
+    void LevelUp();
+    // Signed changes of single attributes: sign '+' or '-', anything else changes nothing.
+    void ChangeMP(char sign, int value);
+    void ChangeHPLimit(char sign, int value);
+    void ChangeMPLimit(char sign, int value);
+    void ChangeExp(char sign, int value);
+    void ChangeAttack(char sign, int value);
+    void ChangeDefence(char sign, int value);
+    void ChangeHitRate(char sign, int value);
+    void ChangeMoney(char sign, int value);
+    void ChangeMoral(int value, char sign);
+    // Adds the bonuses of an equipment item (types 1 to 3); 1 when it did.
+    int AddEquipBonus(int id);
+    // Takes the bonuses of the piece in that equipment slot off the role; the piece's id, 0
+    // for an empty slot. The slot itself is the caller's.
+    int RemoveEquipBonus(int slot);
+    // Uses the item in that bag slot: potions and equipment give their bonuses and leave the
+    // slot (equipment swaps with the piece it replaces), books teach or raise a skill. The
+    // item's type; -1 for an empty slot, a slot outside the bag, an unknown id or a level too
+    // low (with a tip and a beep).
+    int UseItem(int slot);
+    // Adds the named skill at level 1 to the known skills; 1 when it was added.
+    int LearnSkill(const char* name);
+    // Forgets the named skill; when it was the current one, the first skill left becomes
+    // current. 1 when a known skill was removed.
+    int RemoveSkill(const char* name);
+    // Makes the first known skill with that shortcut key current: 1 and its id in `id`; 0 and
+    // an id of 0 when no known skill has the key; 0 with `id` unchanged when it is refused.
+    int SelectSkillByKey(int key, int& id);
+    // CSkill::SetSkill on the current skill; 0 without a skill object.
+    int SetCurrentSkill(int id, int level);
+    CUserItemPack* GetItemPack() const { return m_pItemPack.get(); }
 
     // Published by the game object's constructor, cleared by its destructor.
     static CGraph* s_pGraph;
@@ -121,6 +251,24 @@ public:
     int m_nCacheFlag;                               // picture cache of the frames
 
 private:
+    // Steps per direction of the named animation; 0 when the role has none.
+    int StepsOf(const char* animation) const;
+    // Raises the animation step, back to 0 past the last step of that animation.
+    void NextStep(const char* animation);
+    // Sets the state name without drawing.
+    void SetStateName(const char* name);
+    // What a role does after its random walk was blocked or it arrived: walks to a random
+    // point near it (two draws of plat::rand).
+    void WalkToRandomPoint();
+    // The skill's resolution after the last fight frame.
+    void ResolveSkill();
+    // Heals, takes and caps the bonuses of an item (equipping it or using it up).
+    void AddBonuses(const SItemInfo& item);
+    // The tip box of the renderer, when there is one.
+    static void ShowTip(const char* text);
+    // Loads "sound\" + file onto the sound object and plays it once when it loads.
+    static void PlayFile(CSound* sound, const char* file);
+
     // Reads the role file; false with a log line for a missing or bad one, nothing kept.
     bool LoadFile(const char* path);
     // The frame of an animation for the direction and step; -1 outside the animation.
