@@ -54,6 +54,8 @@ CGame::CGame() {
     m_pGraph = new CGraph();
     m_pMissionSystem = new CMissionSystem();
     m_pMap = new CMap();
+    m_pDrawList = new SRoleNode{};
+    m_pNpcList = new SRoleNode{};
 
     m_nHoverNpc = -1;
     m_nFadeRequest = 0;
@@ -123,6 +125,8 @@ CGame::~CGame() {
     m_pTutorialPanel = nullptr;
     delete m_pMap;
     m_pMap = nullptr;
+    // The NPCs go with the map and the player, whose roles they may target.
+    ClearMapObjects();
     delete m_pPlayer;
     m_pPlayer = nullptr;
     delete m_pMenuPanel;

@@ -3,6 +3,7 @@
 // Only the message loop's window procedure reaches it from outside, through g_pGame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -31,6 +32,7 @@ class CMissionSystem;
 class CScript;
 class CTalk;
 class CRole;
+class CRoleNPC;
 struct SItemInfo;
 struct SSkillInfo;
 template <class T>
@@ -79,6 +81,16 @@ struct SFade {
     int m_nNextState = 0;  // entered when the fade ends; also the boss key's and load panel's return state
 };
 
+// A node of the game's two role lists, the NPC list and the draw list: a chain behind a head
+// node that holds no role. In the NPC list the node owns its NPC and keeps its place when the
+// NPC is deleted (the role becomes null), so that the numbers of the NPCs behind it stay; the
+// draw list's nodes borrow their roles.
+struct SRoleNode {
+    CRole* m_pRole = nullptr;
+    SRoleNode* m_pNext = nullptr;
+    int m_nIndex = 0;  // role number: 0 the player, n the n-th node of the NPC list
+};
+
 // Fades that have ended; the start-up pictures use it as the index of the next picture.
 extern int s_nFadeCount;
 
@@ -99,6 +111,40 @@ public:
     bool LoadMap(const char* path);
     // Reads tiles.ini and draws the tiles of every type into the ground layer.
     void LoadTiles();
+
+    // Map changes (game/MapChange.cpp). ChangeMap stores the change and fades out into the
+    // map-loading state; always 1. EnterMap carries the stored change out: the map, the player
+    // (a new one for a new game, with the previous game's stores emptied), the map's NPCs, no
+    // ground items, and a fade into play; false when a map, role or NPC file failed, after its
+    // box, with the main window destroyed. CreatePlayer builds a new player on the cell from
+    // the role file under data\; false, with the old player kept, when the file cannot be
+    // read as a role.
+    int ChangeMap(const char* mapFile, int cellX, int cellY, int direction, int newGame);
+    bool EnterMap();
+    bool CreatePlayer(const char* path, int cellX, int cellY, int direction);
+    void PlayerStand();
+    // The longest map file name after "map\".
+    static constexpr std::size_t kMaxMapName = 95;
+
+    // The NPC roster (game/NpcRoster.cpp). InitNpcs rebuilds the NPC list from the map's
+    // placements (false for an NPC file that cannot be read or a placement of a record it
+    // lacks); AddNPC appends the NPC of that name from the NPC file at a cell (false when the
+    // file has none), numbered after every node of the list. FindNPC gives the first living
+    // NPC of that name; DelNPC deletes every NPC of that name, DelAllNPCInMap every NPC with
+    // the nodes. Names are compared exactly. A deleted NPC is first dropped as the target of
+    // every role, so that no role keeps a pointer to it.
+    bool InitNpcs();
+    bool AddNPC(const char* name, int cellX, int cellY);
+    CRole* FindNPC(const char* name);
+    int DelNPC(const char* name);
+    void DelAllNPCInMap();
+    int CmpMapName(const char* text);
+    int SetNPCAttack(const char* name);
+    void ClearDrawList();
+    void ClearMapObjects();
+    // The NPC of role number n (the n-th node of the NPC list); null for a deleted one or a
+    // number outside the list.
+    CRoleNPC* GetNpc(int number) const;
     // Pauses the music and asks the window to close.
     void Quit();
 
@@ -205,6 +251,8 @@ public:
     TCDataBase<SItemInfo>* m_pItemDB = nullptr;
     TCDataBase<SSkillInfo>* m_pSkillDB = nullptr;
     int m_nHoverNpc = -1;
+    SRoleNode* m_pDrawList = nullptr;  // head node of the draw list, for the game's lifetime
+    SRoleNode* m_pNpcList = nullptr;   // head node of the NPC list, likewise
     std::list<CItem>::iterator m_itHoverItem;  // the ground item under the cursor; the list's end for none
     std::list<CItem> m_listGroundItems;         // in the order they were dropped
     std::vector<SNpcPlacement> m_pPlacements;  // the loaded map's NPC placements, in file order
@@ -246,6 +294,21 @@ private:
     void PlayMusicOnce(const char* path);
     // Ends the frame with the due fade-in of the current state; false when none was due.
     bool StartDueFadeIn();
+    // A map, role or NPC file failed while entering a map: the box (no icon), the main window
+    // destroyed; false.
+    bool FailEnterMap(const char* text);
+    // What a new game empties: the stores, the missions, the kill count, the held item.
+    void ResetGameStores();
+    // The cell of a placement or an added NPC held inside the map's grid (a log line when
+    // moved).
+    plat::Point NpcCellPos(int cellX, int cellY) const;
+    // Makes a new NPC attack the player when its faction is in a feud or it is of type 2 and
+    // the player's moral is below 0.
+    void ApplyHostility(CRoleNPC* npc);
+    void AppendNpc(CRoleNPC* npc, int number);
+    // Drops the role as a target of every role and takes it out of the draw list, before it is
+    // deleted.
+    void ForgetRole(const CRole* role);
 };
 
 // Sets the button statics and loads the shared hover sound.

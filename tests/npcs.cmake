@@ -10,3 +10,17 @@ vorn_test(ground_item_tests SOURCES
   integration/GroundItemsTest.cpp
   LIBS game qpk_writer)
 add_dependencies(ground_item_tests demo_databases)
+
+# NPC roles built from records on the headless screen: their numbers, talk, names, drops,
+# fight styles and the steps outside the view.
+vorn_test(npc_role_tests SOURCES
+  unit/RoleNpcTest.cpp
+  LIBS world ui tools_pmg tools_database qpk_writer)
+
+# Map changes and the NPC roster on the demo data, frame by frame, with a reviewed snapshot of
+# the village's people.
+vorn_test(map_change_tests SOURCES
+  integration/MapChangeTest.cpp
+  integration/NpcRosterTest.cpp
+  LIBS game tools_npc)
+add_dependencies(map_change_tests demo_npcs demo_maps demo_roles demo_role_qpk demo_main_qpk demo_tiles_qpk)

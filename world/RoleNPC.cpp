@@ -116,7 +116,7 @@ void CRoleNPC::SetStateDir(int direction, const char* state) {
     SetDirection(direction);
     // A state the NPC has no animation for would move it unseen: it keeps the state it has.
     if (!state || FindAnimation(state) < 0) return;
-    CopyField(m_szState, state);
+    SetStateName(state);
 }
 
 void CRoleNPC::WalkTo(int x, int y, const char* state) {
@@ -126,7 +126,7 @@ void CRoleNPC::WalkTo(int x, int y, const char* state) {
     const SPmgAnimation& a = m_vecAnimations[static_cast<std::size_t>(animation)];
     m_nCurFrame = a.m_nFirstFrame + (m_nDirection - 1) * a.m_nFramesPerDirection;
     FaceTowards(x, y);
-    CopyField(m_szState, state);
+    SetStateName(state);
     m_nStep = 0;
 }
 
