@@ -9,7 +9,7 @@ vorn_test(ground_item_tests SOURCES
   unit/ItemTest.cpp
   integration/GroundItemsTest.cpp
   LIBS game qpk_writer)
-add_dependencies(ground_item_tests demo_databases)
+add_dependencies(ground_item_tests demo_databases demo_npcs demo_maps demo_roles demo_role_qpk demo_items_qpk demo_main_qpk demo_tiles_qpk)
 
 # NPC roles built from records on the headless screen: their numbers, talk, names, drops,
 # fight styles and the steps outside the view.

@@ -2,13 +2,17 @@
 // removing items does to the hovered one, and the random drop of the debug key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <set>
 #include <string>
 
 #include "DataBase.h"
 #include "DemoFixture.h"
+#include "GameFixture.h"
 #include "Game.h"
+#include "Graph.h"
 #include "Random.h"
 #include "Role.h"
 #include "Sound.h"
@@ -123,6 +127,61 @@ TEST_F(GroundItemsTest, ARandomDropLiesNearThePlayerAndSoundsOnlyWhenAnItemHasTh
     EXPECT_EQ(game->m_listGroundItems.front().m_nID, game->m_listGroundItems.back().m_nID);
     EXPECT_EQ(game->m_listGroundItems.front().m_nX, game->m_listGroundItems.back().m_nX);
     EXPECT_EQ(game->m_listGroundItems.front().m_nY, game->m_listGroundItems.back().m_nY);
+}
+
+}  // namespace
+
+namespace {
+
+// In the village: the hero drops an ornament (the debug key's drop) beside him; drawn with the
+// items package's picture it lights up under the cursor, and its name shows above it.
+TEST(GroundItemsInTheVillage, ADroppedOrnamentLightsUpAndShowsItsName) {
+    testsupport::StartedGame g;
+    ASSERT_TRUE(g.Start());
+    CGame& game = *g.game;
+    ASSERT_TRUE(g.Enter("main.map", -1, -1, 5, 1));
+    const int id = game.DropRandomItem(3);
+    ASSERT_NE(id, 0);
+    CItem& item = game.m_listGroundItems.back();
+    EXPECT_EQ(game.FindGroundItem(item.m_nX + 16, item.m_nY + 16), std::prev(game.m_listGroundItems.end()));
+
+    plat::Surface* middle = game.m_pGraph->m_pSurface[SURFACE_MIDDLE];
+    auto box = [&] {
+        std::vector<std::uint16_t> px;
+        for (int y = item.m_nY; y < item.m_nY + 32; ++y)
+            for (int x = item.m_nX; x < item.m_nX + 32; ++x) px.push_back(middle->rowPointer(y)[x]);
+        return px;
+    };
+    middle->fill(nullptr, 0xF81F);
+    item.Draw(game.m_nCameraX, game.m_nCameraY);
+    const std::vector<std::uint16_t> plain = box();
+    int picture = 0;
+    for (std::uint16_t p : plain) picture += p != 0xF81F;
+    EXPECT_GT(picture, 100);  // the item's own picture
+
+    middle->fill(nullptr, 0xF81F);
+    item.SetHighlight(1);
+    item.Draw(game.m_nCameraX, game.m_nCameraY);
+    const std::vector<std::uint16_t> lit = box();
+    // Each field up by 7 (green 14) to its maximum; the key stays.
+    auto brightened = [](std::uint16_t p) -> std::uint16_t {
+        if (p == 0xF81F) return p;
+        const int r = std::min((p >> 11) + 7, 31), gr = std::min(((p >> 5) & 63) + 14, 63), b = std::min((p & 31) + 7, 31);
+        return static_cast<std::uint16_t>((r << 11) | (gr << 5) | b);
+    };
+    int brighter = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) brighter += lit[i] == brightened(plain[i]);
+    EXPECT_EQ(brighter, 32 * 32);
+
+    // Its name ten pixels above it on the screen, in green.
+    const plat::Point camera = game.m_pPlayer->GetViewOrigin();
+    plat::Surface* back = game.m_pGraph->m_pSurface[SURFACE_BACK];
+    back->fill(nullptr, 0xFFFF);
+    item.DrawName(camera.x, camera.y);
+    int green = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) green += back->rowPointer(y)[x] == 0x07E0;
+    EXPECT_GT(green, 20) << item.m_info.m_szName;
 }
 
 }  // namespace
