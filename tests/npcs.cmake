@@ -1,7 +1,10 @@
-# NPCs: the NPC file's record and reader, the NPC writer and its refusals.
+# NPCs: the NPC file's record and reader, the NPC writer and its refusals, and the demo's NPC
+# file as the build wrote it.
 vorn_test(npc_tests SOURCES
   unit/NpcFileTest.cpp
+  unit/DemoNpcsTest.cpp
   LIBS world tools_npc tools_database)
+add_dependencies(npc_tests demo_npcs demo_roles demo_face_qpk)
 
 # Ground items: CItem drawn on the headless renderer, and the game's ground-item list on the
 # demo data.
