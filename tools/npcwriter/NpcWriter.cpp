@@ -81,7 +81,10 @@ std::size_t textLimit(const records::Field& f) {
     return f.width - 1;
 }
 
-bool isTalkField(const records::Field& f) { return f.key && std::strncmp(f.key, "talk", 4) == 0 && f.key[4] >= '1' && f.key[4] <= '9'; }
+// "talk1" to "talk10", not "talkmode".
+bool isTalkField(const records::Field& f) {
+    return f.key && std::strncmp(f.key, "talk", 4) == 0 && f.key[4] >= '1' && f.key[4] <= '9';
+}
 
 // The fields a record names with "KEY VALUE": every keyed field but the talk lines and the
 // name, which have statements of their own.
