@@ -157,6 +157,9 @@ public:
     void ShowBossKey();
     bool ShowGameMenu();
     bool ShowCredits();
+    // The result screen when a script ends the game: backdrop, rank title, score and the
+    // player's statistics, saved as a screenshot, then a fade into the ending.
+    void GameOver();
     bool SaveScreenshot();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
