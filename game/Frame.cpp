@@ -142,6 +142,10 @@ void CGame::RunFrame() {
         DrawLoadingNotice("Loading map, please wait...");
         m_nState = GS_ENTER_MAP;
         break;
+    case GS_ENTER_MAP:
+        // A failed entry has shown its box and destroyed the window: nothing is presented.
+        if (!EnterMap()) return;
+        break;
     case GS_GAME_LOADING:
         DrawLoadingNotice("Loading game, please wait...");
         m_nState = GS_LOAD_GAME;

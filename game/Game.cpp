@@ -54,12 +54,15 @@ CGame::CGame() {
     m_pGraph = new CGraph();
     m_pMissionSystem = new CMissionSystem();
     m_pMap = new CMap();
+    m_pDrawList = new SRoleNode{};
+    m_pNpcList = new SRoleNode{};
 
     m_nHoverNpc = -1;
     m_nFadeRequest = 0;
     e_killCount = 0;
     m_nHeldItem = 0;
     m_nRoamFrames = 100;
+    m_itHoverItem = m_listGroundItems.end();
     m_pTutorialPanel = nullptr;
 
     m_pMenuPanel = new CMenuPanel();
@@ -97,6 +100,7 @@ CGame::CGame() {
 
     CPanel::s_pGraph = m_pGraph;
     CRole::s_pGraph = m_pGraph;
+    CItem::s_pGraph = m_pGraph;
     CItemPack::s_dataBase = m_pItemDB;
     CRole::s_dataBase = m_pItemDB;
     CRole::s_skillDataBase = m_pSkillDB;
@@ -121,6 +125,10 @@ CGame::~CGame() {
     m_pTutorialPanel = nullptr;
     delete m_pMap;
     m_pMap = nullptr;
+    // The NPCs go with the map and the player, whose roles they may target.
+    ClearMapObjects();
+    delete m_pPlayer;
+    m_pPlayer = nullptr;
     delete m_pMenuPanel;
     m_pMenuPanel = nullptr;
     delete m_pMainMenuPanel;
@@ -163,6 +171,7 @@ CGame::~CGame() {
     CButton::s_pGraph = nullptr;
     CItemPack::s_dataBase = nullptr;
     CRole::s_pGraph = nullptr;
+    CItem::s_pGraph = nullptr;
     CRole::s_dataBase = nullptr;
     CRole::s_skillDataBase = nullptr;
     CRole::s_pMissionSystem = nullptr;

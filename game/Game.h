@@ -3,11 +3,14 @@
 // Only the message loop's window procedure reaches it from outside, through g_pGame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Item.h"
 #include "MapFormat.h"
 #include "plat/base.h"
 #include "plat/system.h"
@@ -28,6 +31,8 @@ class CTutorialPanel;
 class CMissionSystem;
 class CScript;
 class CTalk;
+class CRole;
+class CRoleNPC;
 struct SItemInfo;
 struct SSkillInfo;
 template <class T>
@@ -76,6 +81,16 @@ struct SFade {
     int m_nNextState = 0;  // entered when the fade ends; also the boss key's and load panel's return state
 };
 
+// A node of the game's two role lists, the NPC list and the draw list: a chain behind a head
+// node that holds no role. In the NPC list the node owns its NPC and keeps its place when the
+// NPC is deleted (the role becomes null), so that the numbers of the NPCs behind it stay; the
+// draw list's nodes borrow their roles.
+struct SRoleNode {
+    CRole* m_pRole = nullptr;
+    SRoleNode* m_pNext = nullptr;
+    int m_nIndex = 0;  // role number: 0 the player, n the n-th node of the NPC list
+};
+
 // Fades that have ended; the start-up pictures use it as the index of the next picture.
 extern int s_nFadeCount;
 
@@ -96,6 +111,40 @@ public:
     bool LoadMap(const char* path);
     // Reads tiles.ini and draws the tiles of every type into the ground layer.
     void LoadTiles();
+
+    // Map changes (game/MapChange.cpp). ChangeMap stores the change and fades out into the
+    // map-loading state; always 1. EnterMap carries the stored change out: the map, the player
+    // (a new one for a new game, with the previous game's stores emptied), the map's NPCs, no
+    // ground items, and a fade into play; false when a map, role or NPC file failed, after its
+    // box, with the main window destroyed. CreatePlayer builds a new player on the cell from
+    // the role file under data\; false, with the old player kept, when the file cannot be
+    // read as a role.
+    int ChangeMap(const char* mapFile, int cellX, int cellY, int direction, int newGame);
+    bool EnterMap();
+    bool CreatePlayer(const char* path, int cellX, int cellY, int direction);
+    void PlayerStand();
+    // The longest map file name after "map\".
+    static constexpr std::size_t kMaxMapName = 95;
+
+    // The NPC roster (game/NpcRoster.cpp). InitNpcs rebuilds the NPC list from the map's
+    // placements (false for an NPC file that cannot be read or a placement of a record it
+    // lacks); AddNPC appends the NPC of that name from the NPC file at a cell (false when the
+    // file has none), numbered after every node of the list. FindNPC gives the first living
+    // NPC of that name; DelNPC deletes every NPC of that name, DelAllNPCInMap every NPC with
+    // the nodes. Names are compared exactly. A deleted NPC is first dropped as the target of
+    // every role, so that no role keeps a pointer to it.
+    bool InitNpcs();
+    bool AddNPC(const char* name, int cellX, int cellY);
+    CRole* FindNPC(const char* name);
+    int DelNPC(const char* name);
+    void DelAllNPCInMap();
+    int CmpMapName(const char* text);
+    int SetNPCAttack(const char* name);
+    void ClearDrawList();
+    void ClearMapObjects();
+    // The NPC of role number n (the n-th node of the NPC list); null for a deleted one or a
+    // number outside the list.
+    CRoleNPC* GetNpc(int number) const;
     // Pauses the music and asks the window to close.
     void Quit();
 
@@ -108,6 +157,9 @@ public:
     void ShowBossKey();
     bool ShowGameMenu();
     bool ShowCredits();
+    // The result screen when a script ends the game: backdrop, rank title, score and the
+    // player's statistics, saved as a screenshot, then a fade into the ending.
+    void GameOver();
     bool SaveScreenshot();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
@@ -151,6 +203,18 @@ public:
     // A faction whose enmity is this or more is in a feud with the player.
     static constexpr int kFeudEnmity = 50;
 
+    // Items on the ground (game/GroundItems.cpp). FindGroundItem gives the oldest item whose
+    // box holds the layer point, or the list's end. AddGroundItem appends an item of that id
+    // with a copy of its record, its box at (x, y): every producer of ground items uses it.
+    // Removing an item, or all of them, leaves no item hovered.
+    std::list<CItem>::iterator FindGroundItem(int x, int y);
+    std::list<CItem>::iterator AddGroundItem(int id, int x, int y);
+    void RemoveGroundItem(std::list<CItem>::iterator it);
+    void ClearGroundItems();
+    // Drops a random item of that item type near the player (debug key F7): its id, or 0 when
+    // no item has the type.
+    int DropRandomItem(int itemType);
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -190,6 +254,10 @@ public:
     TCDataBase<SItemInfo>* m_pItemDB = nullptr;
     TCDataBase<SSkillInfo>* m_pSkillDB = nullptr;
     int m_nHoverNpc = -1;
+    SRoleNode* m_pDrawList = nullptr;  // head node of the draw list, for the game's lifetime
+    SRoleNode* m_pNpcList = nullptr;   // head node of the NPC list, likewise
+    std::list<CItem>::iterator m_itHoverItem;  // the ground item under the cursor; the list's end for none
+    std::list<CItem> m_listGroundItems;         // in the order they were dropped
     std::vector<SNpcPlacement> m_pPlacements;  // the loaded map's NPC placements, in file order
     int m_bSellOpen = 0;
     int m_nOpenPage = 0;
@@ -205,6 +273,7 @@ public:
     CLog* m_pLog = nullptr;
     CGraph* m_pGraph = nullptr;
     CMap* m_pMap = nullptr;
+    CRole* m_pPlayer = nullptr;  // the player role, null until a game starts
     plat::WindowHandle m_hWnd = nullptr;
     CScript* m_pScript = nullptr;  // the running script, held while it is paused
     std::string m_strAskVar;
@@ -228,6 +297,21 @@ private:
     void PlayMusicOnce(const char* path);
     // Ends the frame with the due fade-in of the current state; false when none was due.
     bool StartDueFadeIn();
+    // A map, role or NPC file failed while entering a map: the box (no icon), the main window
+    // destroyed; false.
+    bool FailEnterMap(const char* text);
+    // What a new game empties: the stores, the missions, the kill count, the held item.
+    void ResetGameStores();
+    // The cell of a placement or an added NPC held inside the map's grid (a log line when
+    // moved).
+    plat::Point NpcCellPos(int cellX, int cellY) const;
+    // Makes a new NPC attack the player when its faction is in a feud or it is of type 2 and
+    // the player's moral is below 0.
+    void ApplyHostility(CRoleNPC* npc);
+    void AppendNpc(CRoleNPC* npc, int number);
+    // Drops the role as a target of every role and takes it out of the draw list, before it is
+    // deleted.
+    void ForgetRole(const CRole* role);
 };
 
 // Sets the button statics and loads the shared hover sound.

@@ -49,19 +49,21 @@ run_one() {
   seeds="fuzz/seeds/${name#fuzz_}"
   log="$dir/fuzz/$name.log"
   mkdir -p "$work"
-  local dirs=("$work")
-  [ -d "$kept" ] && dirs+=("$kept")
-  [ -d "$seeds" ] && dirs+=("$seeds")
+  # Absolute paths: libFuzzer reads each seed file only when it runs it, and a target may
+  # change its current directory on its first run (the game's files are relative to it).
+  local dirs=("$(realpath "$work")")
+  [ -d "$kept" ] && dirs+=("$(realpath "$kept")")
+  [ -d "$seeds" ] && dirs+=("$(realpath "$seeds")")
   # Crash inputs are written beside the log.
   if ! "$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="$dir/fuzz/$name-" "${dirs[@]}" >"$log" 2>&1; then
+       -artifact_prefix="$(realpath "$dir/fuzz")/$name-" "${dirs[@]}" >"$log" 2>&1; then
     echo failed >"$log.result"
     return 0
   fi
   echo ok >"$log.result"
   if [ "${VORN_FUZZ_MERGE:-0}" = 1 ]; then
     mkdir -p "$kept"
-    "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$kept" "$work" >"$log.merge" 2>&1 || echo "merge failed" >"$log.result"
+    "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$(realpath "$kept")" "$(realpath "$work")" >"$log.merge" 2>&1 || echo "merge failed" >"$log.result"
   fi
 }
 

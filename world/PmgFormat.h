@@ -84,30 +84,4 @@ struct Layout<SPmgFrame> {
     static constexpr const auto& fields = kPmgFrameFields;
 };
 
-// A record's file bytes from its fields, the counterpart of decode: padding zero, texts copied
-// up to their NUL (at most width - 1 bytes) with the rest of the field zero. out has room for
-// the record's file size.
-template <class R, std::size_t N>
-void encodeFields(const std::array<Field, N>& fields, const R& r, unsigned char* out) {
-    for (const Field& f : fields) {
-        unsigned char* p = out + f.offset;
-        std::memset(p, 0, f.width);
-        switch (f.kind) {
-        case Kind::Text: {
-            const char* t = textMember(r, f);
-            std::memcpy(p, t, ::strnlen(t, f.width - 1));
-            break;
-        }
-        case Kind::Int:
-            plat::le::put32(p, static_cast<std::uint32_t>(intMember(r, f)));
-            break;
-        case Kind::Byte:
-            *p = static_cast<unsigned char>(byteMember(r, f));
-            break;
-        case Kind::Pad:
-            break;
-        }
-    }
-}
-
 }  // namespace records

@@ -45,7 +45,14 @@ CRole::CRole(const char* pmgFile, const char* name, int x, int y, int attack, in
       m_nY(y),
       m_nCacheFlag(cacheFlag) {
     CopyField(m_szName, sizeof m_szName, name);
-    if (!LoadFile((std::string("data\\") + (pmgFile ? pmgFile : "")).c_str())) return;
+    // The name comes from data (an NPC record): it names a file of data\ itself, nothing
+    // elsewhere, and anything else is missing.
+    const char* file = pmgFile ? pmgFile : "";
+    if (!plat::isPlainFileName(file)) {
+        m_pLog->Write("role file data\\%s: cannot be opened, not a plain file name", file);
+        return;
+    }
+    if (!LoadFile((std::string("data\\") + file).c_str())) return;
 
     if (s_pGraph)
         for (const SPmgFrame& f : m_vecFrames) s_pGraph->LoadBitmap(PACKAGE_ROLE, f.m_szBitmap, cacheFlag);

@@ -250,13 +250,15 @@ public:
     int m_nY;
     int m_nCacheFlag;                               // picture cache of the frames
 
-private:
+protected:
     // Steps per direction of the named animation; 0 when the role has none.
     int StepsOf(const char* animation) const;
     // Raises the animation step, back to 0 past the last step of that animation.
     void NextStep(const char* animation);
     // Sets the state name without drawing.
     void SetStateName(const char* name);
+
+private:
     // What a role does after its random walk was blocked or it arrived: walks to a random
     // point near it (two draws of plat::rand).
     void WalkToRandomPoint();

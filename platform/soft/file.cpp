@@ -164,4 +164,8 @@ bool isContainedName(std::string_view name) {
     return true;
 }
 
+bool isPlainFileName(std::string_view name) {
+    return isContainedName(name) && name.find_first_of("/\\") == std::string_view::npos;
+}
+
 }  // namespace plat

@@ -405,6 +405,9 @@ TEST(PanelIni, EveryPictureReferenceNamesAPictureOfTheUiPackage) {
         referenced.insert(name);
         EXPECT_TRUE(ui.FindEntry(name.c_str())) << s << " = " << pic;
     }
+    const std::string endPic = uiName(game.str("background", "endpic"));
+    referenced.insert(endPic);
+    EXPECT_TRUE(ui.FindEntry(endPic.c_str())) << "game.ini endpic";
     PackagedIni credits("credit.ini");
     ASSERT_TRUE(credits.ok());
     const std::string creditsPic = uiName(credits.str("credit", "pic"));

@@ -101,13 +101,18 @@ TEST(File, ContainedNames) {
     struct Case {
         const char* name;
         bool contained;
+        bool plain;  // and without a folder part
     };
     const Case cases[] = {
-        {"hit.wav", true},   {"town\\inn.map", true}, {"a/b.ogg", true},    {"", false},
-        {"..\\x", false},    {"a\\..\\..\\x", false}, {"\\etc", false},     {"/etc/passwd", false},
-        {"C:x", false},      {"a\\\\b", false},       {"./a", false},       {"a\x01", false},
+        {"hit.wav", true, true},   {"town\\inn.map", true, false}, {"a/b.ogg", true, false}, {"", false, false},
+        {"..\\x", false, false},   {"a\\..\\..\\x", false, false}, {"\\etc", false, false}, {"/etc/passwd", false, false},
+        {"C:x", false, false},     {"a\\\\b", false, false},       {"./a", false, false},     {"a\x01", false, false},
+        {"..", false, false},      {"a..b.map", true, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(plat::isContainedName(c.name), c.contained) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::isContainedName(c.name), c.contained) << c.name;
+        EXPECT_EQ(plat::isPlainFileName(c.name), c.plain) << c.name;
+    }
 }
 
 }  // namespace

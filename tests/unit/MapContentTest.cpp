@@ -196,7 +196,7 @@ TEST(MapContentTest, TheTilesAndTheMapsComeOutTheSameAgain) {
                                     ".txt' '" + out + "' --tiles-ini '" + pkgsrc + "/main/tiles.ini' --maps-ini '" + pkgsrc +
                                     "/main/maps.ini' --scripts-ini '" + testsupport::sourceDir() +
                                     "/content/main/scripts.ini' --tiles-dir '" + dir.file("tiles") + "' --atlas '" +
-                                    dir.file("obj.atlas") + "'";
+                                    dir.file("obj.atlas") + "' --npc-file '" + demo("data/npc.npc") + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         EXPECT_TRUE(testsupport::readFile(out) == testsupport::readFile(demo(std::string("map/") + name + ".map"))) << name;
     }
@@ -204,7 +204,8 @@ TEST(MapContentTest, TheTilesAndTheMapsComeOutTheSameAgain) {
     const std::string wrong = std::string("'") + MAPWRITER_PATH + "' '" + testsupport::sourceDir() + "/content/maps/main.txt' '" +
                               dir.file("other.map") + "' --tiles-ini '" + pkgsrc + "/main/tiles.ini' --maps-ini '" + pkgsrc +
                               "/main/maps.ini' --scripts-ini '" + testsupport::sourceDir() + "/content/main/scripts.ini' --tiles-dir '" +
-                              dir.file("tiles") + "' --atlas '" + dir.file("obj.atlas") + "' 2>/dev/null";
+                              dir.file("tiles") + "' --atlas '" + dir.file("obj.atlas") + "' --npc-file '" + demo("data/npc.npc") +
+                              "' 2>/dev/null";
     EXPECT_NE(std::system(wrong.c_str()), 0);
     EXPECT_FALSE(fs::exists(dir.file("other.map")));
 }

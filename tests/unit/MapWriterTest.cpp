@@ -57,6 +57,12 @@ struct Resources {
         r.tilesDir = dir.file("tiles");
         r.objectWidth = 512;
         r.objectHeight = 256;
+        r.npcRecord = [](const std::string& name) {
+            if (name == "Wolf") return 2;
+            if (name == "Elder Maren") return 7;
+            if (name == plat::utf8ToGbk("老狼")) return 3;
+            return 0;
+        };
         std::string pieces31;
         for (int i = 0; i < 31; ++i) pieces31 += "piece 0 0\n";
         std::string error;
@@ -95,7 +101,7 @@ TEST(MapWriterTest, CellsTakeTheirTerrainsTilesWithEdgesAndTheGameReadsTheMapBac
     Resources r;
     MapFile m;
     std::string error;
-    ASSERT_TRUE(build(r, description("object hut 0 2\nobject plank 2 2\nwalk 5 0 0\nportal 3 5 4\nscript 1 4 4\nnpc 7 1 4\nnpc 2 4 1\n"), m, error))
+    ASSERT_TRUE(build(r, description("object hut 0 2\nobject plank 2 2\nwalk 5 0 0\nportal 3 5 4\nscript 1 4 4\nnpc 1 4 Elder Maren\nnpc 4 1 \t老狼  # a comment\nnpc 5 5 Wolf\n"), m, error))
         << error;
     EXPECT_EQ(m.header.m_dwMagic, SMapHeader::kMagic);
     EXPECT_STREQ(m.header.m_szFileName, "test.map");
@@ -148,7 +154,7 @@ TEST(MapWriterTest, CellsTakeTheirTerrainsTilesWithEdgesAndTheGameReadsTheMapBac
     EXPECT_EQ(hut.m_pieces[1].m_nV, 64);
     EXPECT_EQ(m.objects[1].m_nSrcY, 0);
     EXPECT_EQ(m.objects[2].m_nSrcY, 50);  // the plank's second part after its first
-    ASSERT_EQ(m.placements.size(), 2u);
+    ASSERT_EQ(m.placements.size(), 3u);
     EXPECT_EQ(m.placements[0].m_nRecord, 7);
     EXPECT_EQ(m.placements[1].m_nX, 4);
 
@@ -158,7 +164,13 @@ TEST(MapWriterTest, CellsTakeTheirTerrainsTilesWithEdgesAndTheGameReadsTheMapBac
     CMap map;
     std::vector<SNpcPlacement> placements;
     ASSERT_TRUE(map.Load("test.map", placements));
-    EXPECT_EQ(placements.size(), 2u);
+    // The placements by their record numbers, in the order of the description.
+    ASSERT_EQ(placements.size(), 3u);
+    EXPECT_EQ(placements[0].m_nRecord, 7);
+    EXPECT_EQ(placements[0].m_nX, 1);
+    EXPECT_EQ(placements[0].m_nY, 4);
+    EXPECT_EQ(placements[1].m_nRecord, 3);
+    EXPECT_EQ(placements[2].m_nRecord, 2);
     EXPECT_EQ(map.Objects().size(), 3u);
     const plat::Point c = centreOf(3, 3);
     EXPECT_EQ(map.GetCellFlag(c.x, c.y), 0);
@@ -167,7 +179,7 @@ TEST(MapWriterTest, CellsTakeTheirTerrainsTilesWithEdgesAndTheGameReadsTheMapBac
 
 TEST(MapWriterTest, TheSameDescriptionGivesTheSameBytes) {
     Resources r;
-    const std::string text = description("object hut 0 2\nobject post 4 1\nnpc 1 5 5\n");
+    const std::string text = description("object hut 0 2\nobject post 4 1\nnpc 5 5 Wolf\n");
     MapFile a, b;
     std::string error;
     ASSERT_TRUE(build(r, text, a, error)) << error;
@@ -206,9 +218,13 @@ TEST(MapWriterTest, RefusesWhatTheGameCouldNotUseNamingTheLine) {
         {"size 1\nfile t.map\nname T\nmusic m.wav\nstart 1 0\ngrid\ng\n", "line 5: the start cell lies outside the grid"},
         {"size 2\nfile t.map\nname T\nmusic m.wav\nstart 0 0\ngrid\nwg\ngg\n", "line 5: the start cell is blocked"},
         {description("object hut 0 0\n"), "line 5: the start cell is blocked"},
-        {description("npc 1 6 0\n"), "line 13: the placement cell lies outside the grid"},
-        {description("npc 1 2 2\n"), "line 13: the placement cell is blocked"},
-        {description("npc 0 1 1\n"), "line 13: NPC records are numbered from 1"},
+        {description("npc 6 0 Wolf\n"), "line 13: the placement cell lies outside the grid"},
+        {description("npc 2 2 Wolf\n"), "line 13: the placement cell is blocked"},
+        {description("npc 1 1 Bear\n"), "line 13: no NPC named \"Bear\" in the NPC file"},
+        {description("npc 1 1 wolf\n"), "line 13: no NPC named \"wolf\""},
+        {description("npc 1 1 \xff\n"), "line 13: no NPC named"},
+        {description("npc 1 1\n"), "line 13: an NPC placement is \"npc X Y NAME\""},
+        {description("npc 2 Wolf\n"), "line 13: an NPC placement is \"npc X Y NAME\""},
         {description("object crowded 1 1\n"), "line 13: object crowded has a part of 31 pieces"},
         {description("object wide 1 1\n"), "line 13: object wide lies outside obj.bmp (512x256)"},
         {description("object offside 1 1\n"), "line 13: a ground piece of object offside lies outside obj.bmp"},

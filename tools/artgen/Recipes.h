@@ -34,6 +34,7 @@ Picture titleScreen();
 Picture mainMenuScreen();
 Picture bossKeyScreen();
 Picture creditsScreen();
+Picture resultScreen();
 
 // Portraits (face package).
 Picture heroPortrait();

@@ -852,6 +852,7 @@ std::vector<Recipe> uiRecipes() {
     r.push_back({"mainmenu.bmp", mainMenuScreen});
     r.push_back({"bosskey.bmp", bossKeyScreen});
     r.push_back({"credits.bmp", creditsScreen});
+    r.push_back({"endpic.bmp", resultScreen});
     struct Main {
         const char* stem;
         const char* caption;

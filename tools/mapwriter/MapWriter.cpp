@@ -172,6 +172,15 @@ bool parseDescription(std::string_view text, Description& out, std::string& erro
             out.nameLine = lineNo;
             continue;
         }
+        if (what == "npc") {
+            int x = 0, y = 0;
+            if (w.size() < 4 || !number(w[1], x) || !number(w[2], y))
+                return error = where + "an NPC placement is \"npc X Y NAME\"", false;
+            std::string name = w[3];
+            for (std::size_t i = 4; i < w.size(); ++i) name += " " + w[i];
+            out.npcs.push_back({x, y, 0, name, lineNo});
+            continue;
+        }
         std::vector<int> v;
         const std::size_t firstNumber = what == "object" ? 2 : 1;
         if (what == "file" || what == "music") {
@@ -205,8 +214,8 @@ bool parseDescription(std::string_view text, Description& out, std::string& erro
         } else if (what == "walk" && v.size() == 3) {
             if (v[2] != 0 && v[2] != 1) return error = where + "a walk flag is 0 or 1", false;
             out.walks.push_back({v[0], v[1], v[2], {}, lineNo});
-        } else if ((what == "portal" || what == "script" || what == "npc") && v.size() == 3) {
-            auto& list = what == "portal" ? out.portals : (what == "script" ? out.scripts : out.npcs);
+        } else if ((what == "portal" || what == "script") && v.size() == 3) {
+            auto& list = what == "portal" ? out.portals : out.scripts;
             list.push_back({v[1], v[2], v[0], {}, lineNo});
         } else {
             return error = where + "cannot read \"" + trim(raw) + "\"", false;
@@ -375,9 +384,11 @@ bool buildMap(const Description& d, const Resources& r, MapFile& out, std::strin
     };
     if (!standable(d.start, "start")) return false;
     for (const Description::At& p : d.npcs) {
-        if (p.value < 1) return fail(p.line, "NPC records are numbered from 1");
+        const std::string gbk = plat::utf8ToGbk(p.name);
+        const int record = r.npcRecord && plat::gbkToUtf8(gbk) == p.name ? r.npcRecord(gbk) : 0;
+        if (record < 1) return fail(p.line, "no NPC named \"" + p.name + "\" in the NPC file");
         if (!standable(p, "placement")) return false;
-        out.placements.push_back(SNpcPlacement{p.value, p.x, p.y});
+        out.placements.push_back(SNpcPlacement{record, p.x, p.y});
     }
 
     SMapHeader& h = out.header;

@@ -14,13 +14,15 @@
 //   walk X Y 0|1           the cell's walk flag, over what terrain and objects give
 //   portal ID X Y          link id (a key of maps.ini [name]) of a cell
 //   script ID X Y          script id (a key of scripts.ini [name]) of a cell
-//   npc RECORD X Y         an NPC placement: NPC file record (from 1) at a walkable cell
+//   npc X Y NAME           an NPC placement at a walkable cell: the NPC of the NPC file with
+//                          that name (the rest of the line), placed by its record number
 // Each cell's tile is picked from its terrain and which neighbours it does not join (its
 // edges), the variant by a fixed hash of the cell; water and the cells objects stand on are
 // blocked, those an object makes walkable (a bridge) are not. Objects are written in drawing
 // order: an object whose cells lie behind another's on either grid axis comes first.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +47,8 @@ std::string encodeMap(const MapFile& map);
 struct Description {
     struct At {
         int x = 0, y = 0;
-        int value = 0;  // walk flag, link id, script id or NPC record
-        std::string name;
+        int value = 0;  // walk flag, link id or script id
+        std::string name;  // object or NPC (UTF-8)
         int line = 0;
     };
     int size = 0;
@@ -61,8 +63,8 @@ struct Description {
 bool parseDescription(std::string_view text, Description& out, std::string& error);
 
 // What a map is built against: the game's tiles.ini, maps.ini and scripts.ini (GBK, as the main
-// package holds them), the folder of the tiles package's pictures, the object atlas and the
-// size of obj.bmp.
+// package holds them), the folder of the tiles package's pictures, the object atlas, the size
+// of obj.bmp, and the NPC file's record numbers by name (GBK; 0 for a name it lacks).
 struct Resources {
     CIni* tilesIni = nullptr;
     CIni* mapsIni = nullptr;
@@ -71,6 +73,7 @@ struct Resources {
     Atlas atlas;
     int objectWidth = 0;
     int objectHeight = 0;
+    std::function<int(const std::string& gbkName)> npcRecord;
 };
 
 // Builds the map; false with a message naming the description's line for a map the game could

@@ -1,8 +1,9 @@
 // mapwriter DESCRIPTION OUT.map --tiles-ini FILE --maps-ini FILE --scripts-ini FILE
-//           --tiles-dir DIR --atlas FILE
+//           --tiles-dir DIR --atlas FILE --npc-file FILE
 // Writes the map file of a map description (MapWriter.h) against the game's tiles.ini,
 // maps.ini and scripts.ini (GBK, as the main package holds them), the tiles package's folder of
-// pictures (with obj.bmp) and obj.bmp's atlas. The file is written whole or not at all; a
+// pictures (with obj.bmp), obj.bmp's atlas and the NPC file, which gives placed NPCs their
+// record numbers by name. The file is written whole or not at all; a
 // description the game could not use writes nothing and ends with a message naming its line
 // and exit code 1.
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "Ini.h"
 #include "MapWriter.h"
+#include "NpcFile.h"
 #include "plat/dib.h"
 #include "plat/file.h"
 
@@ -30,12 +32,12 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> options;
     bool usage = argc < 3 || (argc - 3) % 2 != 0;
     for (int i = 3; i + 1 < argc && !usage; i += 2) options[argv[i]] = argv[i + 1];
-    for (const char* o : {"--tiles-ini", "--maps-ini", "--scripts-ini", "--tiles-dir", "--atlas"})
+    for (const char* o : {"--tiles-ini", "--maps-ini", "--scripts-ini", "--tiles-dir", "--atlas", "--npc-file"})
         usage = usage || !options.count(o);
-    if (usage || options.size() != 5) {
+    if (usage || options.size() != 6) {
         std::fprintf(stderr,
                      "usage: mapwriter DESCRIPTION OUT.map --tiles-ini FILE --maps-ini FILE --scripts-ini FILE "
-                     "--tiles-dir DIR --atlas FILE\n");
+                     "--tiles-dir DIR --atlas FILE --npc-file FILE\n");
         return 2;
     }
     const std::string descriptionPath = argv[1];
@@ -75,6 +77,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mapwriter: %s is not a picture\n", objPath.c_str());
         return 1;
     }
+
+    // The NPC file as the game reads it: the first record of each name.
+    CNpcFile npcFile;
+    if (!npcFile.Open(options["--npc-file"].c_str())) {
+        std::fprintf(stderr, "mapwriter: %s is not an NPC file\n", options["--npc-file"].c_str());
+        return 1;
+    }
+    std::map<std::string, int> npcRecords;
+    for (int k = 1; k <= npcFile.Count(); ++k) {
+        SNpcRecord record{};
+        if (npcFile.Read(k, record)) npcRecords.emplace(record.m_szName, k);
+    }
+    npcFile.Close();
+    resources.npcRecord = [&](const std::string& name) {
+        auto it = npcRecords.find(name);
+        return it == npcRecords.end() ? 0 : it->second;
+    };
 
     // Saved games reload a map by the file name its header holds.
     const std::string outName = std::filesystem::path(argv[2]).filename().string();

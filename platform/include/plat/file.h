@@ -48,5 +48,7 @@ NewFileResult writeNewFile(std::string_view gamePath, std::string_view bytes);
 // True for a plain file name or a relative path that stays inside its folder: not empty, no
 // leading separator or drive, no "." or ".." component, no control characters.
 bool isContainedName(std::string_view name);
+// True for a file directly inside its folder: a contained name without any folder part.
+bool isPlainFileName(std::string_view name);
 
 }  // namespace plat

@@ -1,0 +1,179 @@
+// The NPC roster: the NPC list and the draw list, the map's NPCs built from its placements,
+// NPCs added by name, found, deleted and turned against the player.
+#include <algorithm>
+#include <cstring>
+
+#include "Game.h"
+#include "Log.h"
+#include "Map.h"
+#include "NpcFile.h"
+#include "RoleNPC.h"
+#include "plat/system.h"
+
+namespace {
+
+constexpr const char* kNpcFile = "data\\npc.npc";
+
+bool IsDying(const CRole& role) {
+    return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
+}
+
+}  // namespace
+
+CRoleNPC* CGame::GetNpc(int number) const {
+    if (number < 1 || !m_pNpcList) return nullptr;
+    SRoleNode* node = m_pNpcList->m_pNext;
+    for (int i = 1; node && i < number; ++i) node = node->m_pNext;
+    return node ? static_cast<CRoleNPC*>(node->m_pRole) : nullptr;
+}
+
+void CGame::ClearDrawList() {
+    if (!m_pDrawList) return;
+    for (SRoleNode* node = m_pDrawList->m_pNext; node;) {
+        SRoleNode* next = node->m_pNext;
+        delete node;
+        node = next;
+    }
+    m_pDrawList->m_pNext = nullptr;
+}
+
+void CGame::ForgetRole(const CRole* role) {
+    if (!role) return;
+    if (m_pPlayer && m_pPlayer != role) m_pPlayer->ForgetTarget(role);
+    if (m_pNpcList)
+        for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
+            if (node->m_pRole && node->m_pRole != role) node->m_pRole->ForgetTarget(role);
+    if (m_pDrawList)
+        for (SRoleNode* prev = m_pDrawList; prev->m_pNext;) {
+            SRoleNode* node = prev->m_pNext;
+            if (node->m_pRole == role) {
+                prev->m_pNext = node->m_pNext;
+                delete node;
+            } else {
+                prev = node;
+            }
+        }
+}
+
+void CGame::DelAllNPCInMap() {
+    if (!m_pNpcList) return;
+    for (SRoleNode* node = m_pNpcList->m_pNext; node;) {
+        SRoleNode* next = node->m_pNext;
+        if (node->m_pRole) {
+            ForgetRole(node->m_pRole);
+            delete node->m_pRole;
+            node->m_pRole = nullptr;
+        }
+        delete node;
+        node = next;
+        m_pNpcList->m_pNext = next;
+    }
+    m_nHoverNpc = -1;
+}
+
+int CGame::DelNPC(const char* name) {
+    if (!name || !m_pNpcList) return 1;
+    for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) {
+        if (!node->m_pRole || std::strcmp(node->m_pRole->m_szName, name) != 0) continue;
+        if (node->m_nIndex == m_nHoverNpc) m_nHoverNpc = -1;
+        ForgetRole(node->m_pRole);
+        delete node->m_pRole;
+        node->m_pRole = nullptr;
+    }
+    return 1;
+}
+
+void CGame::ClearMapObjects() {
+    m_pPlacements.clear();
+    ClearDrawList();
+    delete m_pDrawList;
+    m_pDrawList = nullptr;
+    DelAllNPCInMap();
+    delete m_pNpcList;
+    m_pNpcList = nullptr;
+}
+
+CRole* CGame::FindNPC(const char* name) {
+    if (!name || !m_pNpcList) return nullptr;
+    for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
+        if (node->m_pRole && std::strcmp(node->m_pRole->m_szName, name) == 0 && !IsDying(*node->m_pRole))
+            return node->m_pRole;
+    return nullptr;
+}
+
+int CGame::SetNPCAttack(const char* name) {
+    if (!name || !m_pNpcList) return 1;
+    for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) {
+        if (!node->m_pRole || std::strcmp(node->m_pRole->m_szName, name) != 0) continue;
+        static_cast<CRoleNPC*>(node->m_pRole)->SetFightStyle(1, m_pPlayer);
+        plat::trace("set fight style");
+    }
+    return 1;
+}
+
+int CGame::CmpMapName(const char* text) {
+    return text && std::strcmp(m_mapHeader.m_szName, text) == 0 ? 1 : 0;
+}
+
+void CGame::ApplyHostility(CRoleNPC* npc) {
+    // Looked up without adding an entry: a faction nobody has fought is no feud.
+    if (npc->m_szFaction[0]) {
+        auto it = m_mapFactionEnmity.find(npc->m_szFaction);
+        if (it != m_mapFactionEnmity.end() && it->second >= kFeudEnmity) npc->SetFightStyle(1, m_pPlayer);
+    }
+    if (npc->m_nType == 2 && m_pPlayer && m_pPlayer->m_nMoral < 0) npc->SetFightStyle(1, m_pPlayer);
+}
+
+void CGame::AppendNpc(CRoleNPC* npc, int number) {
+    SRoleNode* last = m_pNpcList;
+    while (last->m_pNext) last = last->m_pNext;
+    last->m_pNext = new SRoleNode{npc, nullptr, number};
+}
+
+plat::Point CGame::NpcCellPos(int cellX, int cellY) const {
+    const int n = m_mapHeader.m_nSize;
+    if (n > 0 && (cellX < 0 || cellY < 0 || cellX >= n || cellY >= n)) {
+        const int x = std::clamp(cellX, 0, n - 1), y = std::clamp(cellY, 0, n - 1);
+        m_pLog->Write("map %s has no cell (%d, %d) for an NPC; it stands on (%d, %d)", m_mapHeader.m_szFileName, cellX,
+                      cellY, x, y);
+        cellX = x;
+        cellY = y;
+    }
+    return m_pMap->GetCellPos(cellX, cellY);
+}
+
+bool CGame::InitNpcs() {
+    CNpcFile file;
+    if (!file.Open(kNpcFile)) return false;
+    ClearDrawList();
+    DelAllNPCInMap();
+    int number = 0;
+    for (const SNpcPlacement& p : m_pPlacements) {
+        ++number;
+        SNpcRecord record{};
+        if (!file.Read(p.m_nRecord, record)) {
+            m_pLog->Write("npc placement %d of map %s names record %d; %s holds %d whole records", number,
+                          m_mapHeader.m_szFileName, p.m_nRecord, kNpcFile, file.Count());
+            return false;
+        }
+        const plat::Point box = NpcCellPos(p.m_nX, p.m_nY);
+        CRoleNPC* npc = new CRoleNPC(record, box.x, box.y + 32, number, m_pPlayer);
+        ApplyHostility(npc);
+        AppendNpc(npc, number);
+    }
+    return true;
+}
+
+bool CGame::AddNPC(const char* name, int cellX, int cellY) {
+    int number = 1;
+    for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) ++number;
+    CNpcFile file;
+    SNpcRecord record{};
+    if (!file.Open(kNpcFile) || !file.Find(name, record)) return false;
+    const plat::Point box = NpcCellPos(cellX, cellY);
+    CRoleNPC* npc = new CRoleNPC(record, box.x, box.y + 32, number, m_pPlayer);
+    ApplyHostility(npc);
+    AppendNpc(npc, number);
+    m_nRoamFrames = -1;
+    return true;
+}
