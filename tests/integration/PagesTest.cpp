@@ -214,31 +214,35 @@ TEST(PagesTest, NoPageOpensWhileAShopIsOpen) {
 }
 
 TEST(PagesTest, TheHelpTextBreaksAtEveryBackslashOverTheBackBufferAsDrawn) {
-    Village v;
-    const std::string gameIni = testsupport::readFile(testsupport::buildDir() + "/pkgsrc/main/game.ini");
-    std::string changed = gameIni;
-    const std::size_t at = changed.find("[help]");
-    ASSERT_NE(at, std::string::npos);
-    changed.replace(at, changed.find("\r\n[", at + 1) - at, "[help]\r\ncontent=a\\b\\\\c");
-    RewriteMainPackage(v.demo, {{"game.ini", changed.c_str()}});
-    ASSERT_TRUE(v.Begin());
-    CGame& game = *v.game;
-    game.ShowGameMenu();
-    game.RunFrame();
-    const std::uint16_t menu = v.Back(320, 240);
-    game.ShowHelp();
-    EXPECT_EQ(game.m_nState, GS_MESSAGE);
-    EXPECT_EQ(v.DialogTitle(), std::vector<std::string>{"<3Help/>"});
-    // Two backslashes in a row give two line breaks.
-    EXPECT_EQ(v.DialogLines(), std::vector<std::string>{"a\nb\n\nc"});
-    EXPECT_EQ(v.Temp(320, 240), menu);
-    // When game.ini cannot be opened nothing happens.
-    game.m_nState = GS_GAME_MENU;
-    std::snprintf(game.m_szMainPack, sizeof game.m_szMainPack, "%s", "gone.qpk");
-    game.m_pDlgPanel->SetText("before", {});
-    game.ShowHelp();
-    EXPECT_EQ(game.m_nState, GS_GAME_MENU);
-    EXPECT_EQ(v.DialogTitle(), std::vector<std::string>{"before"});
+    const struct {
+        const char* content;
+        const char* line;
+    } cases[] = {{"a\\b\\c", "a\nb\nc"}, {"a\\b\\\\c\\", "a\nb\n\nc\n"}};  // two in a row give two breaks
+    for (const auto& c : cases) {
+        Village v;
+        std::string gameIni = testsupport::readFile(testsupport::buildDir() + "/pkgsrc/main/game.ini");
+        const std::size_t at = gameIni.find("[help]");
+        ASSERT_NE(at, std::string::npos);
+        gameIni.replace(at, gameIni.find("\r\n[", at + 1) - at, std::string("[help]\r\ncontent=") + c.content);
+        RewriteMainPackage(v.demo, {{"game.ini", gameIni.c_str()}});
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.game;
+        game.ShowGameMenu();
+        game.RunFrame();
+        const std::uint16_t menu = v.Back(320, 240);
+        game.ShowHelp();
+        EXPECT_EQ(game.m_nState, GS_MESSAGE);
+        EXPECT_EQ(v.DialogTitle(), std::vector<std::string>{"<3Help/>"});
+        EXPECT_EQ(v.DialogLines(), std::vector<std::string>{c.line}) << c.content;
+        EXPECT_EQ(v.Temp(320, 240), menu);
+        // When game.ini cannot be opened nothing happens.
+        game.m_nState = GS_GAME_MENU;
+        std::snprintf(game.m_szMainPack, sizeof game.m_szMainPack, "%s", "gone.qpk");
+        game.m_pDlgPanel->SetText("before", {});
+        game.ShowHelp();
+        EXPECT_EQ(game.m_nState, GS_GAME_MENU);
+        EXPECT_EQ(v.DialogTitle(), std::vector<std::string>{"before"});
+    }
 }
 
 TEST(PagesTest, TheGameMenuHidesThePacksAndClosesTheSkillPage) {
@@ -358,7 +362,9 @@ TEST(PagesTest, ShowSellPanelOpensASellersGoodsInTheSecondPanel) {
     Village v;
     ASSERT_TRUE(v.Begin());
     CGame& game = *v.game;
-    for (int number : {v.NpcOfType(0), 0, -1, 500}) {
+    const int elder = v.NpcOfType(0);
+    game.GetNpc(elder)->m_nType = 3;
+    for (int number : {elder, 0, -1, 500}) {
         game.m_nTalkNpc = number;
         game.ShowSellPanel();
         EXPECT_EQ(game.m_nState, GS_PLAY) << number;
