@@ -145,9 +145,16 @@ void CGame::RunFrame() {
         DrawPacks();
         break;
     case GS_DEAD:
-    case GS_BOSS_KEY:
     case GS_SPARE_21:
         CopyTempToBack();
+        break;
+    case GS_BOSS_KEY:
+        if (plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK]) {
+            if (m_pBossSurface)
+                back->bltFast(0, 0, *m_pBossSurface, plat::Rect{0, 0, 640, 480}, 0);
+            else
+                back->fill(nullptr, 0);
+        }
         break;
     case GS_QUIT:
         Quit();
@@ -164,6 +171,24 @@ void CGame::RunFrame() {
         DrawLoadingNotice("Loading game, please wait...");
         m_nState = GS_LOAD_GAME;
         break;
+    case GS_LOAD_GAME: {
+        const int loaded = LoadGame();
+        // A failed map entry has shown its box and destroyed the window.
+        if (loaded < 0) return;
+        if (loaded == 0) {
+            // The file changed after it was chosen and no longer passes: back to the load panel
+            // instead of trying again every frame. The temp surface still holds the panel's
+            // scene from before the fade.
+            m_pLog->Write("the load of slot %d was given up", m_nLoadSlot);
+            m_nState = GS_LOAD;
+            SetSlotCaptions("<3Load Game/>");
+            ShowTip(kSaveUnreadable);
+            CopyTempToBack();
+            m_pSavePanel->UpdateHover();
+            m_pSavePanel->Draw();
+        }
+        break;
+    }
     case GS_SPARE_11:
     default:
         // The back buffer keeps the previous frame.
@@ -228,8 +253,12 @@ void CGame::ShowPicture(const char* picRef, int nextState) {
 }
 
 void CGame::ShowBossKey() {
-    m_pGraph->DrawBitmapOnSurface(PACKAGE_UI, "bosskey.bmp", SURFACE_TEMP, 0, 0, 0);
-    m_fade.m_nNextState = m_nState;
+    if (!m_pBossSurface) m_pGraph->CreateSurface(m_pBossSurface, 640, 480);
+    if (m_pBossSurface) {
+        m_pBossSurface->fill(nullptr, 0);
+        m_pGraph->LoadAndDrawBitmap(PACKAGE_UI, "bosskey.bmp", m_pBossSurface.get(), 0, 0, 0);
+    }
+    m_nBossReturnState = m_nState;
     m_nState = GS_BOSS_KEY;
     plat::trace("boss screen start!\n");
 }

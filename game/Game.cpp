@@ -27,6 +27,7 @@
 #include "plat/cursor.h"
 #include "plat/dc.h"
 #include "plat/gbk.h"
+#include "plat/surface.h"
 #include "plat/system.h"
 
 namespace {
@@ -150,6 +151,7 @@ CGame::~CGame() {
     delete m_pTalk;
     m_pTalk = nullptr;
 
+    m_pBossSurface.reset();
     delete m_pGraph;
     m_pGraph = nullptr;
     delete m_pMissionSystem;

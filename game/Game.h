@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,13 @@ class CRole;
 class CRoleNPC;
 struct SItemInfo;
 struct SRoleAttr;
+struct SSaveData;
 struct SSkillInfo;
 template <class T>
 class TCDataBase;
 namespace plat {
 class Cursor;
+class Surface;
 }
 
 // Private window messages.
@@ -83,7 +86,7 @@ struct SFade {
     int m_nLevel = 0;   // darkness for DarkenRect; negative while a shown picture is held
     int m_bDarken = 0;  // 1 while the level rises
     plat::Rect m_rcSrc;
-    int m_nNextState = 0;  // entered when the fade ends; also the boss key's and load panel's return state
+    int m_nNextState = 0;  // entered when the fade ends
 };
 
 // A node of the game's two role lists, the NPC list and the draw list: a chain behind a head
@@ -159,6 +162,8 @@ public:
     void RunFrame();
     void StartFade(int mode, int nextState);
     void ShowPicture(const char* picRef, int nextState);
+    // The boss-key picture on a surface of its own, so that the state it returns to still
+    // finds its own picture in the temp surface.
     void ShowBossKey();
     bool ShowGameMenu();
     bool ShowCredits();
@@ -239,6 +244,29 @@ public:
     // no item has the type.
     int DropRandomItem(int itemType);
 
+    // Save files (game/Saves.cpp), "saves\%d.sav" for slots 1 to 6. SaveGame writes the
+    // game's state whole or not at all, then tips "Game Data Saved."; nothing without the
+    // folder "saves". ShowSavePanel opens the save panel (mode 0) or the load panel returning
+    // to returnState, captioned from the slots' files over the back buffer as drawn.
+    // RequestLoadGame reads and checks the whole file and fades out into the loading notice:
+    // 1; 0 for a slot without a save, and for a save that cannot be read, which tips
+    // kSaveUnreadable and logs why. LoadGame, in the load state, checks the file again, enters
+    // its map (a new game when the load panel was opened from the main menu) and rebuilds the
+    // player, the stores, the missions and the NPCs: 1; 0 when the file no longer passes,
+    // nothing changed; -1 when entering the map failed (its box shown, the window gone).
+    void SaveGame(int slot);
+    void ShowSavePanel(int mode, int returnState);
+    int RequestLoadGame(int slot);
+    int LoadGame();
+    // The game's state as a save holds it, with the writer's traces.
+    SSaveData CollectSaveData();
+    // A checked save applied after its map was entered: the NPCs that the entry placed give
+    // way to the saved ones (added anew by name), the player takes the saved numbers, skills,
+    // bag (stacks re-flowed, sub-bags closed up) and fitting equipment; stores, lines,
+    // missions, kills and rain are replaced.
+    void ApplySaveData(const SSaveData& save);
+    static constexpr const char* kSaveUnreadable = "This saved game cannot be read.";
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -313,8 +341,23 @@ public:
     int m_bWindowMode = 0;
     int m_nDesktopBpp = 16;
     int m_nState = GS_LOGO;
+    // The states the load panel and the boss key return to; the fade record keeps only the
+    // fades' own next state.
+    int m_nLoadReturnState = GS_PLAY;
+    int m_nBossReturnState = GS_LOGO;
+    std::unique_ptr<plat::Surface> m_pBossSurface;  // the boss-key picture
 
 private:
+    enum class ESaveRead { none, refused, ok };
+    // A slot's save read whole and checked, its map file present; none for a missing file or
+    // one that is no save ("No Saved Data").
+    ESaveRead ReadSave(int slot, SSaveData& out);
+    void SetSlotCaptions(const char* title);
+    // Nothing on the cursor, no held or picked copy, no held bag, both pack panels hidden and
+    // showing nothing, no shop open.
+    void ResetCursorAndPacks();
+    // The item type of an id of the item database, 0 for none.
+    int ItemTypeOf(int id) const;
     // A start-up step failed: its box, the surfaces released where the step asks, the window
     // destroyed; returns false for Init to pass on.
     bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);

@@ -12,11 +12,13 @@ plat::LResult CGame::OnKeyDown(plat::WParam key) {
         case GS_PLAY:
             ShowGameMenu();
             break;
-        case GS_GAME_MENU:
         case GS_LOAD:
-        case GS_BOSS_KEY:
-            m_nState = m_fade.m_nNextState;
+            m_nState = m_nLoadReturnState;
             break;
+        case GS_BOSS_KEY:
+            m_nState = m_nBossReturnState;
+            break;
+        case GS_GAME_MENU:
         case GS_SAVE:
         case GS_MESSAGE:
             m_nState = GS_PLAY;
@@ -39,7 +41,7 @@ plat::LResult CGame::OnKeyDown(plat::WParam key) {
 
     if (key == static_cast<plat::WParam>(plat::VK_F9)) {
         if (m_nState == GS_BOSS_KEY) {
-            m_nState = m_fade.m_nNextState;
+            m_nState = m_nBossReturnState;
         } else {
             plat::trace("Press F9\n");
             ShowBossKey();
@@ -97,7 +99,7 @@ void CGame::OnLButtonDown() {
         }
         break;
     case GS_BOSS_KEY:
-        m_nState = m_fade.m_nNextState;
+        m_nState = m_nBossReturnState;
         break;
     default:
         break;

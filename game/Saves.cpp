@@ -1,0 +1,349 @@
+// Saving and loading a game in the six slots "saves\%d.sav": the game's state collected into a
+// save (SaveFile.h) and written whole, the save and load panels with the slots' captions, the
+// load request, and the load itself: the whole file read and checked before anything changes,
+// then the saved map entered and the player, the stores, the missions and the NPCs rebuilt.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "Graph.h"
+#include "ItemPack.h"
+#include "Log.h"
+#include "Map.h"
+#include "MenuPanels.h"
+#include "Mission.h"
+#include "PackPanel.h"
+#include "PlayerPanel.h"
+#include "Role.h"
+#include "SaveFile.h"
+#include "plat/file.h"
+#include "plat/surface.h"
+#include "plat/system.h"
+
+namespace {
+
+std::string SlotPath(int slot) { return "saves\\" + std::to_string(slot) + ".sav"; }
+
+bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
+
+bool IsDying(const CRole& role) {
+    return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
+}
+
+__attribute__((format(printf, 1, 2))) void Trace(const char* format, ...) {
+    char line[160];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    plat::trace(line);
+}
+
+SSavePlayer PlayerBlock(const SRoleAttr& a) {
+    SSavePlayer p;
+    p.m_nDefence = a.m_nDefence;
+    p.m_nDirection = a.m_nDirection;
+    p.m_nHitRate = a.m_nHitRate;
+    p.m_nLevel = a.m_nLevel;
+    p.m_nMoney = a.m_nMoney;
+    p.m_nMoral = a.m_nMoral;
+    p.m_nExp = a.m_nExp;
+    p.m_nHP = a.m_nHP;
+    p.m_nMP = a.m_nMP;
+    p.m_nSkillId = a.m_nSkill;
+    p.m_nSkillLevel = a.m_nSkillLevel;
+    p.m_nAttack = a.m_nAttack;
+    p.m_nNextExp = a.m_nNextExp;
+    p.m_nMaxHP = a.m_nHPLimit;
+    p.m_nMaxMP = a.m_nMPLimit;
+    p.m_nX = a.m_nX;
+    p.m_nY = a.m_nY;
+    return p;
+}
+
+SRoleAttr RoleAttributes(const SSaveData& save) {
+    const SSavePlayer& p = save.m_player;
+    SRoleAttr a;
+    a.m_nDefence = p.m_nDefence;
+    a.m_nDirection = p.m_nDirection;
+    a.m_nHitRate = p.m_nHitRate;
+    a.m_nLevel = p.m_nLevel;
+    a.m_nMoney = p.m_nMoney;
+    a.m_nMoral = p.m_nMoral;
+    a.m_nExp = p.m_nExp;
+    a.m_nHP = p.m_nHP;
+    a.m_nMP = p.m_nMP;
+    a.m_nSkill = p.m_nSkillId;
+    a.m_nSkillLevel = p.m_nSkillLevel;
+    a.m_nAttack = p.m_nAttack;
+    a.m_nNextExp = p.m_nNextExp;
+    a.m_nHPLimit = p.m_nMaxHP;
+    a.m_nMPLimit = p.m_nMaxMP;
+    a.m_nX = p.m_nX;
+    a.m_nY = p.m_nY;
+    for (const SSaveSkill& s : save.m_skills) a.m_vecSkills.push_back({s.m_nId, s.m_nLevel});
+    return a;
+}
+
+}  // namespace
+
+// --- Saving ---------------------------------------------------------------------------------------
+
+int CGame::ItemTypeOf(int id) const {
+    return id > 0 && id <= m_pItemDB->GetMaxID() ? m_pItemDB->Get(id).m_nType : IT_CONSUMABLE;
+}
+
+SSaveData CGame::CollectSaveData() {
+    SSaveData save;
+    save.m_strTime = SSaveData::TimeStamp(plat::systemTimeUtc());
+    records::encodeFields(records::kMapHeaderFields, m_mapHeader, save.m_mapHeader.data());
+
+    if (m_pNpcList)
+        for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
+            if (node->m_pRole && !IsDying(*node->m_pRole))
+                save.m_npcs.push_back({node->m_pRole->m_szName, node->m_pRole->m_nX, node->m_pRole->m_nY});
+
+    SRoleAttr attr;
+    if (m_pPlayer) m_pPlayer->GetAttributes(attr);
+    save.m_player = PlayerBlock(attr);
+    for (const SKnownSkill& k : attr.m_vecSkills) save.m_skills.push_back({k.m_nSkill, k.m_nLevel});
+
+    if (CUserItemPack* bag = attr.m_pItemPack) {
+        for (int i = 0; i < bag->GetSize(); ++i) {
+            SSaveBagSlot slot{bag->GetItem(i), bag->GetCount(i), {}};
+            // Only a bag item's slot is asked for its sub-bag (the bag traces each asking).
+            if (IsBagType(ItemTypeOf(slot.m_nItem)))
+                if (const CItemPack* sub = bag->GetBag(i))
+                    for (int k = 0; k < sub->GetSize(); ++k) slot.m_subBag.push_back(sub->GetItem(k));
+            save.m_bag.push_back(std::move(slot));
+        }
+    }
+
+    plat::trace("start to save weapon pack.\n");
+    if (CWeaponItemPack* equipment = attr.m_pEquipment) {
+        Trace("weapon count=%d\n", equipment->GetSize());
+        for (int j = 0; j < equipment->GetSize(); ++j) {
+            save.m_equipment.push_back(equipment->GetItem(j));
+            Trace("item=%d\n", equipment->GetItem(j));
+        }
+    }
+
+    save.m_girlLove.insert(m_mapGirlLove.begin(), m_mapGirlLove.end());
+    plat::trace("girl love ok...\n");
+    save.m_enmity.insert(m_mapFactionEnmity.begin(), m_mapFactionEnmity.end());
+    plat::trace("menpai enmity ok...\n");
+    save.m_vipInfo.insert(m_mapVIPInfo.begin(), m_mapVIPInfo.end());
+    plat::trace("vip info ok...\n");
+    save.m_factions = m_vecFactions;
+    plat::trace("player's faction ok...\n");
+    save.m_honours = m_vecHonour;
+    plat::trace("player's rongru ok...\n");
+    save.m_notes = m_vecNotes;
+    plat::trace("player's note ok...\n");
+
+    const int missions = m_pMissionSystem->GetMissionCount();
+    Trace("mission count=%d\n", missions);
+    for (int i = 0; i < missions; ++i) {
+        SMissionRecord record{};
+        if (!m_pMissionSystem->GetMissionRecord(i, record)) continue;
+        Trace("the %d mission:%s\n", i, record.m_szName);
+        save.m_missions.push_back(record);
+    }
+    plat::trace("mission ok...\n");
+
+    save.m_nKillCount = e_killCount;
+    save.m_nRain = e_brain;
+    return save;
+}
+
+void CGame::SaveGame(int slot) {
+    const SSaveData save = CollectSaveData();
+    std::vector<std::string> notes;
+    const std::string bytes = save.Encode(&notes);
+    const std::string path = SlotPath(slot);
+    for (const std::string& note : notes) m_pLog->Write("%s: %s", path.c_str(), note.c_str());
+    // The whole file is made in memory and replaces the old one in one step: a save that
+    // cannot be written (no folder "saves", a full disk) leaves the old file as it was.
+    if (!plat::writeFileAtomic(path, bytes)) {
+        m_pLog->Write("%s could not be written; the slot keeps what it held", path.c_str());
+        return;
+    }
+    plat::trace("save ok...\n");
+    ShowTip("Game Data Saved.");
+}
+
+// --- The save and load panels ---------------------------------------------------------------------
+
+void CGame::SetSlotCaptions(const char* title) {
+    char captions[6][50] = {};
+    for (int slot = 1; slot <= 6; ++slot) {
+        unsigned char head[SSaveData::kHeadSize];
+        std::size_t size = 0;
+        const std::string path = SlotPath(slot);
+        if (std::FILE* f = plat::openFile(path, "rb")) {
+            size = std::fread(head, 1, sizeof head, f);
+            std::fclose(f);
+        }
+        bool cut = false;
+        const std::string caption = SSaveData::Caption(size ? head : nullptr, size, &cut);
+        if (cut) m_pLog->Write("%s: the map's name is cut to fit the slot's caption \"%s\"", path.c_str(), caption.c_str());
+        std::memcpy(captions[slot - 1], caption.data(), caption.size());
+    }
+    m_pSavePanel->SetSlotTexts(captions, title);
+}
+
+void CGame::ShowSavePanel(int mode, int returnState) {
+    const char* title = "<3Save Game/>";
+    if (mode == 0) {
+        m_nState = GS_SAVE;
+    } else {
+        m_nLoadFromState = m_nState;
+        m_nState = GS_LOAD;
+        m_nLoadReturnState = returnState;
+        title = "<3Load Game/>";
+    }
+    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
+    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
+    if (back && temp) temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    SetSlotCaptions(title);
+}
+
+// --- Loading --------------------------------------------------------------------------------------
+
+CGame::ESaveRead CGame::ReadSave(int slot, SSaveData& out) {
+    const std::string path = SlotPath(slot);
+    const auto bytes = plat::readFile(path);
+    // What the panel captions "No Saved Data" is no save: clicking it does nothing.
+    if (!bytes || bytes->size() < 4 || std::memcmp(bytes->data(), SSaveData::kMagic, 4) != 0) return ESaveRead::none;
+    std::string error;
+    SSaveData save;
+    if (!SSaveData::Decode(bytes->data(), bytes->size(), *m_pItemDB, *m_pSkillDB, save, &error)) {
+        m_pLog->Write("%s cannot be loaded: %s", path.c_str(), error.c_str());
+        return ESaveRead::refused;
+    }
+    // The map's file name becomes a path: the decoder held it to a plain name, and the file
+    // must be there, or entering it would end the game.
+    const char* map = reinterpret_cast<const char*>(save.m_mapHeader.data() + SSaveData::kMapFileName);
+    if (plat::fileSize("map\\" + std::string(map)) < 0) {
+        m_pLog->Write("%s cannot be loaded: it was saved on the map %s, which is not in map\\", path.c_str(), map);
+        return ESaveRead::refused;
+    }
+    out = std::move(save);
+    return ESaveRead::ok;
+}
+
+int CGame::RequestLoadGame(int slot) {
+    SSaveData save;
+    switch (ReadSave(slot, save)) {
+    case ESaveRead::none:
+        return 0;
+    case ESaveRead::refused:
+        ShowTip(kSaveUnreadable);
+        return 0;
+    case ESaveRead::ok:
+        break;
+    }
+    m_nLoadSlot = slot;
+    StartFade(1, GS_GAME_LOADING);
+    return 1;
+}
+
+void CGame::ResetCursorAndPacks() {
+    m_nHeldItem = 0;
+    s_bHeldFromShop = 0;
+    m_bWorldClick = 1;
+    if (m_pPlayer && m_pPlayer->m_pItemPack) m_pPlayer->m_pItemPack->DeleteHeldBag();
+    if (m_pPlayerPanel) m_pPlayerPanel->ReleaseOpenedBag();
+    for (CPackPanel* panel : {m_pPackPanel1, m_pPackPanel2}) {
+        if (!panel) continue;
+        panel->SetHidden(true);
+        panel->m_nHeldItem = 0;
+        panel->m_pPack = nullptr;
+    }
+    m_bSellOpen = 0;
+}
+
+int CGame::LoadGame() {
+    // The file is read and checked again: it may have changed since the request.
+    SSaveData save;
+    if (ReadSave(m_nLoadSlot, save) != ESaveRead::ok) return 0;
+
+    // A load from the main menu is a new game, with a new player and panels. A load over a
+    // running game keeps them: nothing of the old game may stay on the cursor or in a panel.
+    m_bNewGame = m_nLoadFromState == GS_MAIN_MENU ? 1 : 0;
+    ResetCursorAndPacks();
+    m_strTargetMap = reinterpret_cast<const char*>(save.m_mapHeader.data() + SSaveData::kMapFileName);
+    m_nTargetDir = save.m_player.m_nDirection;
+    // The player enters on the start cell; the saved position is restored below.
+    m_nTargetX = -1;
+    m_nTargetY = -1;
+    if (!EnterMap()) return -1;
+    ApplySaveData(save);
+    return 1;
+}
+
+void CGame::ApplySaveData(const SSaveData& save) {
+    // The NPCs that entering the map placed make room for the saved ones.
+    DelAllNPCInMap();
+
+    // The bag: each slot's item, its stack rebuilt by the bag's own stacking rule, so that
+    // stacks of one item fill the earlier slots first.
+    auto bag = std::make_unique<CUserItemPack>(static_cast<int>(save.m_bag.size()));
+    for (std::size_t i = 0; i < save.m_bag.size(); ++i) {
+        const SSaveBagSlot& slot = save.m_bag[i];
+        if (slot.m_nItem == 0 || slot.m_nCount < 1) continue;
+        if (IsBagType(ItemTypeOf(slot.m_nItem))) Trace("add to bag queue:%d\n", static_cast<int>(i));
+        bag->SetItem(slot.m_nItem, static_cast<int>(i));
+        for (int n = 1; n < slot.m_nCount; ++n) bag->Add(slot.m_nItem);
+    }
+    // The sub-bags, their items closed up in their order.
+    for (std::size_t i = 0; i < save.m_bag.size(); ++i) {
+        const std::vector<std::int32_t>& ids = save.m_bag[i].m_subBag;
+        if (ids.empty()) continue;
+        Trace("itemcnt:%d\n", static_cast<int>(ids.size()));
+        auto sub = std::make_unique<CItemPack>(static_cast<int>(ids.size()));
+        for (std::int32_t id : ids) {
+            Trace("add to bag:%d\n", id);
+            if (id != 0) sub->Add(id);
+        }
+        Trace("bag position:%d\n", static_cast<int>(i));
+        if (bag->SetBag(static_cast<int>(i), sub.get())) {
+            sub.release();
+            plat::trace("set bag\n");
+        }
+    }
+    // Equipment that does not fit its slot is dropped.
+    auto equipment = std::make_unique<CWeaponItemPack>(SSaveData::kEquipmentSlots);
+    for (std::size_t j = 0; j < save.m_equipment.size(); ++j) equipment->SetItem(save.m_equipment[j], static_cast<int>(j));
+
+    if (m_pPlayer) {
+        m_pPlayer->SetAttributes(RoleAttributes(save), bag.release(), equipment.release());
+        if (m_pPlayerPanel) m_pPlayerPanel->SetSkillIcon(save.m_player.m_nSkillId);
+    }
+
+    m_mapGirlLove.clear();
+    m_mapGirlLove.insert(save.m_girlLove.begin(), save.m_girlLove.end());
+    m_mapFactionEnmity.clear();
+    m_mapFactionEnmity.insert(save.m_enmity.begin(), save.m_enmity.end());
+    m_mapVIPInfo.clear();
+    m_mapVIPInfo.insert(save.m_vipInfo.begin(), save.m_vipInfo.end());
+    m_vecFactions = save.m_factions;
+    m_vecHonour = save.m_honours;
+    m_vecNotes = save.m_notes;
+
+    m_pMissionSystem->ClearMissions();
+    for (const SMissionRecord& record : save.m_missions) m_pMissionSystem->AddMissionFromRecord(record);
+    e_killCount = save.m_nKillCount;
+    e_brain = save.m_nRain;
+    Trace("e_killCount=%d,e_brain=%d\n", e_killCount, e_brain);
+
+    // Each saved NPC comes back fresh from its record, on the cell below the one it stood on.
+    for (const SSaveNpc& npc : save.m_npcs) {
+        const plat::Point cell = m_pMap->PointToCell(npc.m_nX, npc.m_nY);
+        AddNPC(npc.m_strName.c_str(), cell.x + 1, cell.y + 1);
+    }
+}

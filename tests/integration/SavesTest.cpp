@@ -1,0 +1,543 @@
+// Saving and loading on the demo game: a late game in the village saved and loaded back from
+// the in-game menu and from the main menu (stacks re-flowed, sub-bags closed up, the dead NPC
+// gone, the others once, rain), the exact bytes of a small save, the save and load panels'
+// captions, every truncation and a table of corrupt saves refused with the game unchanged, a
+// save that breaks between the request and the load, and writes that fail on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "Graph.h"
+#include "ItemPack.h"
+#include "MenuPanels.h"
+#include "Mission.h"
+#include "PlayerPanel.h"
+#include "Role.h"
+#include "SaveFile.h"
+#include "Tip.h"
+#include "plat/bytes.h"
+
+namespace {
+
+using testsupport::StartedGame;
+
+// Demo items by id (content/data/items.tsv).
+enum : int {
+    RED_POTION = 1,
+    BLUE_POTION = 2,
+    SHORT_SWORD = 4,
+    LEATHER_ARMOUR = 6,
+    JADE_PENDANT = 7,
+    COPPER_RING = 8,
+    FLAME_BOOK = 9,
+    POUCH = 11,
+    SATCHEL = 12,
+    TRAVEL_CHEST = 13,
+};
+
+std::string le32(std::int32_t v) {
+    std::string s;
+    plat::le::append32(s, static_cast<std::uint32_t>(v));
+    return s;
+}
+
+std::string field(const std::string& text, std::size_t width) {
+    std::string s = text;
+    s.resize(width, '\0');
+    return s;
+}
+
+// The village entered as a new game, with a folder "saves" of the test's own.
+struct Village : StartedGame {
+    CGame* g = nullptr;
+
+    bool Begin() {
+        std::filesystem::create_directory(demo.file("saves"));
+        if (!Start() || !Enter("main.map", -1, -1, 5, 1)) return false;
+        g = game.get();
+        host->traces.clear();
+        return true;
+    }
+    std::string Slot(int n) const { return demo.file("saves/" + std::to_string(n) + ".sav"); }
+    std::vector<std::string> SaveFolder() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(demo.file("saves")))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    STip& Tip() const { return *g->m_pGraph->m_pTip; }
+    void ClearTip() const {
+        Tip().m_szText[0] = 0;
+        Tip().m_nTimer = 0;
+    }
+    // Everything a save holds of the game, as its bytes (the host's clock stands still).
+    std::string State() const { return g->CollectSaveData().Encode(); }
+    CUserItemPack& Bag() const { return *g->m_pPlayer->m_pItemPack; }
+    std::vector<int> Items(const CItemPack* pack) const {
+        std::vector<int> ids;
+        if (pack)
+            for (int i = 0; i < pack->GetSize(); ++i) ids.push_back(pack->GetItem(i));
+        return ids;
+    }
+    std::vector<std::string> LiveNpcs() const {
+        std::vector<std::string> names;
+        for (SRoleNode* node = g->m_pNpcList->m_pNext; node; node = node->m_pNext)
+            if (node->m_pRole && std::strcmp(node->m_pRole->GetState(), "die") != 0)
+                names.push_back(node->m_pRole->m_szName);
+        return names;
+    }
+
+    // A late game: stacks of 3 and 2 red potions in bag slots 0 and 2, a pouch holding
+    // (5, 0, 7, 0, ...), a satchel without contents, a chest with a potion first and a book
+    // last, a ring; equipment; every store; an empty faction; honour lines and notes; two
+    // missions under way; kills, rain, a learned skill, the hero moved, and an NPC dying.
+    void Prepare() {
+        CRole& hero = *g->m_pPlayer;
+        hero.m_pItemPack = std::make_unique<CUserItemPack>(9);
+        CUserItemPack& bag = Bag();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(bag.Add(RED_POTION));
+        bag.SetItem(POUCH, 1);
+        auto* pouch = new CItemPack(9);
+        pouch->SetItem(5, 0);
+        pouch->SetItem(JADE_PENDANT, 2);
+        ASSERT_TRUE(bag.SetBag(1, pouch));
+        int returned = 0;
+        bag.SetItem(RED_POTION, 2);
+        ASSERT_TRUE(bag.StackIntoSlot(RED_POTION, 2, returned));
+        bag.SetItem(SATCHEL, 3);
+        bag.SetItem(TRAVEL_CHEST, 4);
+        auto* chest = new CItemPack(25);
+        chest->SetItem(BLUE_POTION, 0);
+        chest->SetItem(FLAME_BOOK, 24);
+        ASSERT_TRUE(bag.SetBag(4, chest));
+        bag.SetItem(COPPER_RING, 5);
+        ASSERT_EQ(bag.GetCount(0), 3);
+        ASSERT_EQ(bag.GetCount(2), 2);
+        ASSERT_EQ(bag.GetBag(3), nullptr);
+        hero.m_pEquipment->SetItem(SHORT_SWORD, 0);
+        hero.m_pEquipment->SetItem(LEATHER_ARMOUR, 1);
+        hero.m_pEquipment->SetItem(JADE_PENDANT, 2);
+        ASSERT_EQ(hero.LearnSkill("Flame Strike"), 1);
+        hero.SetCurrentSkill(2, 1);
+        hero.m_nMoney = 1234;
+        hero.m_nLevel = 4;
+        hero.m_nHP = 77;
+        hero.m_nMoral = -20;
+        hero.SetPosition(hero.m_nX + 64, hero.m_nY + 32, 3);
+        g->m_mapGirlLove = {{"Mira", 3}, {"\xC1\xE1\xC0\xBC", 12}};
+        g->m_mapFactionEnmity = {{"Bandits", 60}};
+        g->m_mapVIPInfo = {{"elder", 1}};
+        g->m_vecFactions = {"", "Kestrune"};
+        g->m_vecHonour = {"<3Wolf Slayer/>"};
+        g->m_vecNotes = {"The well heals once.", "\xC9\xF1\xCA\xAF\xB5\xC6\xC1\xC1"};
+        g->m_pMissionSystem->AddMission("wolves", "Wolves of Whisperwood", MK_KILL_ROLE, "Wolf", 5, 1, 1);
+        g->m_pMissionSystem->OnCount("Wolf", 1);
+        g->m_pMissionSystem->AddMission("talk", "Speak to the elder", MK_KILL_ANY, "", 2, 0, 0);
+        g->e_killCount = 7;
+        g->e_brain = 1;
+        std::strcpy(g->GetNpc(2)->m_szState, "die");
+        hero.m_nWaitCount = 4242;  // not saved: tells the old role from a new one
+    }
+    // Changes everything the save holds, so that a load has to bring it back.
+    void Spoil() {
+        CRole& hero = *g->m_pPlayer;
+        hero.m_nMoney = 5;
+        hero.m_pItemPack = std::make_unique<CUserItemPack>(9);
+        hero.m_pEquipment->SetItem(0, 0);
+        g->m_mapGirlLove.clear();
+        g->m_vecNotes = {"a newer note"};
+        g->m_pMissionSystem->ClearMissions();
+        g->e_killCount = 99;
+        g->e_brain = 0;
+        g->DelAllNPCInMap();
+    }
+    // The load panel opened from a state, a slot chosen and the load carried out to play.
+    bool Load(int slot, int from, int returnState) {
+        g->m_nState = from;
+        g->ShowSavePanel(1, returnState);
+        if (g->m_nState != GS_LOAD || g->RequestLoadGame(slot) != 1) return false;
+        return RunTo(GS_PLAY) > 0;
+    }
+};
+
+TEST(SavesTest, ALateGameLoadsBackFromEitherMenuWithStacksReflowedAndTheDeadLeftBehind) {
+    for (int from : {GS_GAME_MENU, GS_MAIN_MENU}) {
+        SCOPED_TRACE(from == GS_MAIN_MENU ? "from the main menu" : "from the game menu");
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        v.Prepare();
+        const std::vector<std::string> npcs = v.LiveNpcs();
+        const std::string dead = game.GetNpc(2)->m_szName;
+        ASSERT_EQ(std::count(npcs.begin(), npcs.end(), dead), 0);
+        SSaveData saved = game.CollectSaveData();
+        game.m_nState = GS_SAVE;
+        game.SaveGame(1);
+        ASSERT_TRUE(testsupport::fileExists(v.Slot(1)));
+        EXPECT_STREQ(v.Tip().m_szText, "Game Data Saved.");
+
+        v.Spoil();
+        CRole* before = game.m_pPlayer;
+        ASSERT_TRUE(v.Load(1, from, from == GS_MAIN_MENU ? GS_MAIN_MENU : GS_PLAY));
+        EXPECT_EQ(game.m_pPlayer->m_nWaitCount == 4242, from == GS_GAME_MENU) << "only a main-menu load is a new game";
+        if (from == GS_GAME_MENU) {
+            EXPECT_EQ(game.m_pPlayer, before);
+        }
+        EXPECT_EQ(game.m_pPlayerPanel->m_pPlayer, game.m_pPlayer);
+
+        // Stacks are rebuilt by the bag's rule, sub-bags close up, a bag saved without
+        // contents stays without, and later sub-bags keep their own slots.
+        CUserItemPack& bag = v.Bag();
+        EXPECT_EQ(v.Items(&bag), (std::vector<int>{RED_POTION, POUCH, RED_POTION, SATCHEL, TRAVEL_CHEST, COPPER_RING,
+                                                   0, 0, 0}));
+        EXPECT_EQ(bag.GetCount(0), 4);
+        EXPECT_EQ(bag.GetCount(2), 1);
+        EXPECT_EQ(v.Items(bag.GetBag(1)), (std::vector<int>{5, JADE_PENDANT, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(bag.GetBag(3), nullptr);
+        std::vector<int> chest(25, 0);
+        chest[0] = BLUE_POTION;
+        chest[1] = FLAME_BOOK;
+        EXPECT_EQ(v.Items(bag.GetBag(4)), chest);
+
+        // The saved NPCs come back once each, the dying one not at all.
+        EXPECT_EQ(v.LiveNpcs(), npcs);
+        EXPECT_EQ(game.e_brain, 1);
+        EXPECT_EQ(game.m_pPlayer->m_nDirection, 3);
+
+        // The rest as it was saved, the player's exact position included.
+        SSaveData loaded = game.CollectSaveData();
+        for (SSaveData* d : {&saved, &loaded}) {
+            d->m_bag.clear();
+            d->m_npcs.clear();
+        }
+        EXPECT_TRUE(loaded == saved);
+        EXPECT_EQ(loaded.m_player.m_nX, saved.m_player.m_nX);
+        EXPECT_EQ(loaded.m_missions.size(), 2u);
+        EXPECT_EQ(game.m_pMissionSystem->GetProgress("wolves"), 1);
+        EXPECT_EQ(game.m_mapGirlLove.at("Mira"), 3);
+        EXPECT_EQ(game.m_vecFactions, (std::vector<std::string>{"", "Kestrune"}));
+        EXPECT_NE(v.host->allTraces().find("e_killCount=7,e_brain=1\n"), std::string::npos);
+    }
+}
+
+TEST(SavesTest, TheWriterAndReaderTraceTheirSections) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    v.Prepare();
+    v.host->traces.clear();
+    v.g->SaveGame(1);
+    const std::string saving = v.host->allTraces();
+    for (const char* line : {"get bag2\n", "start to save weapon pack.\n", "weapon count=4\n", "item=4\n", "item=6\n",
+                             "girl love ok...\n", "menpai enmity ok...\n", "vip info ok...\n", "player's faction ok...\n",
+                             "player's rongru ok...\n", "player's note ok...\n", "mission count=2\n",
+                             "the 0 mission:wolves\n", "the 1 mission:talk\n", "mission ok...\n", "save ok...\n"})
+        EXPECT_NE(saving.find(line), std::string::npos) << line;
+    auto count = [](const std::string& all, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(saving, "get bag2\n"), 3);  // pouch, satchel, chest
+    v.host->traces.clear();
+    ASSERT_TRUE(v.Load(1, GS_GAME_MENU, GS_PLAY));
+    const std::string loading = v.host->allTraces();
+    for (const char* line : {"add to bag queue:1\n", "add to bag queue:3\n", "add to bag queue:4\n", "itemcnt:9\n",
+                             "itemcnt:25\n", "add to bag:5\n", "bag position:1\n", "bag position:4\n", "set bag\n"})
+        EXPECT_NE(loading.find(line), std::string::npos) << line;
+    EXPECT_EQ(count(loading, "add to bag:"), 9 + 25);
+    EXPECT_EQ(count(loading, "set bag\n"), 2);
+}
+
+TEST(SavesTest, GoldenBytesOfASmallSaveAtHalfPastFiveUtcOnTheLastOfMarch) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    v.host->utc = {2011, 3, 4, 31, 17, 30, 0, 0};
+    game.DelAllNPCInMap();
+    ASSERT_TRUE(game.AddNPC("Tobin", 18, 13));
+    game.GetNpc(1)->m_nX = 1700;
+    game.GetNpc(1)->m_nY = 800;
+    CRole& hero = *game.m_pPlayer;
+    // Every number of the player block its own value, so that a swap shows.
+    hero.m_nDefence = 2;
+    hero.SetDirection(5);
+    hero.m_nHitRate = 70;
+    hero.m_nLevel = 3;
+    hero.m_nMoney = 150;
+    hero.m_nMoral = -1;
+    hero.m_nExp = 40;
+    hero.m_nHP = 99;
+    hero.m_nMP = 45;
+    hero.SetCurrentSkill(1, 2);
+    hero.m_nAttack = 11;
+    hero.m_nNextExp = 300;
+    hero.m_nHPLimit = 140;
+    hero.m_nMPLimit = 86;
+    hero.m_nX = 1600;
+    hero.m_nY = 820;
+    hero.m_vecSkills = {{1, 2}};
+    hero.m_pItemPack = std::make_unique<CUserItemPack>(9);
+    ASSERT_TRUE(v.Bag().Add(RED_POTION) && v.Bag().Add(RED_POTION));
+    hero.m_pEquipment = std::make_unique<CWeaponItemPack>(4);
+    hero.m_pEquipment->SetItem(SHORT_SWORD, 0);
+    game.m_mapVIPInfo = {{"elder", 1}};
+    game.m_vecNotes = {"Tobin sells potions."};
+    game.e_killCount = 3;
+    game.e_brain = 0;
+    game.SaveGame(4);
+
+    std::string expected = "zsvd" + field("2011/3/31-25:30:0", 30);
+    expected += testsupport::readFile(v.demo.file("map/main.map")).substr(0, 92);
+    expected += field("Tobin", 30) + le32(1700) + le32(800) + field("npc over", 30);
+    for (int value : {2, 5, 70, 3, 150, -1, 40, 99, 45, 1, 2, 11, 300, 140, 86, 1600, 820}) expected += le32(value);
+    expected += le32(1) + le32(1) + le32(2);
+    expected += le32(9) + le32(RED_POTION) + le32(2);
+    for (int i = 1; i < 9; ++i) expected += le32(0) + le32(1);
+    for (int i = 0; i < 9; ++i) expected += le32(-1);
+    expected += le32(4) + le32(SHORT_SWORD) + le32(0) + le32(0) + le32(0);
+    expected += le32(0) + le32(0);                                 // girl love, faction enmity
+    expected += le32(1) + field("elder", 30) + le32(1);            // VIP info
+    expected += le32(0) + le32(0);                                 // factions, honour lines
+    expected += le32(1) + field("Tobin sells potions.", 255);      // notes
+    expected += le32(0) + le32(3) + le32(0);                       // no missions, 3 kills, dry
+    EXPECT_EQ(expected.substr(34 + 4, 9), std::string("main.map\0", 9));
+    EXPECT_EQ(testsupport::readFile(v.Slot(4)), expected);
+}
+
+TEST(SavesTest, ThePanelsCaptionTheirSlotsFromTheFilesHeads) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    v.host->utc = {2011, 12, 6, 31, 23, 59, 59, 0};
+    game.SaveGame(1);
+    const std::string save = testsupport::readFile(v.Slot(1));
+    testsupport::writeFile(v.Slot(3), save.substr(0, 125));
+    testsupport::writeFile(v.Slot(4), "ZSVD" + save.substr(4));
+    testsupport::writeFile(v.Slot(5), save.substr(0, 126));  // a head alone still names its slot
+
+    game.m_nState = GS_GAME_MENU;
+    game.m_pGraph->m_pSurface[SURFACE_BACK]->fill(nullptr, 0x1234);
+    game.ShowSavePanel(0, GS_MAIN_MENU);
+    EXPECT_EQ(game.m_nState, GS_SAVE);
+    EXPECT_EQ(game.m_pGraph->m_pSurface[SURFACE_TEMP]->rowPointer(200)[300], 0x1234) << "over the back buffer as drawn";
+    CSavePanel& panel = *game.m_pSavePanel;
+    EXPECT_EQ(panel.m_vecLabels[0].m_vecLines, std::vector<std::string>{"<3Save Game/>"});
+    const std::string caption = "Kestrune Village(2011/12/31-31:59:59)";
+    const std::vector<std::string> captions = {caption, "No Saved Data", "No Saved Data", "No Saved Data", caption,
+                                               "No Saved Data"};
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(panel.m_vecButtons[static_cast<std::size_t>(n)].GetText(), captions[n - 1u]) << n;
+    EXPECT_EQ(game.m_nLoadFromState, 0) << "the save panel keeps no load state";
+
+    game.m_nState = GS_GAME_MENU;
+    game.ShowSavePanel(1, GS_PLAY);
+    EXPECT_EQ(game.m_nState, GS_LOAD);
+    EXPECT_EQ(game.m_nLoadFromState, GS_GAME_MENU);
+    EXPECT_EQ(game.m_nLoadReturnState, GS_PLAY);
+    EXPECT_EQ(panel.m_vecLabels[0].m_vecLines, std::vector<std::string>{"<3Load Game/>"});
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(panel.m_vecButtons[static_cast<std::size_t>(n)].GetText(), captions[n - 1u]) << n;
+
+    // Slots that hold no save do nothing when chosen; a save cut short cannot be read and says
+    // so, whatever its caption.
+    for (int n : {2, 4}) {
+        v.ClearTip();
+        EXPECT_EQ(game.RequestLoadGame(n), 0) << n;
+        EXPECT_EQ(game.m_nState, GS_LOAD) << n;
+        EXPECT_EQ(v.Tip().m_nTimer, 0) << n;
+    }
+    for (int n : {3, 5}) {
+        v.ClearTip();
+        EXPECT_EQ(game.RequestLoadGame(n), 0) << n;
+        EXPECT_STREQ(v.Tip().m_szText, CGame::kSaveUnreadable) << n;
+    }
+    EXPECT_EQ(game.RequestLoadGame(1), 1);
+    EXPECT_EQ(game.m_nLoadSlot, 1);
+    EXPECT_EQ(game.m_nState, GS_FADE);
+    EXPECT_EQ(game.m_fade.m_nNextState, GS_GAME_LOADING);
+}
+
+TEST(SavesTest, EveryTruncationIsRefusedWithTheGameUnchangedAndThePanelOpen) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    v.Prepare();
+    game.SaveGame(1);
+    const std::string save = testsupport::readFile(v.Slot(1));
+    v.Spoil();
+    game.m_nState = GS_GAME_MENU;
+    game.ShowSavePanel(1, GS_PLAY);
+    const std::string state = v.State();
+    ASSERT_GT(save.size(), 1500u);
+    for (std::size_t n = 0; n < save.size(); ++n) {
+        testsupport::writeFile(v.Slot(2), save.substr(0, n));
+        v.ClearTip();
+        ASSERT_EQ(game.RequestLoadGame(2), 0) << n;
+        ASSERT_EQ(game.m_nState, GS_LOAD) << n;
+        // Fewer than the four bytes of the magic are no save at all.
+        if (n < 4) {
+            ASSERT_EQ(v.Tip().m_nTimer, 0) << n;
+        } else {
+            ASSERT_STREQ(v.Tip().m_szText, CGame::kSaveUnreadable) << n;
+        }
+        ASSERT_EQ(v.State(), state) << n;
+    }
+    EXPECT_EQ(v.LogLines("saves\\2.sav cannot be loaded: "), static_cast<int>(save.size()) - 4);
+}
+
+TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    v.Prepare();
+    const SSaveData good = game.CollectSaveData();
+    const int maxItem = game.m_pItemDB->GetMaxID();
+    using Edit = std::function<void(SSaveData&, std::string&)>;
+    auto data = [](std::function<void(SSaveData&)> change) {
+        return Edit([change](SSaveData& d, std::string& bytes) {
+            change(d);
+            bytes = d.Encode();
+        });
+    };
+    auto map = [](const char* name) {
+        return [name](SSaveData& d) {
+            std::fill(d.m_mapHeader.begin() + 4, d.m_mapHeader.begin() + 24, 0);
+            std::memcpy(d.m_mapHeader.data() + 4, name, std::strlen(name));
+        };
+    };
+    struct Case {
+        const char* what;
+        Edit edit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no end record",
+         [](SSaveData&, std::string& b) {
+             const std::size_t end = b.find("npc over");
+             b = b.substr(0, end) + field("Tobin", 30) + le32(1) + le32(2);
+         },
+         "before their end record"},
+        {"n 8", data([](SSaveData& d) { d.m_bag.resize(8); }), "the bag has 8 slots, not 9"},
+        {"e 5", data([](SSaveData& d) { d.m_equipment.push_back(0); }), "the equipment has 5 slots, not 4"},
+        {"m 10", data([](SSaveData& d) { d.m_bag[1].m_subBag.resize(10); }), "10 slots for a bag of 9"},
+        {"m on a slot without a bag", data([](SSaveData& d) { d.m_bag[5].m_subBag.assign(9, 0); }),
+         "the slot holds no bag item"},
+        {"an id past the database", data([maxItem](SSaveData& d) { d.m_bag[6].m_nItem = maxItem + 1; }),
+         "is not in the item database"},
+        {"count 6", data([](SSaveData& d) { d.m_bag[0].m_nCount = 6; }), "count 6 of item 1 is outside 1 to 5"},
+        {"direction 9", data([](SSaveData& d) { d.m_player.m_nDirection = 9; }), "direction 9 is outside 1 to 8"},
+        {"an unterminated key",
+         [](SSaveData&, std::string& b) { b.replace(b.find(field("Mira", 30) + le32(3)), 30, std::string(30, 'k')); },
+         "girl love entry 0 key has no end"},
+        {"map \"..\\x\"", data(map("..\\x")), "is not a plain file name"},
+        {"a map that is not there", data(map("gone.map")), "saved on the map gone.map, which is not in map\\"},
+    };
+    game.m_nState = GS_GAME_MENU;
+    game.ShowSavePanel(1, GS_PLAY);
+    const std::string state = v.State();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SSaveData d = good;
+        std::string bytes = d.Encode();
+        c.edit(d, bytes);
+        testsupport::writeFile(v.Slot(6), bytes);
+        v.ClearTip();
+        const int logged = v.LogLines(c.reason);
+        EXPECT_EQ(game.RequestLoadGame(6), 0);
+        EXPECT_EQ(game.m_nState, GS_LOAD);
+        EXPECT_STREQ(v.Tip().m_szText, CGame::kSaveUnreadable);
+        EXPECT_EQ(v.LogLines(c.reason), logged + 1);
+        EXPECT_EQ(v.State(), state);
+    }
+}
+
+TEST(SavesTest, ASaveBrokenAfterItWasChosenSendsTheLoadBackToThePanelOnce) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    v.Prepare();
+    game.SaveGame(3);
+    v.Spoil();
+    game.m_nState = GS_GAME_MENU;
+    game.ShowSavePanel(1, GS_PLAY);
+    const std::string state = v.State();
+    ASSERT_EQ(game.RequestLoadGame(3), 1);
+    std::string bytes = testsupport::readFile(v.Slot(3));
+    bytes.pop_back();
+    testsupport::writeFile(v.Slot(3), bytes);
+    ASSERT_GT(v.RunTo(GS_LOAD_GAME), 0);
+    v.ClearTip();
+    game.RunFrame();
+    EXPECT_EQ(game.m_nState, GS_LOAD);
+    EXPECT_STREQ(v.Tip().m_szText, CGame::kSaveUnreadable);
+    EXPECT_EQ(v.State(), state);
+    for (int i = 0; i < 5; ++i) game.RunFrame();
+    EXPECT_EQ(game.m_nState, GS_LOAD);
+    EXPECT_EQ(v.LogLines("the load of slot 3 was given up"), 1);
+    EXPECT_EQ(game.m_nLoadReturnState, GS_PLAY) << "the panel still goes back to play";
+}
+
+TEST(SavesTest, AWriteThatFailsKeepsTheOldSaveAndClaimsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(plat::headless::Host&)> fail;
+    };
+    const Case cases[] = {
+        {"the write stops at byte 700", [](plat::headless::Host& h) { h.writeFailAt = 700; }},
+        {"the write stops at once", [](plat::headless::Host& h) { h.writeFailAt = 0; }},
+        {"fsync fails", [](plat::headless::Host& h) { h.failures.insert("atomicWrite.fsync"); }},
+        {"rename fails", [](plat::headless::Host& h) { h.failures.insert("atomicWrite.rename"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        game.SaveGame(2);
+        const std::string old = testsupport::readFile(v.Slot(2));
+        v.Prepare();
+        c.fail(*v.host);
+        v.ClearTip();
+        v.host->traces.clear();
+        game.SaveGame(2);
+        EXPECT_EQ(testsupport::readFile(v.Slot(2)), old);
+        EXPECT_EQ(v.SaveFolder(), std::vector<std::string>{"2.sav"}) << "no temporary file stays";
+        EXPECT_EQ(v.Tip().m_nTimer, 0);
+        EXPECT_EQ(v.host->allTraces().find("save ok"), std::string::npos);
+        EXPECT_EQ(v.LogLines("saves\\2.sav could not be written"), 1);
+    }
+    // Without the folder nothing is saved, and nothing is claimed.
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    std::filesystem::remove(v.demo.file("saves"));
+    v.ClearTip();
+    v.g->SaveGame(1);
+    EXPECT_FALSE(std::filesystem::exists(v.demo.file("saves")));
+    EXPECT_EQ(v.Tip().m_nTimer, 0);
+}
+
+TEST(SavesTest, LongTextsAreCutOnSavingWithALineInTheLog) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    game.m_vecFactions = {std::string(30, 'f')};
+    game.m_vecNotes = {std::string(300, 'n')};
+    game.DelAllNPCInMap();
+    ASSERT_TRUE(game.AddNPC("Tobin", 18, 13));
+    std::strcpy(game.GetNpc(1)->m_szName, "npc over");
+    game.SaveGame(1);
+    EXPECT_EQ(v.LogLines("saves\\1.sav: faction name"), 1);
+    EXPECT_EQ(v.LogLines("saves\\1.sav: note"), 1);
+    EXPECT_EQ(v.LogLines("saves\\1.sav: NPC named \"npc over\" not saved"), 1);
+    ASSERT_TRUE(v.Load(1, GS_GAME_MENU, GS_PLAY));
+    EXPECT_EQ(game.m_vecFactions, std::vector<std::string>{std::string(29, 'f')});
+    EXPECT_EQ(game.m_vecNotes, std::vector<std::string>{std::string(254, 'n')});
+    EXPECT_TRUE(v.LiveNpcs().empty());
+}
+
+}  // namespace
