@@ -1,7 +1,9 @@
 // Speed of a save and of reading it back, on a full save against the demo databases: encoding
-// and the whole-file write (temporary file, fsync, rename, folder sync), reading and decoding.
-// The file goes to a fresh folder under the current directory, so run it on the disk the game
-// would save to: cd build && bench/bench_save
+// and the whole-file write (temporary file, fsync, rename, folder sync), reading and decoding;
+// and the game's own CGame::SaveGame and its load without the map entry (the file read and
+// checked, the hero, bag, stores and missions rebuilt, the village's people added back) on a
+// late game in the demo's village. The files go to a fresh folder under the current
+// directory, so run it on the disk the game would save to: cd build && bench/bench_save
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,10 +15,15 @@
 #include <vector>
 
 #include "DataBase.h"
+#include "Game.h"
 #include "ItemInfo.h"
+#include "ItemPack.h"
 #include "Mission.h"
+#include "Role.h"
+#include "RoleNPC.h"
 #include "SaveFile.h"
 #include "SkillInfo.h"
+#include "Sound.h"
 #include "plat/bytes.h"
 #include "plat/file.h"
 #include "plat/headless.h"
@@ -114,6 +121,89 @@ void BM_SaveReadAndDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveReadAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The game started on the demo data in a folder of its own (links to build/demo, a saves folder
+// of its own), a new game in the village made into a late one: stacks, bags with and without
+// contents, equipment, every store, honour lines, notes and missions, a dead villager, rain.
+CGame& lateGame() {
+    static CGame* g = [] {
+        namespace fs = std::filesystem;
+        Demo& d = demo();
+        const fs::path folder = d.folder / "game";
+        fs::create_directories(folder / "saves");
+        for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "vorn" || name == "launcher" || name == "GameEngine.log" || name == "saves") continue;
+            fs::create_symlink(entry.path(), folder / name);
+        }
+        fs::current_path(folder);
+        CSound::s_bEnabled = false;
+        auto* game = new CGame();
+        if (!game->Init(nullptr, 1)) std::abort();
+        game->ChangeMap("main.map", -1, -1, 5, 1);
+        if (!game->EnterMap()) std::abort();
+        CRole& hero = *game->m_pPlayer;
+        CUserItemPack& bag = *hero.m_pItemPack;
+        for (int i = 0; i < 3; ++i) bag.Add(1);
+        bag.SetItem(11, 1);
+        auto* pouch = new CItemPack(9);
+        pouch->SetItem(5, 0);
+        pouch->SetItem(7, 2);
+        bag.SetBag(1, pouch);
+        int returned = 0;
+        bag.SetItem(1, 2);
+        bag.StackIntoSlot(1, 2, returned);
+        bag.SetItem(12, 3);
+        bag.SetItem(13, 4);
+        auto* chest = new CItemPack(25);
+        for (int i = 0; i < 25; ++i) chest->SetItem(2, i);
+        bag.SetBag(4, chest);
+        bag.SetItem(8, 5);
+        hero.m_pEquipment->SetItem(4, 0);
+        hero.m_pEquipment->SetItem(6, 1);
+        hero.m_pEquipment->SetItem(7, 2);
+        hero.LearnSkill("Flame Strike");
+        for (int i = 0; i < 10; ++i) {
+            game->m_mapGirlLove["girl " + std::to_string(i)] = i;
+            game->m_mapFactionEnmity["faction " + std::to_string(i)] = 10 * i;
+            game->m_mapVIPInfo["flag " + std::to_string(i)] = 1;
+            game->m_vecHonour.push_back("<3Honour/> of the " + std::to_string(i) + "th deed");
+        }
+        game->m_vecFactions = {"", "Kestrune"};
+        for (int i = 0; i < 40; ++i) game->m_vecNotes.push_back("Note " + std::to_string(i) + ": the elder spoke of wolves.");
+        for (int i = 0; i < 10; ++i)
+            game->m_pMissionSystem->AddMission("mission " + std::to_string(i), "Kill five wolves", MK_KILL_ROLE, "Wolf", 5,
+                                               1, 0);
+        game->e_killCount = 7;
+        game->e_brain = 1;
+        std::strcpy(game->GetNpc(2)->m_szState, "die");
+        return game;
+    }();
+    return *g;
+}
+
+void BM_GameSaveGame(benchmark::State& state) {
+    CGame& g = lateGame();
+    for (auto _ : state) g.SaveGame(1);
+    state.counters["file_bytes"] = static_cast<double>(plat::fileSize("saves\\1.sav"));
+}
+BENCHMARK(BM_GameSaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// LoadGame without its map entry: the slot read whole and checked against the databases, then
+// applied to the game already in the saved map (the NPCs the entry placed deleted, the saved
+// ones added from the NPC file, the hero's numbers, bag and equipment, the stores, the missions).
+void BM_GameLoadGameWithoutTheMapEntry(benchmark::State& state) {
+    CGame& g = lateGame();
+    g.SaveGame(2);
+    for (auto _ : state) {
+        auto file = plat::readFile("saves\\2.sav");
+        SSaveData save;
+        if (!file || !SSaveData::Decode(file->data(), file->size(), *g.m_pItemDB, *g.m_pSkillDB, save))
+            state.SkipWithError("the save did not read back");
+        g.ApplySaveData(save);
+    }
+}
+BENCHMARK(BM_GameLoadGameWithoutTheMapEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec alone, without the disk.
 void BM_SaveEncode(benchmark::State& state) {
