@@ -175,8 +175,14 @@ public:
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
     bool ChangeDisplayBitsPerPel(int bitsPerPixel);
 
-    // Input handlers reached through the window procedure.
+    // Input handlers reached through the window procedure (game/Input.cpp); the key handler
+    // always gives 1. OpenPage opens or closes a page by the player panel's click results
+    // (1 attributes, 2 notes, 3 honour, 4 missions, 5 the game menu; the same page again
+    // closes it), and for an equipment cell or quick slot (6 to 18) clears the pack panels'
+    // held copies: false, with nothing done, for the pages while the packs are shown or an item
+    // is held, and for -2 (the press missed the panel); else true.
     plat::LResult OnKeyDown(plat::WParam key);
+    bool OpenPage(int page);
     void OnLButtonDown();
     void OnLButtonUp();
     void OnRButtonDown();
@@ -358,6 +364,17 @@ private:
     void ResetCursorAndPacks();
     // The item type of an id of the item database, 0 for none.
     int ItemTypeOf(int id) const;
+    void OnEscape();
+    // Puts an own item on the cursor back into the bag (a bag item with its contents into an
+    // empty slot, anything else as the bag adds it) and a shop's good back to its shop: false,
+    // with the item still held, when the bag has no room.
+    bool PutBackHeldItem();
+    // A left press in the packs state, offered to every panel shown.
+    void OnPacksClick();
+    // The held item falls 0 to 31 pixels right of and 0 to 63 below the player, its loss
+    // counted by the missions; fromPacks tells the packs state from play and the pages, where
+    // the player also stops.
+    void DropHeldItem(bool fromPacks);
     // A start-up step failed: its box, the surfaces released where the step asks, the window
     // destroyed; returns false for Init to pass on.
     bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);
