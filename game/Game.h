@@ -170,6 +170,9 @@ public:
     void OnLButtonDown();
     void OnLButtonUp();
     void OnRButtonDown();
+    // A press in the talk state: closes the talk box (a question only on Yes or No), the
+    // answer into the question's variable, and the held script goes on.
+    void OnTalkClick();
 
     // Shows a notice in the tip box (also the script command "ShowTip").
     void ShowTip(const char* text);
@@ -200,6 +203,38 @@ public:
     // Raises (add) or lowers a faction's enmity; crossing the feud threshold in the command's
     // direction gives a tip and a note. The world update calls it too.
     void ChangeFactionEnmity(const char* faction, int amount, int add);
+    // ShowNPCTalk: the talk of the first living NPC of that name in a new talk box; 1 when a
+    // box opened, 0 for no such NPC or one that never talks.
+    int ShowNPCTalk(const char* name);
+    // The player's attributes, each raised (add non-zero) or lowered by the amount through the
+    // role's own rules; lowering the HP is damage through the defence.
+    void ChangeHP(int amount, int add);
+    void ChangeMP(int amount, int add);
+    void ChangeHPLimit(int amount, int add);
+    void ChangeMPLimit(int amount, int add);
+    void ChangeExp(int amount, int add);
+    void ChangeAttack(int amount, int add);
+    void ChangeDefence(int amount, int add);
+    void ChangeHitRate(int amount, int add);
+    void ChangeMoral(int amount, int add);
+    void ChangeMoney(int amount, int add);
+    int GetMoral();
+    int GetMoney();
+    // Whether the player learned, or knew and forgot, the skill of that name.
+    int AddSkill(const char* name);
+    int RemoveSkill(const char* name);
+    // Gives the player `count` of the item of that name, one by one, each counted for the
+    // missions; with the bag full one falls at the player's feet with a tip and the rest is
+    // not given. 0 when no item has the name.
+    int AddPlayerItem(const char* name, int count);
+    // Takes `count` of the item from the player's bag, each reported lost to the missions; 0
+    // when no item has the name or the bag ran out (what was taken stays taken).
+    int RemovePlayerItem(const char* name, int count);
+    // The first item id whose record bears exactly that name; 0 for none.
+    int FindItemByName(const char* name) const;
+    // Whether the name can become a map file of map\: a plain file name of at most
+    // kMaxMapName bytes.
+    static bool IsMapName(const char* name);
     // A faction whose enmity is this or more is in a feud with the player.
     static constexpr int kFeudEnmity = 50;
 
@@ -295,6 +330,9 @@ private:
     void DrawLoadingNotice(const char* text);
     void CopyTempToBack();
     void PlayMusicOnce(const char* path);
+    // The player-side script operations need a player: before the first map there is none,
+    // and the operation writes a log line and does nothing.
+    bool HasPlayer(const char* operation);
     // Ends the frame with the due fade-in of the current state; false when none was due.
     bool StartDueFadeIn();
     // A map, role or NPC file failed while entering a map: the box (no icon), the main window

@@ -3,6 +3,8 @@
 #include "Graph.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "Script.h"
+#include "Talk.h"
 
 plat::LResult CGame::OnKeyDown(plat::WParam key) {
     if (m_nState == GS_FADE) return 1;  // every key waits for the fade to end
@@ -66,8 +68,15 @@ void CGame::OnLButtonDown() {
     case GS_CREDITS:
         StartFade(1, GS_MAIN_MENU);
         break;
+    case GS_TALK:
+        OnTalkClick();
+        break;
     case GS_MAIN_MENU:
         switch (m_pMainMenuPanel->GetButtonAtCursor()) {
+        case 0:
+            // A new game: the start script, run quietly; without one the village as a new game.
+            if (!RunScript("main.gsp", 1)) ChangeMap("main.map", -1, -1, 5, 1);
+            break;
         case 2:
             ShowCredits();
             break;
@@ -102,6 +111,21 @@ void CGame::OnLButtonDown() {
     default:
         break;
     }
+}
+
+void CGame::OnTalkClick() {
+    m_bPollMouse = 0;
+    // A talk state without its box closes as plain talk would.
+    const int r = m_pTalk ? m_pTalk->OnClick() : 2;
+    if (r == 3) return;  // a question answered by neither button
+    m_nState = GS_PLAY;
+    delete m_pTalk;
+    m_pTalk = nullptr;
+    if (m_pScript) {
+        if (r == 0 || r == 1) m_pScript->SetVar(m_strAskVar, r);
+        m_pScript->SetPaused(0);
+    }
+    // Without a script the talk was an NPC's: the pack panels open its shop here.
 }
 
 void CGame::OnLButtonUp() { m_bPollMouse = 1; }
