@@ -9,6 +9,7 @@
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "Talk.h"
 #include "Tip.h"
 #include "plat/dc.h"
 #include "plat/surface.h"
@@ -114,6 +115,14 @@ void CGame::RunFrame() {
         if (StartDueFadeIn()) return;
         break;
     }
+    case GS_TALK:
+        // The talk screen was rendered into the temp surface when the talk began.
+        CopyTempToBack();
+        if (m_pTalk) {
+            m_pTalk->UpdateHover();
+            m_pTalk->DrawButtons();
+        }
+        break;
     case GS_GAME_MENU:
         CopyTempToBack();
         m_pMenuPanel->UpdateHover();

@@ -9,7 +9,9 @@ vorn_test(script_tests SOURCES
   LIBS game qpk_writer tools_scriptpack)
 
 # The script commands on the started game, headless, on the demo data (build/demo, made by the
-# default build) with script packages of the tests' own.
+# default build) with script packages of the tests' own: the commands' effects on a new game at
+# the old watchtower, the talk click and the pauses.
 vorn_test(script_integration_tests SOURCES
   integration/ScriptCommandsTest.cpp
+  integration/ScriptEffectsTest.cpp
   LIBS game qpk_writer)
