@@ -166,7 +166,6 @@ const SScriptCommand kCommands[] = {
     {"RemovePlayerItem", "sn", SA_GO_ON, [](SScriptCall& c) { return c.game.RemovePlayerItem(c.s[1], c.n[2]); }},
 };
 
-
 }  // namespace
 
 const SScriptCommand* FindScriptCommand(std::string_view name) {
@@ -174,3 +173,5 @@ const SScriptCommand* FindScriptCommand(std::string_view name) {
         if (name == command.szName) return &command;
     return nullptr;
 }
+
+std::span<const SScriptCommand> ScriptCommands() { return kCommands; }

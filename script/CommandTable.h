@@ -4,6 +4,7 @@
 // calls the body.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "Script.h"
@@ -38,3 +39,5 @@ struct SScriptCommand {
 
 // The row of the command named exactly so (whole, case-sensitive); null when none.
 const SScriptCommand* FindScriptCommand(std::string_view name);
+// Every row of the table, in its order.
+std::span<const SScriptCommand> ScriptCommands();
