@@ -9,6 +9,7 @@
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "PlayerPanel.h"
 #include "Talk.h"
 #include "Tip.h"
 #include "plat/dc.h"
@@ -139,6 +140,19 @@ void CGame::RunFrame() {
         m_pDlgPanel->UpdateHover();
         m_pDlgPanel->Draw();
         break;
+    case GS_INFO_PAGE:
+        CopyTempToBack();
+        m_pDlgPanel->UpdateHover();
+        m_pDlgPanel->Draw();
+        if (m_pPlayerPanel) {
+            m_pPlayerPanel->UpdateHover();
+            m_pPlayerPanel->Draw();
+        }
+        break;
+    case GS_PACKS:
+        CopyTempToBack();
+        DrawPacks();
+        break;
     case GS_DEAD:
     case GS_BOSS_KEY:
     case GS_SPARE_21:
@@ -230,14 +244,9 @@ void CGame::ShowBossKey() {
 }
 
 bool CGame::ShowGameMenu() {
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
-    plat::Rect view{m_nCameraX, m_nCameraY, m_nCameraX + 640, m_nCameraY + 480};
-    if (temp) {
-        if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) temp->bltFast(0, 0, *ground, view, 0);
-        if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE])
-            temp->bltFast(0, 0, *middle, view, plat::kBltSrcColourKey);
-        if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP]) temp->bltFast(0, 0, *top, view, plat::kBltSrcColourKey);
-    }
+    SnapshotScene();
+    HidePackPanels();
+    if (m_pPlayerPanel) m_pPlayerPanel->CloseSkillPage();
     m_nState = GS_GAME_MENU;
     return true;
 }

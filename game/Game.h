@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HeldItem.h"
 #include "Item.h"
 #include "MapFormat.h"
 #include "plat/base.h"
@@ -27,6 +28,9 @@ class CMainMenuPanel;
 class CMenuPanel;
 class CDlgPanel;
 class CSavePanel;
+class CPackPanel;
+class CPlayerPanel;
+class CItemPack;
 class CTutorialPanel;
 class CMissionSystem;
 class CScript;
@@ -34,6 +38,7 @@ class CTalk;
 class CRole;
 class CRoleNPC;
 struct SItemInfo;
+struct SRoleAttr;
 struct SSkillInfo;
 template <class T>
 class TCDataBase;
@@ -238,6 +243,25 @@ public:
     // A faction whose enmity is this or more is in a feud with the player.
     static constexpr int kFeudEnmity = 50;
 
+    // Info pages and pack opening (game/Pages.cpp). The attribute, note, honour and mission
+    // pages fill the dialog panel over a snapshot of the scene, hide both pack panels and enter
+    // the info-page state; none opens while a shop is open (ShowMissionPage then gives 0, else
+    // 1). ShowHelp shows game.ini's [help] content, a line per backslash, over the back buffer
+    // as drawn, in the message state; nothing when game.ini cannot be opened. ShowBag shows a
+    // sub-bag of 9, 16 or 25 slots in the first hidden pack panel and enters the packs state:
+    // 1, or 0 when refused (in the info-page state, no bag, another size, both panels shown,
+    // or the bag already shown). ShowSellPanel opens the goods of the NPC talked to last in the
+    // second pack panel when it is a seller (type 4 and above sell item type - 4).
+    void ShowAttributePage();
+    void ShowNotePage();
+    void ShowHonourPage();
+    int ShowMissionPage();
+    void ShowHelp();
+    int ShowBag(CItemPack* bag);
+    void ShowSellPanel();
+    // The seven lines of the attribute page, in the colour markup.
+    static std::vector<std::string> AttributeLines(const SRoleAttr& attr);
+
     // Items on the ground (game/GroundItems.cpp). FindGroundItem gives the oldest item whose
     // box holds the layer point, or the list's end. AddGroundItem appends an item of that id
     // with a copy of its record, its box at (x, y): every producer of ground items uses it.
@@ -317,6 +341,9 @@ public:
     CMenuPanel* m_pMenuPanel = nullptr;
     CMainMenuPanel* m_pMainMenuPanel = nullptr;
     CDlgPanel* m_pDlgPanel = nullptr;
+    CPackPanel* m_pPackPanel1 = nullptr;  // bags; made with each new player, like the two below
+    CPackPanel* m_pPackPanel2 = nullptr;  // the shop, or a second bag
+    CPlayerPanel* m_pPlayerPanel = nullptr;
     CDIMouse* m_pMouse = nullptr;
     int m_bWindowMode = 0;
     int m_nDesktopBpp = 16;
@@ -329,6 +356,20 @@ private:
     void Present();
     void DrawLoadingNotice(const char* text);
     void CopyTempToBack();
+    // The scene behind an overlay screen: the view of the three map layers at the camera
+    // (ground opaque, middle and top keyed), as the play frame copies them, into the temp
+    // surface.
+    void SnapshotScene();
+    void HidePackPanels();
+    // The packs state's panels: the player panel, the pack panels that are shown, and the
+    // player panel again last when it holds the cursor's item, so that a panel holding an item
+    // lies on top.
+    void DrawPacks();
+    // The panels of a new player, built anew for it (their descriptions are loaded on entering
+    // the map).
+    void CreatePanels();
+    bool LoadPanels();
+    void OpenInfoPage(const char* title, std::vector<std::string> lines);
     void PlayMusicOnce(const char* path);
     // The player-side script operations need a player: before the first map there is none,
     // and the operation writes a log line and does nothing.

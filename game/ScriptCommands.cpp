@@ -15,6 +15,7 @@
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Mission.h"
+#include "PlayerPanel.h"
 #include "Role.h"
 #include "RoleNPC.h"
 #include "Script.h"
@@ -208,8 +209,15 @@ int CGame::GetMoney() { return HasPlayer("GetMoney") ? m_pPlayer->m_nMoney : 0; 
 int CGame::AddSkill(const char* name) { return HasPlayer("AddSkill") ? m_pPlayer->LearnSkill(name) : 0; }
 
 int CGame::RemoveSkill(const char* name) {
-    if (!HasPlayer("RemoveSkill")) return 0;
-    return m_pPlayer->RemoveSkill(name);
+    if (!HasPlayer("RemoveSkill") || !m_pPlayer->RemoveSkill(name)) return 0;
+    // The skill button shows the skill that is current now, which is not skill 1 when the
+    // player had chosen another and kept it.
+    if (m_pPlayerPanel) {
+        SRoleAttr attr;
+        m_pPlayer->GetAttributes(attr);
+        m_pPlayerPanel->SetSkillIcon(attr.m_nSkill);
+    }
+    return 1;
 }
 
 int CGame::FindItemByName(const char* name) const {

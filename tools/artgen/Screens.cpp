@@ -902,6 +902,7 @@ std::vector<Recipe> uiRecipes() {
                  }});
     r.push_back({"tut_close.bmp", [] { return closeButton(layout::kTutorialClose.w); }});
     for (Recipe& recipe : packPanelRecipes()) r.push_back(std::move(recipe));
+    for (Recipe& recipe : playerPanelRecipes()) r.push_back(std::move(recipe));
     return r;
 }
 
