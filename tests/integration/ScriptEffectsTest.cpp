@@ -12,6 +12,7 @@
 #include "ItemPack.h"
 #include "Mission.h"
 #include "PackageWriter.h"
+#include "PlayerPanel.h"
 #include "Script.h"
 #include "Talk.h"
 #include "Tip.h"
@@ -125,21 +126,26 @@ TEST_F(ScriptEffectsTest, SubHPToZeroKillsThePlayer) {
     EXPECT_STREQ(player->GetState(), "die");
 }
 
-TEST_F(ScriptEffectsTest, SkillsAreLearnedAndForgotten) {
-    Run({"AddSkill(\"Flame Strike\")", "AddSkill(\"Flame Strike\")", "AddSkill(Nothing)"});
-    ASSERT_EQ(player->m_vecSkills.size(), 2u);
-    EXPECT_EQ(player->m_vecSkills[1], (SKnownSkill{2, 1}));
+TEST_F(ScriptEffectsTest, SkillsAreLearnedAndForgottenAndTheSkillButtonShowsTheCurrentOne) {
+    Run({"AddSkill(\"Flame Strike\")", "AddSkill(\"Flame Strike\")", "AddSkill(Nothing)", "AddSkill(\"Mending Light\")"});
+    EXPECT_EQ(player->m_vecSkills, (std::vector<SKnownSkill>{{1, 1}, {2, 1}, {3, 1}}));
     EXPECT_EQ(game->AddSkill("Flame Strike"), 0);
 
-    // Forgetting the current skill makes the first one left current.
+    // Forgetting another skill keeps the chosen one on the button, not skill 1.
+    ASSERT_NE(game->m_pPlayerPanel, nullptr);
+    auto icon = [this] { return game->m_pPlayerPanel->m_vecButtons[CPlayerPanel::kSkillButton].GetText(); };
     int id = 0;
-    ASSERT_TRUE(player->SelectSkillByKey('Q', id));
+    ASSERT_TRUE(player->SelectSkillByKey('W', id));
+    game->m_pPlayerPanel->SetSkillIcon(id);
     Run({"RemoveSkill(\"Flame Strike\")", "RemoveSkill(Nothing)"});
-    ASSERT_EQ(player->m_vecSkills.size(), 1u);
-    EXPECT_EQ(player->m_vecSkills[0].m_nSkill, 1);
+    EXPECT_EQ(player->m_vecSkills, (std::vector<SKnownSkill>{{1, 1}, {3, 1}}));
+    EXPECT_EQ(icon(), "skill\\mend.bmp");
+    // Forgetting the current skill makes the first one left current, on the button too.
+    Run({"RemoveSkill(\"Mending Light\")"});
     SRoleAttr attr;
     player->GetAttributes(attr);
     EXPECT_EQ(attr.m_nSkill, 1);
+    EXPECT_EQ(icon(), "skill\\strike.bmp");
     EXPECT_EQ(game->RemoveSkill("Flame Strike"), 0);
 }
 
