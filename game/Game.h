@@ -175,8 +175,9 @@ public:
     void OnLButtonDown();
     void OnLButtonUp();
     void OnRButtonDown();
-    // A press in the talk state: closes the talk box (a question only on Yes or No), the
-    // answer into the question's variable, and the held script goes on.
+    // A press in the talk state: closes the talk box (a question only on Yes or No); the
+    // answer goes into the question's variable and the held script goes on, or, without a
+    // script, the shop of the NPC talked to opens when it is a seller.
     void OnTalkClick();
 
     // Shows a notice in the tip box (also the script command "ShowTip").

@@ -124,8 +124,10 @@ void CGame::OnTalkClick() {
     if (m_pScript) {
         if (r == 0 || r == 1) m_pScript->SetVar(m_strAskVar, r);
         m_pScript->SetPaused(0);
+    } else {
+        // Without a script the talk was an NPC's: a seller's shop opens.
+        ShowSellPanel();
     }
-    // Without a script the talk was an NPC's: the pack panels open its shop here.
 }
 
 void CGame::OnLButtonUp() { m_bPollMouse = 1; }
