@@ -9,6 +9,7 @@
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "Talk.h"
 #include "Tip.h"
 #include "plat/dc.h"
 #include "plat/surface.h"
@@ -114,6 +115,17 @@ void CGame::RunFrame() {
         if (StartDueFadeIn()) return;
         break;
     }
+    case GS_PLAY:
+        if (!RunPlayFrame()) return;
+        break;
+    case GS_TALK:
+        // The talk screen was drawn into the temp surface when the talk began.
+        CopyTempToBack();
+        if (m_pTalk) {
+            m_pTalk->UpdateHover();
+            m_pTalk->DrawButtons();
+        }
+        break;
     case GS_GAME_MENU:
         CopyTempToBack();
         m_pMenuPanel->UpdateHover();
@@ -221,14 +233,7 @@ void CGame::ShowBossKey() {
 }
 
 bool CGame::ShowGameMenu() {
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
-    plat::Rect view{m_nCameraX, m_nCameraY, m_nCameraX + 640, m_nCameraY + 480};
-    if (temp) {
-        if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) temp->bltFast(0, 0, *ground, view, 0);
-        if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE])
-            temp->bltFast(0, 0, *middle, view, plat::kBltSrcColourKey);
-        if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP]) temp->bltFast(0, 0, *top, view, plat::kBltSrcColourKey);
-    }
+    SnapshotScene();
     m_nState = GS_GAME_MENU;
     return true;
 }

@@ -68,6 +68,10 @@ void CGame::OnLButtonDown() {
         break;
     case GS_MAIN_MENU:
         switch (m_pMainMenuPanel->GetButtonAtCursor()) {
+        case 0:
+            // A new game in the village, at its start cell, facing down.
+            ChangeMap("main.map", -1, -1, 5, 1);
+            break;
         case 2:
             ShowCredits();
             break;
