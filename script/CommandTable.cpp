@@ -108,6 +108,10 @@ const SScriptCommand kCommands[] = {
      [](SScriptCall& c) { c.game.ChangeFactionEnmity(c.s[1], c.n[2], 0); return 0; }},
     {"GetMissionObjCount", "sv", SA_GO_ON, [](SScriptCall& c) { return c.game.GetMissionObjCount(c.s[1]); }},
     {"ShowTutorial", "", SA_GO_ON, [](SScriptCall& c) { c.game.ShowTutorial(); return 0; }},
+    // The roster's rows: a death or cell script may run them inside the world step.
+    {"AddNPC", "snn", SA_GO_ON, [](SScriptCall& c) { c.game.AddNPC(c.s[1], c.n[2], c.n[3]); return 0; }},
+    {"DelNPC", "s", SA_GO_ON, [](SScriptCall& c) { return c.game.DelNPC(c.s[1]); }},
+    {"DelAllNPCInMap", "", SA_GO_ON, [](SScriptCall& c) { c.game.DelAllNPCInMap(); return 0; }},
 };
 
 }  // namespace
