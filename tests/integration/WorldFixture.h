@@ -89,6 +89,8 @@ struct WorldGame : StartedGame {
             for (const std::string& line : lines) text += line + "\r\n";
             entries.emplace_back(name, text);
         }
+        // The demo's package is a link into the build: it goes first, so that it stays as built.
+        demo.remove("script.qpk");
         writeFile(demo.file("script.qpk"), tools::packageBytes(tools::treeFromEntries(entries)));
     }
     // The camera where the play frame puts it: the view centred on the hero.
