@@ -159,6 +159,9 @@ public:
     int Run();
     // One frame of the state machine.
     void RunFrame();
+    // The play frame's own picture and steps (state GS_PLAY), without the tip box and the
+    // presentation; false when it ended the frame (neither is then due).
+    bool RunPlayFrame();
     void StartFade(int mode, int nextState);
     void ShowPicture(const char* picRef, int nextState);
     void ShowBossKey();
@@ -328,8 +331,6 @@ private:
     // destroyed; returns false for Init to pass on.
     bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);
     void Present();
-    // The play frame; false when it ended the frame (neither the tip box nor a presentation).
-    bool RunPlayFrame();
     void DrawMapNameAndCell();
     // The visible part of the three layers at the camera, with the rain, into the temp
     // surface: the frozen scene behind the in-game menu and under the death screen.
