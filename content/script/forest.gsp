@@ -1,0 +1,2 @@
+// The path a few steps into Whisperwood.
+exit

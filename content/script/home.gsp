@@ -1,0 +1,2 @@
+// The hero's doorstep in the village.
+exit

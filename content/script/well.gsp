@@ -1,0 +1,2 @@
+// The cell in front of the village well.
+exit

@@ -1,0 +1,2 @@
+// A wolf of Whisperwood has died out; the mission book counts it by itself.
+exit
