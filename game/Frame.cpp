@@ -9,6 +9,7 @@
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Panel.h"
+#include "PlayerPanel.h"
 #include "Talk.h"
 #include "Tip.h"
 #include "plat/dc.h"
@@ -142,6 +143,19 @@ void CGame::RunFrame() {
         m_pDlgPanel->UpdateHover();
         m_pDlgPanel->Draw();
         break;
+    case GS_INFO_PAGE:
+        CopyTempToBack();
+        m_pDlgPanel->UpdateHover();
+        m_pDlgPanel->Draw();
+        if (m_pPlayerPanel) {
+            m_pPlayerPanel->UpdateHover();
+            m_pPlayerPanel->Draw();
+        }
+        break;
+    case GS_PACKS:
+        CopyTempToBack();
+        DrawPacks();
+        break;
     case GS_DEAD:
     case GS_BOSS_KEY:
     case GS_SPARE_21:
@@ -234,6 +248,8 @@ void CGame::ShowBossKey() {
 
 bool CGame::ShowGameMenu() {
     SnapshotScene();
+    HidePackPanels();
+    if (m_pPlayerPanel) m_pPlayerPanel->CloseSkillPage();
     m_nState = GS_GAME_MENU;
     return true;
 }

@@ -15,6 +15,8 @@
 #include "MVDShow.h"
 #include "Mission.h"
 #include "MenuPanels.h"
+#include "PackPanel.h"
+#include "PlayerPanel.h"
 #include "Panel.h"
 #include "Role.h"
 #include "Script.h"
@@ -135,6 +137,12 @@ CGame::~CGame() {
     m_pMainMenuPanel = nullptr;
     delete m_pDlgPanel;
     m_pDlgPanel = nullptr;
+    delete m_pPackPanel1;
+    m_pPackPanel1 = nullptr;
+    delete m_pPackPanel2;
+    m_pPackPanel2 = nullptr;
+    delete m_pPlayerPanel;
+    m_pPlayerPanel = nullptr;
     delete m_pSavePanel;
     m_pSavePanel = nullptr;
     delete m_pScript;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HeldItem.h"
 #include "Item.h"
 #include "MapFormat.h"
 #include "plat/base.h"
@@ -28,6 +29,9 @@ class CMainMenuPanel;
 class CMenuPanel;
 class CDlgPanel;
 class CSavePanel;
+class CPackPanel;
+class CPlayerPanel;
+class CItemPack;
 class CTutorialPanel;
 class CMissionSystem;
 class CScript;
@@ -35,6 +39,7 @@ class CTalk;
 class CRole;
 class CRoleNPC;
 struct SItemInfo;
+struct SRoleAttr;
 struct SSkillInfo;
 template <class T>
 class TCDataBase;
@@ -167,6 +172,9 @@ public:
     void ShowBossKey();
     bool ShowGameMenu();
     bool ShowCredits();
+    // The result screen when a script ends the game: backdrop, rank title, score and the
+    // player's statistics, saved as a screenshot, then a fade into the ending.
+    void GameOver();
     bool SaveScreenshot();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
@@ -209,6 +217,25 @@ public:
     void ChangeFactionEnmity(const char* faction, int amount, int add);
     // A faction whose enmity is this or more is in a feud with the player.
     static constexpr int kFeudEnmity = 50;
+
+    // Info pages and pack opening (game/Pages.cpp). The attribute, note, honour and mission
+    // pages fill the dialog panel over a snapshot of the scene, hide both pack panels and enter
+    // the info-page state; none opens while a shop is open (ShowMissionPage then gives 0, else
+    // 1). ShowHelp shows game.ini's [help] content, a line per backslash, over the back buffer
+    // as drawn, in the message state; nothing when game.ini cannot be opened. ShowBag shows a
+    // sub-bag of 9, 16 or 25 slots in the first hidden pack panel and enters the packs state:
+    // 1, or 0 when refused (in the info-page state, no bag, another size, both panels shown,
+    // or the bag already shown). ShowSellPanel opens the goods of the NPC talked to last in the
+    // second pack panel when it is a seller (type 4 and above sell item type - 4).
+    void ShowAttributePage();
+    void ShowNotePage();
+    void ShowHonourPage();
+    int ShowMissionPage();
+    void ShowHelp();
+    int ShowBag(CItemPack* bag);
+    void ShowSellPanel();
+    // The seven lines of the attribute page, in the colour markup.
+    static std::vector<std::string> AttributeLines(const SRoleAttr& attr);
 
     // Items on the ground (game/GroundItems.cpp). FindGroundItem gives the oldest item whose
     // box holds the layer point, or the list's end. AddGroundItem appends an item of that id
@@ -321,6 +348,9 @@ public:
     CMenuPanel* m_pMenuPanel = nullptr;
     CMainMenuPanel* m_pMainMenuPanel = nullptr;
     CDlgPanel* m_pDlgPanel = nullptr;
+    CPackPanel* m_pPackPanel1 = nullptr;  // bags; made with each new player, like the two below
+    CPackPanel* m_pPackPanel2 = nullptr;  // the shop, or a second bag
+    CPlayerPanel* m_pPlayerPanel = nullptr;
     CDIMouse* m_pMouse = nullptr;
     int m_bWindowMode = 0;
     int m_nDesktopBpp = 16;
@@ -332,12 +362,23 @@ private:
     bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);
     void Present();
     void DrawMapNameAndCell();
-    // The visible part of the three layers at the camera, with the rain, into the temp
-    // surface: the frozen scene behind the in-game menu and under the death screen.
-    void SnapshotScene();
     void ShowDeathScreen();
     void DrawLoadingNotice(const char* text);
     void CopyTempToBack();
+    // The scene behind an overlay screen (the in-game menu, pages, bags and shops) and under
+    // the death screen: the view of the three map layers at the camera (ground opaque, middle
+    // and top keyed), as the play frame copies them, with the rain, into the temp surface.
+    void SnapshotScene();
+    void HidePackPanels();
+    // The packs state's panels: the player panel, the pack panels that are shown, and the
+    // player panel again last when it holds the cursor's item, so that a panel holding an item
+    // lies on top.
+    void DrawPacks();
+    // The panels of a new player, built anew for it (their descriptions are loaded on entering
+    // the map).
+    void CreatePanels();
+    bool LoadPanels();
+    void OpenInfoPage(const char* title, std::vector<std::string> lines);
     void PlayMusicOnce(const char* path);
     // Ends the frame with the due fade-in of the current state; false when none was due.
     bool StartDueFadeIn();

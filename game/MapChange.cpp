@@ -1,6 +1,6 @@
 // Map changes: storing a change and fading out, then entering the map in the map-loading
-// states (the map, the player, the new game's empty stores, the map's NPCs, no ground items) and
-// fading into play.
+// states (the map, the player with its panels, the new game's empty stores, the map's NPCs, no
+// ground items) and fading into play.
 #include <cstring>
 #include <string>
 
@@ -70,7 +70,11 @@ bool CGame::EnterMap() {
     if (m_bNewGame || !m_pPlayer) {
         if (!CreatePlayer("data\\role.pmg", m_nTargetX, m_nTargetY, m_nTargetDir))
             return FailEnterMap("Initializing role failed!");
-        // The player and pack panels load playerpanel.ini and packpanel.ini here once they exist.
+        if (!LoadPanels()) {
+            plat::messageBox(m_hWnd, "Loading playerpanel.ini or packpanel.ini failed!", "Error", plat::MB_ICONERROR);
+            plat::destroyWindow(m_hWnd);
+            return false;
+        }
         if (m_bNewGame) ResetGameStores();
     } else {
         const plat::Point box = m_pMap->GetCellPos(m_nTargetX, m_nTargetY);
@@ -107,7 +111,7 @@ bool CGame::CreatePlayer(const char* path, int cellX, int cellY, int direction) 
     }
     m_pPlayer = player;
     m_pPlayer->SetDirection(direction);
-    // The player and pack panels are made again for the new player here once they exist.
+    CreatePanels();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "Map.h"
 #include "MenuPanels.h"
+#include "PlayerPanel.h"
 #include "Role.h"
 #include "Script.h"
 #include "plat/file.h"
@@ -24,18 +25,6 @@ constexpr plat::Colour kMapNameColour = plat::rgb(255, 227, 170);
 constexpr std::size_t kMaxMusicName = 45;
 
 }  // namespace
-
-void CGame::SnapshotScene() {
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
-    const plat::Rect view{m_nCameraX, m_nCameraY, m_nCameraX + 640, m_nCameraY + 480};
-    if (temp) {
-        if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) temp->bltFast(0, 0, *ground, view, 0);
-        if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE])
-            temp->bltFast(0, 0, *middle, view, plat::kBltSrcColourKey);
-        if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP]) temp->bltFast(0, 0, *top, view, plat::kBltSrcColourKey);
-    }
-    DrawRain(1);
-}
 
 void CGame::DrawMapNameAndCell() {
     const plat::Point cell = m_pMap->PointToCell(m_pPlayer->m_nX, m_pPlayer->m_nY);
@@ -100,7 +89,11 @@ bool CGame::RunPlayFrame() {
     // 9, 10. Rain and the hover labels.
     DrawRain(0);
     UpdateHover();
-    // 11. The player panel's hover and drawing follow here once the panel is part of play.
+    // 11. The player panel.
+    if (m_pPlayerPanel) {
+        m_pPlayerPanel->UpdateHover();
+        m_pPlayerPanel->Draw();
+    }
 
     // 12, 13. The map's name and the player's cell at the upper right.
     DrawMapNameAndCell();

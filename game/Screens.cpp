@@ -1,6 +1,7 @@
-// Screens the game builds once and then shows through the frame states: the credits screen and
-// the screenshot of the back buffer.
+// Screens the game builds once and then shows through the frame states: the result screen, the
+// credits screen and the screenshot of the back buffer.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,11 +12,117 @@
 #include "Ini.h"
 #include "Log.h"
 #include "Panel.h"
+#include "Role.h"
 #include "plat/dc.h"
 #include "plat/file.h"
 #include "plat/gbk.h"
 #include "plat/jpeg.h"
 #include "plat/surface.h"
+
+namespace {
+
+// Ranks are looked up from the highest number down; a count beyond this would only make the
+// lookup scan the INI file for nothing.
+constexpr int kMaxRanks = 1000;
+
+// The closing paragraph of the result screen: two line breaks, then one line.
+constexpr const char* kResultClosing = "\n\nThank you for playing Kestrune; may its rune stones stay lit.";
+
+int SaturatedScore(const SRoleAttr& a, int kills) {
+    const long long score = static_cast<long long>(a.m_nMoney) + 10LL * kills + 100LL * a.m_nLevel;
+    return static_cast<int>(std::clamp<long long>(score, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+void CGame::GameOver() {
+    if (!m_pPlayer) {
+        m_pLog->Write("GameOver: there is no player yet");
+        return;
+    }
+    SRoleAttr attr;
+    m_pPlayer->GetAttributes(attr);
+    const int score = SaturatedScore(attr, e_killCount);
+
+    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
+    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
+    plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND];
+    if (!back || !temp || !ground) return;
+    temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+
+    CIni ini;
+    if (!ini.Open("game.ini", m_szMainPack)) return;
+    char* endpic = ini.GetString("background", "endpic");
+    std::string picRef = endpic;
+    delete[] endpic;
+    int count = ini.GetInt("result", "count");
+    if (count > kMaxRanks) {
+        m_pLog->Write("game.ini [result] count %d held to %d", count, kMaxRanks);
+        count = kMaxRanks;
+    }
+    std::string title;
+    for (int i = count; i >= 1; --i) {
+        const std::string upper = "upper" + std::to_string(i), lower = "lower" + std::to_string(i);
+        if (ini.GetInt("result", lower.c_str()) <= score && score <= ini.GetInt("result", upper.c_str())) {
+            const std::string key = "name" + std::to_string(i);
+            char* name = ini.GetString("result", key.c_str());
+            title = name;
+            delete[] name;
+            break;
+        }
+    }
+    int package = -1;
+    char picture[256] = {};
+    if (ParsePicRef(picRef.c_str(), package, picture) && package >= 0)
+        m_pGraph->DrawBitmapOnSurface(package, picture, SURFACE_BACK, 0, 0, 0);
+    else if (!picRef.empty() && picRef != "NULL")
+        m_pLog->Write("game.ini endpic %s names no graphics package", picRef.c_str());
+
+    m_pPlayer->GetAttributes(attr);
+    char stats[256];
+    std::snprintf(stats, sizeof stats,
+                  "\nLevel: %d    Attack: %d    Defence: %d\nHit rate: %d    HP: %d    MP: %d    Killed enemy: %d",
+                  attr.m_nLevel, attr.m_nAttack, attr.m_nDefence, attr.m_nHitRate, attr.m_nHPLimit, attr.m_nMPLimit,
+                  e_killCount);
+    std::string block = stats;
+    block += "\n\nYour game result picture has been saved in the \"screenshot\" folder.";
+    block += "\n\nPlease upload it to the official website of Pellmark Team to share with global players.";
+    block += kResultClosing;
+    const int lines = static_cast<int>(std::count(block.begin(), block.end(), '\n'));
+
+    if (plat::DeviceContext* dc = back->getDC()) {
+        plat::FontHandle body = plat::createFont(20, 400, "Segoe UI");
+        dc->selectFont(body.get());
+        const plat::TextMetrics tm = dc->textMetrics();
+        const int h = tm.height + tm.externalLeading;
+        const int top = (480 - h * lines) / 2;
+        dc->setBkMode(plat::TRANSPARENT);
+        dc->drawText(block.c_str(), -1, plat::Rect{0, top, 640, 480}, plat::DT_CENTER | plat::DT_WORDBREAK);
+
+        plat::FontHandle big = plat::createFont(48, 400, "Segoe UI");
+        dc->selectFont(big.get());
+        dc->setTextAlign(plat::TA_CENTER);
+        if (!title.empty()) {
+            dc->setTextColour(plat::rgb(0, 0, 0));
+            dc->textOut(322, top / 2 + 2, title.c_str(), static_cast<int>(title.size()));
+            dc->setTextColour(plat::rgb(255, 0, 0));
+            dc->textOut(320, top / 2, title.c_str(), static_cast<int>(title.size()));
+        }
+
+        dc->selectFont(body.get());
+        const std::string line = "My Score: " + std::to_string(score);
+        dc->setTextColour(plat::rgb(0, 0, 255));
+        dc->textOut(320, top, line.c_str(), static_cast<int>(line.size()));
+        dc->selectFont(nullptr);
+        back->releaseDC(dc);
+    }
+
+    SaveScreenshot();
+    if (m_szEndMusic[0]) m_bMusicStarted = 0;
+    ground->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    back->bltFast(0, 0, *temp, plat::Rect{0, 0, 640, 480}, 0);
+    StartFade(1, GS_ENDING);
+}
 
 bool CGame::ShowCredits() {
     CIni ini;

@@ -17,6 +17,7 @@
 #include "MenuPanels.h"
 #include "Mission.h"
 #include "Panel.h"
+#include "PlayerPanel.h"
 #include "Random.h"
 #include "RoleNPC.h"
 #include "plat/dc.h"
@@ -381,7 +382,7 @@ void CGame::UpdateHover() {
         dc->selectBrush(oldBrush);
         back->releaseDC(dc);
     }
-    // The player panel's hover follows here once the panel is part of the play frame.
+    if (m_pPlayerPanel) m_pPlayerPanel->UpdateHover();
 }
 
 void CGame::RunPlayerTo(int x, int y) {
@@ -393,7 +394,8 @@ void CGame::RunPlayerTo(int x, int y) {
 void CGame::ActAtCursor() {
     if (m_nState != GS_PLAY || !m_pPlayer) return;
     if (Is(*m_pPlayer, "die") || Is(*m_pPlayer, "dieout") || Is(*m_pPlayer, "fight")) return;
-    if (m_pTutorialPanel && m_pTutorialPanel->IsMouseOver()) return;
+    if ((m_pPlayerPanel && m_pPlayerPanel->IsMouseOver()) || (m_pTutorialPanel && m_pTutorialPanel->IsMouseOver()))
+        return;
     const plat::Point q = CursorOnLayers();
     const int n = GetRoleAtPoint(q.x, q.y, 0);
     const auto item = FindGroundItem(q.x, q.y);
@@ -440,7 +442,8 @@ void CGame::ActAtCursor() {
 void CGame::MovePlayerToCursor() {
     if (!m_bWorldClick || m_nState != GS_PLAY || !m_pPlayer) return;
     if (Is(*m_pPlayer, "die") || Is(*m_pPlayer, "dieout")) return;
-    if (m_pTutorialPanel && m_pTutorialPanel->IsMouseOver()) return;
+    if ((m_pPlayerPanel && m_pPlayerPanel->IsMouseOver()) || (m_pTutorialPanel && m_pTutorialPanel->IsMouseOver()))
+        return;
     const plat::Point q = CursorOnLayers();
     if (m_pPlayer->GetStatus() != 3) m_pPlayer->SetStatus(3);
     const int n = GetRoleAtPoint(q.x, q.y, 0);

@@ -27,3 +27,10 @@ vorn_test(map_change_tests SOURCES
   integration/NpcRosterTest.cpp
   LIBS game tools_npc)
 add_dependencies(map_change_tests demo_npcs demo_maps demo_roles demo_role_qpk demo_main_qpk demo_tiles_qpk)
+
+# The result screen of GameOver on the demo data, with a reviewed snapshot.
+vorn_test(result_screen_tests SOURCES
+  integration/ResultScreenTest.cpp
+  LIBS game qpk_writer)
+target_include_directories(result_screen_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/integration)
+add_dependencies(result_screen_tests demo_npcs demo_maps demo_roles demo_role_qpk demo_main_qpk demo_tiles_qpk demo_ui_qpk)

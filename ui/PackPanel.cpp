@@ -9,6 +9,7 @@
 
 #include "DataBase.h"
 #include "Graph.h"
+#include "HeldItem.h"
 #include "ItemInfo.h"
 #include "ItemPack.h"
 #include "Log.h"
@@ -237,19 +238,10 @@ void CPackPanel::Draw() {
 }
 
 void CPackPanel::DrawHeldItem(const plat::Point& cursor) {
-    CGraph* graph = s_pGraph;
     SItemInfo record;
     const SItemInfo* item = Item(m_nHeldItem, record);
-    plat::Surface* middle = graph ? graph->m_pSurface[SURFACE_MIDDLE] : nullptr;
-    if (!item || !middle) return;
-    // The picture goes to the middle layer's corner, the renderer's scratch space, on a keyed
-    // 32x32 square, so that a smaller picture brings nothing of what lay there before.
-    const plat::Rect scratch{0, 0, kCellSize, kCellSize};
-    middle->fill(&scratch, middle->colourKey());
-    const std::string name = Field(item->m_szPicture, sizeof item->m_szPicture);
-    if (!graph->DrawBitmapOnSurface(PACKAGE_ITEMS, name.c_str(), SURFACE_MIDDLE, 0, 0, 0)) return;
-    graph->BltClipped(SURFACE_BACK, 640, 480, SURFACE_MIDDLE, plat::kBltSrcColourKey, cursor.x - kCellSize / 2,
-                      cursor.y - kCellSize / 2, 0, 0, kCellSize, kCellSize);
+    if (!item) return;
+    DrawHeldItemPicture(s_pGraph, Field(item->m_szPicture, sizeof item->m_szPicture).c_str(), cursor);
 }
 
 void CPackPanel::Refuse(const char* tip) {

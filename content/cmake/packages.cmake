@@ -1,5 +1,6 @@
 # The main package is packed from build/pkgsrc/main/: the files of content/main/ (the packaged
-# game.ini, the panel descriptions, scripts.ini) are copied there, and rules of other areas
+# game.ini, the panel descriptions, scripts.ini), written in UTF-8, are converted to GBK there
+# (ASCII text stays byte for byte), and rules of other areas
 # write generated files there too (tiles.ini and maps.ini, converted to GBK), adding their
 # targets to demo_main_files.
 set(MAIN_PKG_DIR ${PKGSRC_DIR}/main)
@@ -9,8 +10,9 @@ foreach(source ${main_sources})
   get_filename_component(name ${source} NAME)
   add_custom_command(
     OUTPUT ${MAIN_PKG_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${MAIN_PKG_DIR}/${name}
-    DEPENDS ${source}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MAIN_PKG_DIR}
+    COMMAND gbkconv ${source} ${MAIN_PKG_DIR}/${name}
+    DEPENDS gbkconv ${source}
     VERBATIM)
   list(APPEND main_copies ${MAIN_PKG_DIR}/${name})
 endforeach()

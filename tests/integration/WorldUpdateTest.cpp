@@ -15,6 +15,7 @@
 #include "ItemPack.h"
 #include "Map.h"
 #include "Mission.h"
+#include "PlayerPanel.h"
 #include "Png.h"
 #include "Random.h"
 #include "Script.h"
@@ -447,6 +448,14 @@ TEST_F(WorldUpdateTest, TheLeftButtonPicksUpAttacksOrRuns) {
     game->MovePlayerToCursor();
     EXPECT_TRUE(Is(*hero, "stand"));
     game->m_nState = GS_PLAY;
+    // Nor on the player panel at the bottom of the screen.
+    ASSERT_NE(game->m_pPlayerPanel, nullptr);
+    w.Cursor({100, 440});
+    ASSERT_TRUE(game->m_pPlayerPanel->IsMouseOver());
+    game->ActAtCursor();
+    game->MovePlayerToCursor();
+    EXPECT_TRUE(Is(*hero, "stand"));
+    w.CursorOnLayers(Offset(0, 150));
 
     // The right button walks to the point, keeping the target; on an NPC's pixel the hero
     // stands; nothing while an item is held.

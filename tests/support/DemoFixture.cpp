@@ -12,6 +12,8 @@ DemoDir::DemoDir() {
     for (const auto& entry : fs::directory_iterator(demo)) {
         const std::string name = entry.path().filename().string();
         if (name == "vorn" || name == "launcher" || name == "GameEngine.log" || name == "exceptionLog.log") continue;
+        // The folders the game writes into: a test makes its own when it wants one.
+        if (name == "screenshot" || name == "saves") continue;
         fs::create_symlink(entry.path(), fs::path(path()) / name);
     }
 }

@@ -130,6 +130,7 @@ struct Needs {
 
 const std::vector<std::string> kButton = {"text", "type", "x", "y"};
 const std::vector<std::string> kLabel = {"lines", "x", "y", "lineChars"};
+const std::vector<std::string> kBox = {"x", "y", "w", "h"};
 const std::vector<std::string> kPackLayout = {"bgpic", "picWidth", "picHeight", "firstBtnX", "firstBtnY", "xDis", "yDis"};
 
 std::vector<Needs> panelNeeds() {
@@ -177,6 +178,22 @@ std::vector<Needs> panelNeeds() {
           {"5x5itemButton", kPackLayout},
           {"exitButton", kButton},
           {"titleLabel", kLabel}}},
+        {"playerpanel.ini",
+         {{"panel", {"bgpic", "x", "y", "w", "h"}},
+          {"HPrect", kBox},
+          {"MPrect", kBox},
+          {"EXrect", kBox},
+          {"skillButton", kButton},
+          {"propertyButton", kButton},
+          {"noteButton", kButton},
+          {"rrButton", kButton},
+          {"missionButton", kButton},
+          {"menuButton", kButton},
+          {"moneyLbl", kLabel},
+          {"levelLbl", kLabel},
+          {"weaponButtons", {"WuX", "WuY", "JiaX", "JiaY", "Shi1X", "Shi1Y", "Shi2X", "Shi2Y"}},
+          {"itemButtons", {"lines", "firstBtnX", "firstBtnY", "xDis", "yDis"}},
+          {"skillImages", {"x", "y", "width", "height"}}}},
     };
 }
 
@@ -388,6 +405,9 @@ TEST(PanelIni, EveryPictureReferenceNamesAPictureOfTheUiPackage) {
         referenced.insert(name);
         EXPECT_TRUE(ui.FindEntry(name.c_str())) << s << " = " << pic;
     }
+    const std::string endPic = uiName(game.str("background", "endpic"));
+    referenced.insert(endPic);
+    EXPECT_TRUE(ui.FindEntry(endPic.c_str())) << "game.ini endpic";
     PackagedIni credits("credit.ini");
     ASSERT_TRUE(credits.ok());
     const std::string creditsPic = uiName(credits.str("credit", "pic"));
@@ -605,6 +625,135 @@ TEST(PanelIni, PackGridsLieOnTheirSocketsClearOfEachOtherAndTheStrip) {
             }
             EXPECT_TRUE(first.l >= second.r || second.l >= first.r || first.t >= second.b || second.t >= first.b);
         }
+}
+
+TEST(PanelIni, ThePlayerStripsPartsLieOnItsSocketsAndItsGapsLetTheMapThrough) {
+    plat::headless::install();
+    PackagedIni ini("playerpanel.ini");
+    ASSERT_TRUE(ini.ok());
+    const layout::Box strip = layout::kStrip;
+    const int px = ini.num("panel", "x"), py = ini.num("panel", "y");
+    EXPECT_EQ(px, strip.x);
+    EXPECT_EQ(py, strip.y);
+    EXPECT_EQ(py, layout::kStripTop);
+    const Bmp bg = loadPicture(uiName(ini.str("panel", "bgpic")));
+    // The panel rectangle of the on-panel test is the picture, at the foot of the screen.
+    EXPECT_EQ(ini.num("panel", "w"), bg.width);
+    EXPECT_EQ(ini.num("panel", "h"), bg.height);
+    ASSERT_EQ(bg.width, strip.w);
+    ASSERT_EQ(bg.height, strip.h);
+    EXPECT_EQ(py + bg.height, 480);
+    const Rect panel = {px, py, px + bg.width, py + bg.height};
+    auto opaque = [&](int x, int y) { return !bg.isKey(x, y); };
+    auto solid = [&](const Rect& r) {  // every pixel of a panel-relative rectangle opaque
+        for (int y = r.t; y < r.b; ++y)
+            for (int x = r.l; x < r.r; ++x)
+                if (!opaque(x, y)) return false;
+        return true;
+    };
+
+    // Buttons 0 to 5: the skill slot frame and the page buttons, where they were painted.
+    const std::pair<const char*, layout::Box> buttons[] = {
+        {"skillButton", layout::kStripSkill},      {"propertyButton", layout::kStripPages[0]},
+        {"noteButton", layout::kStripPages[1]},    {"rrButton", layout::kStripPages[2]},
+        {"missionButton", layout::kStripPages[3]}, {"menuButton", layout::kStripPages[4]}};
+    std::vector<Rect> placed;
+    for (const auto& [section, box] : buttons) {
+        const Placed p = placeButton(ini, section, px, py);
+        EXPECT_EQ(p.type, 1) << section;
+        EXPECT_EQ(p.rect.l, px + box.x) << section;
+        EXPECT_EQ(p.rect.t, py + box.y) << section;
+        EXPECT_EQ(p.rect.r - p.rect.l, box.w) << section;
+        EXPECT_EQ(p.rect.b - p.rect.t, box.h) << section;
+        EXPECT_TRUE(inside(p.rect, panel)) << section;
+        // Drawn over the wood: no transparent pixel of the strip under it.
+        EXPECT_TRUE(solid({box.x, box.y, box.x + box.w, box.y + box.h})) << section;
+        placed.push_back(p.rect);
+    }
+    // The skill slot is a skill icon's size: the icon the game puts on it covers it.
+    EXPECT_EQ(layout::kStripSkill.w, layout::kStripSkillIcon);
+    EXPECT_EQ(layout::kStripSkill.h, layout::kStripSkillIcon);
+
+    // The bars on their troughs.
+    const char* bars[3] = {"HPrect", "MPrect", "EXrect"};
+    for (int i = 0; i < 3; ++i) {
+        const layout::Box& b = layout::kStripBars[i];
+        EXPECT_EQ(ini.num(bars[i], "x"), b.x) << bars[i];
+        EXPECT_EQ(ini.num(bars[i], "y"), b.y) << bars[i];
+        EXPECT_EQ(ini.num(bars[i], "w"), b.w) << bars[i];
+        EXPECT_EQ(ini.num(bars[i], "h"), b.h) << bars[i];
+        EXPECT_TRUE(solid({b.x - 2, b.y - 2, b.x + b.w + 2, b.y + b.h + 2})) << bars[i];
+        placed.push_back({px + b.x, py + b.y, px + b.x + b.w, py + b.y + b.h});
+    }
+
+    // The labels, centred on their plates; a 20-pixel line fits inside.
+    struct Label {
+        const char* section;
+        int x, y, chars;
+        layout::Box plate;
+    } labels[] = {{"moneyLbl", layout::kStripMoneyX, layout::kStripMoneyY, layout::kStripMoneyChars, layout::kStripMoneyPlate},
+                  {"levelLbl", layout::kStripLevelX, layout::kStripLevelY, layout::kStripLevelChars, layout::kStripLevelPlate}};
+    for (const Label& l : labels) {
+        EXPECT_EQ(ini.num(l.section, "x"), l.x) << l.section;
+        EXPECT_EQ(ini.num(l.section, "y"), l.y) << l.section;
+        EXPECT_EQ(ini.num(l.section, "lines"), 1) << l.section;
+        EXPECT_EQ(ini.num(l.section, "lineChars"), l.chars) << l.section;
+        EXPECT_TRUE(l.x > l.plate.x && l.x < l.plate.x + l.plate.w) << l.section;
+        EXPECT_TRUE(l.y >= l.plate.y && l.y + 20 <= l.plate.y + l.plate.h + 1) << l.section;
+        EXPECT_TRUE(solid({l.plate.x, l.plate.y, l.plate.x + l.plate.w, l.plate.y + l.plate.h})) << l.section;
+    }
+
+    // The four equipment cells and the nine quick slots on opaque sockets.
+    const char* keys[4][2] = {{"WuX", "WuY"}, {"JiaX", "JiaY"}, {"Shi1X", "Shi1Y"}, {"Shi2X", "Shi2Y"}};
+    std::vector<Rect> cells;
+    for (int e = 0; e < 4; ++e) {
+        const layout::Box& box = layout::kStripEquipment[e];
+        EXPECT_EQ(ini.num("weaponButtons", keys[e][0]), box.x) << keys[e][0];
+        EXPECT_EQ(ini.num("weaponButtons", keys[e][1]), box.y) << keys[e][1];
+        cells.push_back({box.x, box.y, box.x + 32, box.y + 32});
+    }
+    EXPECT_EQ(ini.num("itemButtons", "lines"), 1);
+    EXPECT_EQ(ini.num("itemButtons", "firstBtnX"), layout::kStripQuickX);
+    EXPECT_EQ(ini.num("itemButtons", "firstBtnY"), layout::kStripQuickY);
+    EXPECT_EQ(ini.num("itemButtons", "xDis"), layout::kStripQuickDis);
+    for (int k = 0; k < 9; ++k) {
+        const int x = layout::kStripQuickX + k * (32 + layout::kStripQuickDis);
+        cells.push_back({x, layout::kStripQuickY, x + 32, layout::kStripQuickY + 32});
+    }
+    for (const Rect& c : cells) {
+        EXPECT_TRUE(solid({c.l - 1, c.t - 1, c.r + 1, c.b + 1})) << c.l << "," << c.t;
+        placed.push_back({px + c.l, py + c.t, px + c.r, py + c.b});
+    }
+    // Nothing that takes clicks or shows a value overlaps another.
+    for (std::size_t a = 0; a < placed.size(); ++a)
+        for (std::size_t b = a + 1; b < placed.size(); ++b) {
+            const Rect &p = placed[a], &q = placed[b];
+            EXPECT_TRUE(p.l >= q.r || q.l >= p.r || p.t >= q.b || q.t >= p.b) << a << " and " << b;
+        }
+
+    // The gaps beside the tab are transparent above the body, the body is whole below it, and
+    // the shoulders and the tab stand up to the picture's top.
+    const layout::Box left = layout::kStripLeftShoulder, tab = layout::kStripTab, right = layout::kStripRightShoulder;
+    for (const int x : {left.x + left.w + 12, (left.x + left.w + tab.x) / 2, tab.x - 12, tab.x + tab.w + 12,
+                        (tab.x + tab.w + right.x) / 2, right.x - 12})
+        for (int y = 0; y < layout::kStripBodyTop - 8; ++y) EXPECT_TRUE(bg.isKey(x, y)) << x << "," << y;
+    EXPECT_TRUE(solid({6, layout::kStripBodyTop + 1, bg.width - 6, bg.height - 6}));
+    for (const int x : {left.x + 20, tab.x + tab.w / 2, right.x + right.w / 2}) EXPECT_TRUE(opaque(x, 3)) << x;
+
+    // The skill page's icons stand in a row above the strip, on the screen, where the map
+    // shows: the first at the skill slot's x.
+    EXPECT_EQ(ini.num("skillImages", "x"), layout::kStripSkillPageX);
+    EXPECT_EQ(ini.num("skillImages", "y"), layout::kStripSkillPageY);
+    EXPECT_EQ(ini.num("skillImages", "width"), layout::kStripSkillIcon);
+    EXPECT_EQ(ini.num("skillImages", "height"), layout::kStripSkillIcon);
+    EXPECT_EQ(layout::kStripSkillPageX, layout::kStripSkill.x);
+    EXPECT_GE(py + layout::kStripSkillPageY, 0);
+    EXPECT_LE(py + layout::kStripSkillPageY + layout::kStripSkillIcon, py);
+
+    // The pages and the packs lie above the strip: the dialog, the in-game menu and the save
+    // panel end above it.
+    EXPECT_LE(layout::kDlgPanel.y + layout::kDlgPanel.h, layout::kStripTop);
+    EXPECT_LE(layout::kMenuPanel.y + layout::kMenuPanel.h, layout::kStripTop);
 }
 
 TEST(FacePictures, PortraitsAreFramedPicturesOfTheTalkBoxSize) {

@@ -92,6 +92,46 @@ inline constexpr Box kPackClose = {184, 13, 24, 24};
 // The player panel's strip lies at the foot of the screen from this y down.
 inline constexpr int kStripTop = 400;
 
+// Player panel: a carved strip of the screen's width at its foot (its parts at panel
+// positions). Its body runs from kStripBodyTop down; above it rise a shoulder on the left (the
+// skill socket, the level, the bars and the money), a tab in the middle (the five page
+// buttons) and a shoulder on the right (the four equipment sockets). The gaps between them are
+// transparent: clicks there reach the map. The quick slots are one row of nine sockets along
+// the body, numbered 1 to 9 below for their keys; the skill page's icons stand in a row above
+// the strip from the skill socket's x, each further row higher.
+inline constexpr Box kStrip = {0, kStripTop, 640, 80};
+inline constexpr int kStripBodyTop = 20;
+inline constexpr Box kStripLeftShoulder = {0, 0, 186, 80};
+inline constexpr Box kStripTab = {228, 0, 244, 24};
+inline constexpr Box kStripRightShoulder = {550, 0, 90, 80};
+inline constexpr Box kStripSkill = {16, 12, 32, 32};
+inline constexpr Box kStripLevelPlate = {10, 50, 44, 24};
+inline constexpr int kStripLevelX = 32, kStripLevelY = 52, kStripLevelChars = 4;
+inline constexpr Box kStripBars[3] = {
+    {62, 12, 112, 10},  // HP
+    {62, 28, 112, 10},  // MP
+    {62, 44, 112, 6},   // experience
+};
+inline constexpr Box kStripMoneyPlate = {60, 54, 116, 22};
+inline constexpr int kStripMoneyX = 128, kStripMoneyY = 55, kStripMoneyChars = 10;
+inline constexpr int kStripPageW = 40, kStripPageH = 20;
+inline constexpr Box kStripPages[5] = {
+    {236, 2, kStripPageW, kStripPageH},  // attributes
+    {282, 2, kStripPageW, kStripPageH},  // notes
+    {328, 2, kStripPageW, kStripPageH},  // honour
+    {374, 2, kStripPageW, kStripPageH},  // missions
+    {420, 2, kStripPageW, kStripPageH},  // game menu
+};
+inline constexpr int kStripQuickX = 196, kStripQuickY = 30, kStripQuickDis = 3;
+inline constexpr Box kStripEquipment[4] = {
+    {564, 6, 32, 32},   // weapon
+    {600, 6, 32, 32},   // armour
+    {564, 42, 32, 32},  // first ornament
+    {600, 42, 32, 32},  // second ornament
+};
+inline constexpr int kStripSkillPageX = 16, kStripSkillPageY = -40;
+inline constexpr int kStripSkillIcon = 32;
+
 // Portraits of the face package, drawn by the talk box at (20, 175): they end above the name
 // at y 260 and left of the speech at x 105.
 inline constexpr int kPortraitW = 80, kPortraitH = 80;

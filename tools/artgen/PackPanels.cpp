@@ -100,43 +100,6 @@ void titlePlaque(cairo_t* cr, const layout::Box& b, std::uint32_t seed) {
     }
 }
 
-// A recessed socket for one 32x32 cell: a bronze rim just outside the cell, a dark hollow lit
-// from the top left, so that the lower right inner edges catch the light.
-void socket(cairo_t* cr, double x, double y) {
-    const double s = layout::kPackCell;
-    cairo_rectangle(cr, x - 1.5, y - 1.5, s + 3, s + 3);
-    cairo_pattern_t* rim = cairo_pattern_create_linear(x, y, x + s, y + s);
-    addStop(rim, 0, rgb(232, 190, 110));
-    addStop(rim, 0.5, rgb(150, 98, 40));
-    addStop(rim, 1, rgb(84, 50, 18));
-    cairo_set_source(cr, rim);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(rim);
-    cairo_pattern_t* hollow = cairo_pattern_create_radial(x + s * 0.45, y + s * 0.45, 2, x + s / 2, y + s / 2, s * 0.75);
-    addStop(hollow, 0, rgb(62, 42, 28));
-    addStop(hollow, 1, rgb(24, 14, 8));
-    cairo_rectangle(cr, x, y, s, s);
-    cairo_set_source(cr, hollow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(hollow);
-    // The shadow of the top and left walls, and the lit lower and right walls.
-    for (int i = 0; i < 3; ++i) {
-        cairo_move_to(cr, x + i + 0.5, y + s);
-        cairo_line_to(cr, x + i + 0.5, y + i + 0.5);
-        cairo_line_to(cr, x + s, y + i + 0.5);
-        setSource(cr, rgb(0, 0, 0, 0.5 - 0.14 * i));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    }
-    cairo_move_to(cr, x + 1, y + s - 0.5);
-    cairo_line_to(cr, x + s - 0.5, y + s - 0.5);
-    cairo_line_to(cr, x + s - 0.5, y + 1);
-    setSource(cr, rgb(200, 150, 100, 0.35));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-}
-
 // A carved recess with a gold rosette in its middle, for the case's side beside a narrow grid.
 void sidePanel(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x, y, w, h, 4);
@@ -232,7 +195,8 @@ Picture packPanel(int grid) {
 
     for (int row = 0; row < g.side; ++row)
         for (int col = 0; col < g.side; ++col)
-            socket(cr, g.firstX + col * (layout::kPackCell + g.dis), g.firstY + row * (layout::kPackCell + g.dis));
+            cellSocket(cr, g.firstX + col * (layout::kPackCell + g.dis), g.firstY + row * (layout::kPackCell + g.dis),
+                       layout::kPackCell);
 
     titlePlaque(cr, layout::kPackTitleBand, seed + 5);
     return canvas.finish(true);

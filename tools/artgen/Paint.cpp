@@ -324,4 +324,38 @@ double centredBaseline(cairo_t* cr, double cy) {
     return cy - (e.y_bearing + e.height / 2);
 }
 
+void cellSocket(cairo_t* cr, double x, double y, double s) {
+    cairo_rectangle(cr, x - 1.5, y - 1.5, s + 3, s + 3);
+    cairo_pattern_t* rim = cairo_pattern_create_linear(x, y, x + s, y + s);
+    addStop(rim, 0, rgb(232, 190, 110));
+    addStop(rim, 0.5, rgb(150, 98, 40));
+    addStop(rim, 1, rgb(84, 50, 18));
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
+    cairo_pattern_t* hollow = cairo_pattern_create_radial(x + s * 0.45, y + s * 0.45, 2, x + s / 2, y + s / 2, s * 0.75);
+    addStop(hollow, 0, rgb(62, 42, 28));
+    addStop(hollow, 1, rgb(24, 14, 8));
+    cairo_rectangle(cr, x, y, s, s);
+    cairo_set_source(cr, hollow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(hollow);
+    // The shadow of the top and left walls, and the lit lower and right walls.
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, x + i + 0.5, y + s);
+        cairo_line_to(cr, x + i + 0.5, y + i + 0.5);
+        cairo_line_to(cr, x + s, y + i + 0.5);
+        setSource(cr, rgb(0, 0, 0, 0.5 - 0.14 * i));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_move_to(cr, x + 1, y + s - 0.5);
+    cairo_line_to(cr, x + s - 0.5, y + s - 0.5);
+    cairo_line_to(cr, x + s - 0.5, y + 1);
+    setSource(cr, rgb(200, 150, 100, 0.35));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 }  // namespace tools::art

@@ -81,6 +81,11 @@ void goldSource(cairo_t* cr, double y0, double y1, double brightness = 1.0);
 // Strokes the current path as gold trim of the given width with a dark edge, and keeps it.
 void goldTrim(cairo_t* cr, double y0, double y1, double width);
 
+// A recessed socket for one item cell of s x s pixels at (x, y): a bronze rim just outside the
+// cell and a dark hollow lit from the top left, so that the lower right inner edges catch the
+// light.
+void cellSocket(cairo_t* cr, double x, double y, double s);
+
 // Fonts from fixed font files (see setFontDirs); sizes are pixel em sizes.
 enum class Face { Display, SerifBold, Serif, SerifItalic, Sans, SansBold };
 // The folders of Linux Libertine (OpenType) and DejaVu (TrueType); false when a face is missing.

@@ -430,3 +430,54 @@ Picture creditsScreen() {
 }
 
 }  // namespace tools::art
+
+namespace tools::art {
+
+// The result screen's backdrop: the stone frame and light parchment of the credits, where the
+// game writes the rank title, the score and the statistics in the middle, and a relit rune
+// stone in gold at each lower corner, for the story's end.
+Picture resultScreen() {
+    const int w = 640, h = 480;
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    stoneFrame(canvas, 14, 83);
+    Texture vellum(w, h, [](int x, int y) { return parchmentLight(x, y, 89); });
+    field(cr, {16, 16, w - 32, h - 32}, vellum, 2.0, 0.45);
+    for (double cx : {70.0, w - 70.0}) {
+        // A warm glow behind the stone, then the stone as a gold outline with three runes.
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, h - 92, 4, cx, h - 92, 52);
+        addStop(glow, 0.0, rgb(255, 214, 120, 0.55));
+        addStop(glow, 1.0, rgb(255, 214, 120, 0.0));
+        cairo_set_source(cr, glow);
+        cairo_arc(cr, cx, h - 92, 52, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+        cairo_move_to(cr, cx - 18, h - 52);
+        cairo_line_to(cr, cx - 14, h - 120);
+        cairo_curve_to(cr, cx - 10, h - 136, cx + 10, h - 136, cx + 14, h - 120);
+        cairo_line_to(cr, cx + 18, h - 52);
+        cairo_close_path(cr);
+        goldSource(cr, h - 136, h - 52, 1.0);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 2.0);
+        const double runes[3][4] = {{-6, -112, 6, -100}, {6, -96, -6, -84}, {-5, -78, 5, -66}};
+        for (const auto& r : runes) {
+            cairo_move_to(cr, cx + r[0], h + r[1]);
+            cairo_line_to(cr, cx + r[2], h + r[3]);
+            cairo_move_to(cr, cx, h + r[1]);
+            cairo_line_to(cr, cx, h + r[3]);
+        }
+        goldSource(cr, h - 112, h - 66, 1.3);
+        cairo_stroke(cr);
+    }
+    for (double y : {54.0, h - 40.0}) {
+        cairo_move_to(cr, 180, y);
+        cairo_line_to(cr, w - 180, y);
+        goldTrim(cr, y - 2, y + 2, 1.5);
+        cairo_new_path(cr);
+    }
+    return canvas.finish(false);
+}
+
+}  // namespace tools::art

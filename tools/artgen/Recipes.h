@@ -34,6 +34,7 @@ Picture titleScreen();
 Picture mainMenuScreen();
 Picture bossKeyScreen();
 Picture creditsScreen();
+Picture resultScreen();
 
 // Portraits (face package).
 Picture heroPortrait();
@@ -51,6 +52,11 @@ std::vector<Recipe> uiRecipes();
 // The pack panels' grids (pack_3x3, pack_4x4, pack_5x5) and their close button, part of the ui set.
 Picture packPanel(int grid);
 std::vector<Recipe> packPanelRecipes();
+// The player panel's strip, its five page buttons and the skill slot's frame, part of the ui set.
+Picture playerStrip();
+Picture pageButton(int page);
+Picture skillSlot();
+std::vector<Recipe> playerPanelRecipes();
 std::vector<Recipe> faceRecipes();
 // The skill package: the skills' icons and effect frames.
 std::vector<Recipe> skillRecipes();

@@ -852,6 +852,7 @@ std::vector<Recipe> uiRecipes() {
     r.push_back({"mainmenu.bmp", mainMenuScreen});
     r.push_back({"bosskey.bmp", bossKeyScreen});
     r.push_back({"credits.bmp", creditsScreen});
+    r.push_back({"endpic.bmp", resultScreen});
     struct Main {
         const char* stem;
         const char* caption;
@@ -901,6 +902,7 @@ std::vector<Recipe> uiRecipes() {
                  }});
     r.push_back({"tut_close.bmp", [] { return closeButton(layout::kTutorialClose.w); }});
     for (Recipe& recipe : packPanelRecipes()) r.push_back(std::move(recipe));
+    for (Recipe& recipe : playerPanelRecipes()) r.push_back(std::move(recipe));
     return r;
 }
 
