@@ -63,6 +63,11 @@ CGame& game() {
         game->m_nState = GS_PLAY;
         game->m_nFadeRequest = 2;
         game->m_bMusicStarted = 1;
+        // A warm-up, so that the first row does not pay for the first sound files read.
+        for (int i = 0; i < 500; ++i) {
+            game->m_pPlayer->m_nHP = INT_MAX / 2;
+            game->RunPlayFrame();
+        }
         return game;
     }();
     return *g;
