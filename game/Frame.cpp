@@ -116,8 +116,11 @@ void CGame::RunFrame() {
         if (StartDueFadeIn()) return;
         break;
     }
+    case GS_PLAY:
+        if (!RunPlayFrame()) return;
+        break;
     case GS_TALK:
-        // The talk screen was rendered into the temp surface when the talk began.
+        // The talk screen was drawn into the temp surface when the talk began.
         CopyTempToBack();
         if (m_pTalk) {
             m_pTalk->UpdateHover();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ struct SRoleNode {
     int m_nIndex = 0;  // role number: 0 the player, n the n-th node of the NPC list
 };
 
+// One rain drop: its screen point, moved with 16-bit wrap-around as it falls.
+struct SRainDrop {
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+};
+
 // Fades that have ended; the start-up pictures use it as the index of the next picture.
 extern int s_nFadeCount;
 
@@ -157,6 +164,9 @@ public:
     int Run();
     // One frame of the state machine.
     void RunFrame();
+    // The play frame's own picture and steps (state GS_PLAY), without the tip box and the
+    // presentation; false when it ended the frame (neither is then due).
+    bool RunPlayFrame();
     void StartFade(int mode, int nextState);
     void ShowPicture(const char* picRef, int nextState);
     void ShowBossKey();
@@ -275,6 +285,36 @@ public:
     // no item has the type.
     int DropRandomItem(int itemType);
 
+    // The world step of a play frame (game/WorldUpdate.cpp). Update moves every NPC, ends the
+    // NPCs that have died out (drop, death script, VIP entry, enmity, moral, kill count), turns
+    // the player's death into the death screen, then DrawRole runs the cell script or the
+    // portal under the player's feet, or draws the ground items near the view and moves the
+    // roles of the draw list against the walk flags and each other. Roles deleted by a script
+    // while the step walks its lists are freed when the step ends; after a script that left
+    // the play state the step goes no further.
+    void Update();
+    void DrawRole();
+    // The role of the draw list whose frame holds the layer point (the player at once when
+    // included, else the lowest NPC; the dying are skipped): its number, -1 for none.
+    int GetRoleAtPoint(int x, int y, int includePlayer);
+    // The portal tip, the ground item's label and the NPC's name and health bar under the
+    // cursor, drawn on the back buffer; the item and the NPC under it highlighted.
+    void UpdateHover();
+    // Left button held in play: picks up the ground item under the cursor, attacks the NPC
+    // under it, or runs there.
+    void ActAtCursor();
+    // Right button held in play: walks toward the cursor; on an NPC the player stands.
+    void MovePlayerToCursor();
+    // The near view of a camera: the part of the layers whose NPCs are moved and drawn as
+    // visible (left and top edges in, right and bottom out).
+    static plat::Rect NearView(int cameraX, int cameraY);
+
+    // Rain (game/Rain.cpp). Rain starts it (the script command Rain) with 50 to 199 drops;
+    // DrawRain moves the drops and draws them as streaks on the back buffer, or on the temp
+    // surface when toTemp is not 0; nothing while it does not rain.
+    void Rain();
+    void DrawRain(int toTemp);
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -322,7 +362,9 @@ public:
     int m_bSellOpen = 0;
     int m_nOpenPage = 0;
     int m_bPollMouse = 1;
-    int e_brain = 0;
+    int e_brain = 0;                              // 1 while it rains
+    int m_nRainCount = 0;
+    std::unique_ptr<SRainDrop[]> m_pRainDrops;    // m_nRainCount drops
     int m_bMusicStarted = 0;
     SMapHeader m_mapHeader{};  // copy of the loaded map's header
     void* m_hInstance = nullptr;
@@ -355,11 +397,13 @@ private:
     // destroyed; returns false for Init to pass on.
     bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);
     void Present();
+    void DrawMapNameAndCell();
+    void ShowDeathScreen();
     void DrawLoadingNotice(const char* text);
     void CopyTempToBack();
-    // The scene behind an overlay screen: the view of the three map layers at the camera
-    // (ground opaque, middle and top keyed), as the play frame copies them, into the temp
-    // surface.
+    // The scene behind an overlay screen (the in-game menu, pages, bags and shops) and under
+    // the death screen: the view of the three map layers at the camera (ground opaque, middle
+    // and top keyed), as the play frame copies them, with the rain, into the temp surface.
     void SnapshotScene();
     void HidePackPanels();
     // The packs state's panels: the player panel, the pack panels that are shown, and the
@@ -392,6 +436,26 @@ private:
     // Drops the role as a target of every role and takes it out of the draw list, before it is
     // deleted.
     void ForgetRole(const CRole* role);
+    // Forgets and deletes an NPC's role; while the world step runs it is kept until the step
+    // ends.
+    void DeleteRole(CRole* role);
+    // The end of the world step: what scripts deleted during it is freed.
+    void FreeRetiredRoles();
+    // Ends an NPC that has died out; false when a death script left the play state.
+    bool EndNpc(SRoleNode* node);
+    // The player runs to the layer point and drops its target.
+    void RunPlayerTo(int x, int y);
+    // True when the middle layer's pixel at the layer point is the colour key; a point
+    // outside the layer reads as the key.
+    bool IsKeyPixel(int x, int y) const;
+    // The layer point under the cursor.
+    plat::Point CursorOnLayers() const;
+
+    // While the world step runs, deleted NPCs wait here (and the nodes DelAllNPCInMap cut off
+    // the NPC list) so that the step's walks over the lists never reach freed memory.
+    bool m_bInWorldStep = false;
+    std::vector<std::unique_ptr<CRole>> m_vecRetiredRoles;
+    std::vector<SRoleNode*> m_vecRetiredNodes;
 };
 
 // Sets the button statics and loads the shared hover sound.

@@ -125,6 +125,7 @@ const SScriptCommand kCommands[] = {
     {"PlayMusic", "s", SA_GO_ON, [](SScriptCall& c) { c.game.PlayMusic(c.s[1]); return 0; }},
     {"PlaySound", "s", SA_GO_ON, [](SScriptCall& c) { return c.game.PlaySound(c.s[1]); }},
     {"ShowTip", "s", SA_GO_ON, [](SScriptCall& c) { c.game.ShowTip(c.s[1]); return 0; }},
+    {"Rain", "", SA_GO_ON, [](SScriptCall& c) { c.game.Rain(); return 0; }},
     {"GameOver", "", SA_GO_ON, [](SScriptCall& c) { c.game.GameOver(); return 0; }},
     {"AddFactionEnmity", "sn", SA_GO_ON,
      [](SScriptCall& c) { c.game.ChangeFactionEnmity(c.s[1], c.n[2], 1); return 0; }},
