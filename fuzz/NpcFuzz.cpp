@@ -4,7 +4,8 @@
 // placements of records 1 to the count (at most 24) and one past the end, on cells in and off
 // the grid, which must fail and leave the NPCs numbered in order; every NPC's talk, names,
 // scripts, drop and steps outside the view; AddNPC of every name and of one no record can hold;
-// then deletions and attacks by name, which must leave no role pointing at a deleted NPC.
+// world steps in which some of them have died out or are dying; then deletions and attacks by
+// name, which must leave no role pointing at a deleted NPC.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "RoleNPC.h"
 #include "Sound.h"
 #include "plat/headless.h"
+#include "plat/window.h"
 
 namespace {
 
@@ -222,6 +224,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No record holds a name longer than its field.
     if (game.AddNPC(std::string(25, 'n').c_str(), 0, 0)) std::abort();
     if (checkList(true) != nodes) std::abort();
+
+    // World steps on them, with the camera on the player: every third NPC has died out and
+    // ends in the first step (its drop, death script, enmity and moral from the record; no
+    // script can run here, and each failure's box is answered), every fifth is dying.
+    game.m_nState = GS_PLAY;
+    for (int n = 1; n <= nodes; ++n) {
+        CRoleNPC* npc = game.GetNpc(n);
+        if (n % 3 == 0) std::strcpy(npc->m_szState, "dieout");
+        else if (n % 5 == 0) npc->m_nHP = 0;
+    }
+    for (int step = 0; step < 3; ++step) {
+        const plat::Point camera = game.m_pPlayer->GetViewOrigin();
+        game.m_nCameraX = camera.x;
+        game.m_nCameraY = camera.y;
+        game.Update();
+        game.UpdateHover();
+        for (int n = 3; n <= nodes; n += 3)
+            if (game.GetNpc(n)) std::abort();  // ended, its node kept
+        if (checkList(false) != nodes) std::abort();
+    }
+    for (SRoleNode* node = game.m_pDrawList->m_pNext; node; node = node->m_pNext)
+        if (node->m_pRole && node->m_pRole != game.m_pPlayer && game.GetNpc(node->m_nIndex) != node->m_pRole) std::abort();
+    for (plat::Message m; plat::peekMessage(m);) plat::getMessage(m);
+    g_host->boxes.clear();
+    game.m_nState = GS_LOGO;
 
     // The player aims at the first NPC, every NPC at the player or at the first; then
     // deletions by name and attacks by name.

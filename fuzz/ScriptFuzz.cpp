@@ -1,8 +1,10 @@
 // Script text of any bytes, loaded, paired and run with every command of the table on one
-// game started headless on the demo data. Each pause is cleared as the talk click clears it
-// (an answer into the question's variable first), so every script runs to its end: whatever
-// the text, nothing is read or written outside the interpreter's stores, and a script never
-// runs back or forever.
+// game started headless on the demo data, in the village of a new game, so that the commands
+// reach the player, the NPCs and the ground items. Each pause is cleared as the talk click
+// clears it (an answer into the question's variable first), so every script runs to its end:
+// whatever the text, nothing is read or written outside the interpreter's stores, and a
+// script never runs back or forever. Between runs the player, the NPCs and the ground items
+// start again as the village gave them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,10 +15,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game.h"
+#include "ItemPack.h"
 #include "Mission.h"
 #include "QpkFormat.h"
+#include "Role.h"
 #include "Script.h"
 #include "Sound.h"
 #include "plat/headless.h"
@@ -31,9 +36,13 @@ CGame* setUp() {
     if (!::mkdtemp(folder)) std::abort();
     for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name == "vorn" || name == "launcher" || name == "script.qpk" || name.ends_with(".log")) continue;
+        if (name == "vorn" || name == "launcher" || name == "script.qpk" || name == "screenshot" ||
+            name.ends_with(".log"))
+            continue;
         fs::create_symlink(entry.path(), fs::path(folder) / name);
     }
+    // GameOver saves its screenshot: into a folder of our own, not the build's.
+    fs::create_directory(fs::path(folder) / "screenshot");
     if (::chdir(folder) != 0) std::abort();
     auto& host = plat::headless::install();
     host.display.syntheticFont = true;
@@ -41,7 +50,26 @@ CGame* setUp() {
     auto* game = new CGame();
     if (!game->Init(nullptr, 1)) std::abort();
     plat::sendMessage(game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(game), 0);
+    game->ChangeMap("main.map", -1, -1, 5, 1);
+    for (int frame = 0; game->m_nState != GS_PLAY; ++frame) {
+        if (frame > 40) std::abort();
+        game->RunFrame();
+    }
     return game;
+}
+
+// The roles of the NPC list in order: a script that added or deleted NPCs changes them.
+std::vector<CRole*> npcRoles(CGame* game) {
+    std::vector<CRole*> roles;
+    for (SRoleNode* node = game->m_pNpcList->m_pNext; node; node = node->m_pNext) roles.push_back(node->m_pRole);
+    return roles;
+}
+
+// The player as the new game made it: its numbers, an empty bag, standing.
+void resetPlayer(CGame* game, const SRoleAttr& start) {
+    CRole* player = game->m_pPlayer;
+    player->SetAttributes(start, new CUserItemPack(9), nullptr);
+    game->PlayerStand();
 }
 
 // A package of one raw entry "f.gsp": the script's own bytes, as a package may store them.
@@ -70,6 +98,11 @@ void writeFile(const char* name, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CGame* game = setUp();
+    static const SRoleAttr start = [] {
+        SRoleAttr attr;
+        game->m_pPlayer->GetAttributes(attr);
+        return attr;
+    }();
     static int runs = 0;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -86,6 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game->ContinueScript();
     }
 
+    // The village as the new game gave it.
+    resetPlayer(game, start);
+    static std::vector<CRole*> village = npcRoles(game);
+    if (npcRoles(game) != village) {
+        if (!game->InitNpcs()) std::abort();
+        village = npcRoles(game);
+    }
+    game->ClearGroundItems();
     // The stores grow with every run: they start again, and so does the log now and then.
     game->m_vecNotes.clear();
     game->m_vecHonour.clear();

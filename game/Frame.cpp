@@ -10,6 +10,7 @@
 #include "MenuPanels.h"
 #include "Panel.h"
 #include "PlayerPanel.h"
+#include "Talk.h"
 #include "Tip.h"
 #include "plat/dc.h"
 #include "plat/surface.h"
@@ -115,6 +116,17 @@ void CGame::RunFrame() {
         if (StartDueFadeIn()) return;
         break;
     }
+    case GS_PLAY:
+        if (!RunPlayFrame()) return;
+        break;
+    case GS_TALK:
+        // The talk screen was drawn into the temp surface when the talk began.
+        CopyTempToBack();
+        if (m_pTalk) {
+            m_pTalk->UpdateHover();
+            m_pTalk->DrawButtons();
+        }
+        break;
     case GS_GAME_MENU:
         CopyTempToBack();
         m_pMenuPanel->UpdateHover();

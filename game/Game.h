@@ -99,6 +99,12 @@ struct SRoleNode {
     int m_nIndex = 0;  // role number: 0 the player, n the n-th node of the NPC list
 };
 
+// One rain drop: its screen point, moved with 16-bit wrap-around as it falls.
+struct SRainDrop {
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+};
+
 // Fades that have ended; the start-up pictures use it as the index of the next picture.
 extern int s_nFadeCount;
 
@@ -160,6 +166,9 @@ public:
     int Run();
     // One frame of the state machine.
     void RunFrame();
+    // The play frame's own picture and steps (state GS_PLAY), without the tip box and the
+    // presentation; false when it ended the frame (neither is then due).
+    bool RunPlayFrame();
     void StartFade(int mode, int nextState);
     void ShowPicture(const char* picRef, int nextState);
     // The boss-key picture on a surface of its own, so that the state it returns to still
@@ -186,6 +195,10 @@ public:
     void OnLButtonDown();
     void OnLButtonUp();
     void OnRButtonDown();
+    // A press in the talk state: closes the talk box (a question only on Yes or No); the
+    // answer goes into the question's variable and the held script goes on, or, without a
+    // script, the shop of the NPC talked to opens when it is a seller.
+    void OnTalkClick();
 
     // Shows a notice in the tip box (also the script command "ShowTip").
     void ShowTip(const char* text);
@@ -216,6 +229,38 @@ public:
     // Raises (add) or lowers a faction's enmity; crossing the feud threshold in the command's
     // direction gives a tip and a note. The world update calls it too.
     void ChangeFactionEnmity(const char* faction, int amount, int add);
+    // ShowNPCTalk: the talk of the first living NPC of that name in a new talk box; 1 when a
+    // box opened, 0 for no such NPC or one that never talks.
+    int ShowNPCTalk(const char* name);
+    // The player's attributes, each raised (add non-zero) or lowered by the amount through the
+    // role's own rules; lowering the HP is damage through the defence.
+    void ChangeHP(int amount, int add);
+    void ChangeMP(int amount, int add);
+    void ChangeHPLimit(int amount, int add);
+    void ChangeMPLimit(int amount, int add);
+    void ChangeExp(int amount, int add);
+    void ChangeAttack(int amount, int add);
+    void ChangeDefence(int amount, int add);
+    void ChangeHitRate(int amount, int add);
+    void ChangeMoral(int amount, int add);
+    void ChangeMoney(int amount, int add);
+    int GetMoral();
+    int GetMoney();
+    // Whether the player learned, or knew and forgot, the skill of that name.
+    int AddSkill(const char* name);
+    int RemoveSkill(const char* name);
+    // Gives the player `count` of the item of that name, one by one, each counted for the
+    // missions; with the bag full one falls at the player's feet with a tip and the rest is
+    // not given. 0 when no item has the name.
+    int AddPlayerItem(const char* name, int count);
+    // Takes `count` of the item from the player's bag, each reported lost to the missions; 0
+    // when no item has the name or the bag ran out (what was taken stays taken).
+    int RemovePlayerItem(const char* name, int count);
+    // The first item id whose record bears exactly that name; 0 for none.
+    int FindItemByName(const char* name) const;
+    // Whether the name can become a map file of map\: a plain file name of at most
+    // kMaxMapName bytes.
+    static bool IsMapName(const char* name);
     // A faction whose enmity is this or more is in a feud with the player.
     static constexpr int kFeudEnmity = 50;
 
@@ -273,6 +318,36 @@ public:
     void ApplySaveData(const SSaveData& save);
     static constexpr const char* kSaveUnreadable = "This saved game cannot be read.";
 
+    // The world step of a play frame (game/WorldUpdate.cpp). Update moves every NPC, ends the
+    // NPCs that have died out (drop, death script, VIP entry, enmity, moral, kill count), turns
+    // the player's death into the death screen, then DrawRole runs the cell script or the
+    // portal under the player's feet, or draws the ground items near the view and moves the
+    // roles of the draw list against the walk flags and each other. Roles deleted by a script
+    // while the step walks its lists are freed when the step ends; after a script that left
+    // the play state the step goes no further.
+    void Update();
+    void DrawRole();
+    // The role of the draw list whose frame holds the layer point (the player at once when
+    // included, else the lowest NPC; the dying are skipped): its number, -1 for none.
+    int GetRoleAtPoint(int x, int y, int includePlayer);
+    // The portal tip, the ground item's label and the NPC's name and health bar under the
+    // cursor, drawn on the back buffer; the item and the NPC under it highlighted.
+    void UpdateHover();
+    // Left button held in play: picks up the ground item under the cursor, attacks the NPC
+    // under it, or runs there.
+    void ActAtCursor();
+    // Right button held in play: walks toward the cursor; on an NPC the player stands.
+    void MovePlayerToCursor();
+    // The near view of a camera: the part of the layers whose NPCs are moved and drawn as
+    // visible (left and top edges in, right and bottom out).
+    static plat::Rect NearView(int cameraX, int cameraY);
+
+    // Rain (game/Rain.cpp). Rain starts it (the script command Rain) with 50 to 199 drops;
+    // DrawRain moves the drops and draws them as streaks on the back buffer, or on the temp
+    // surface when toTemp is not 0; nothing while it does not rain.
+    void Rain();
+    void DrawRain(int toTemp);
+
     static plat::LResult WndProc(plat::WindowHandle hWnd, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam);
 
@@ -320,7 +395,9 @@ public:
     int m_bSellOpen = 0;
     int m_nOpenPage = 0;
     int m_bPollMouse = 1;
-    int e_brain = 0;
+    int e_brain = 0;                              // 1 while it rains
+    int m_nRainCount = 0;
+    std::unique_ptr<SRainDrop[]> m_pRainDrops;    // m_nRainCount drops
     int m_bMusicStarted = 0;
     SMapHeader m_mapHeader{};  // copy of the loaded map's header
     void* m_hInstance = nullptr;
@@ -379,11 +456,13 @@ private:
     // destroyed; returns false for Init to pass on.
     bool FailStartUp(plat::WindowHandle owner, const char* text, bool releaseSurfaces);
     void Present();
+    void DrawMapNameAndCell();
+    void ShowDeathScreen();
     void DrawLoadingNotice(const char* text);
     void CopyTempToBack();
-    // The scene behind an overlay screen: the view of the three map layers at the camera
-    // (ground opaque, middle and top keyed), as the play frame copies them, into the temp
-    // surface.
+    // The scene behind an overlay screen (the in-game menu, pages, bags and shops) and under
+    // the death screen: the view of the three map layers at the camera (ground opaque, middle
+    // and top keyed), as the play frame copies them, with the rain, into the temp surface.
     void SnapshotScene();
     void HidePackPanels();
     // The packs state's panels: the player panel, the pack panels that are shown, and the
@@ -396,6 +475,9 @@ private:
     bool LoadPanels();
     void OpenInfoPage(const char* title, std::vector<std::string> lines);
     void PlayMusicOnce(const char* path);
+    // The player-side script operations need a player: before the first map there is none,
+    // and the operation writes a log line and does nothing.
+    bool HasPlayer(const char* operation);
     // Ends the frame with the due fade-in of the current state; false when none was due.
     bool StartDueFadeIn();
     // A map, role or NPC file failed while entering a map: the box (no icon), the main window
@@ -413,6 +495,26 @@ private:
     // Drops the role as a target of every role and takes it out of the draw list, before it is
     // deleted.
     void ForgetRole(const CRole* role);
+    // Forgets and deletes an NPC's role; while the world step runs it is kept until the step
+    // ends.
+    void DeleteRole(CRole* role);
+    // The end of the world step: what scripts deleted during it is freed.
+    void FreeRetiredRoles();
+    // Ends an NPC that has died out; false when a death script left the play state.
+    bool EndNpc(SRoleNode* node);
+    // The player runs to the layer point and drops its target.
+    void RunPlayerTo(int x, int y);
+    // True when the middle layer's pixel at the layer point is the colour key; a point
+    // outside the layer reads as the key.
+    bool IsKeyPixel(int x, int y) const;
+    // The layer point under the cursor.
+    plat::Point CursorOnLayers() const;
+
+    // While the world step runs, deleted NPCs wait here (and the nodes DelAllNPCInMap cut off
+    // the NPC list) so that the step's walks over the lists never reach freed memory.
+    bool m_bInWorldStep = false;
+    std::vector<std::unique_ptr<CRole>> m_vecRetiredRoles;
+    std::vector<SRoleNode*> m_vecRetiredNodes;
 };
 
 // Sets the button statics and loads the shared hover sound.

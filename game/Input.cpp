@@ -15,6 +15,9 @@
 #include "PlayerPanel.h"
 #include "Random.h"
 #include "Role.h"
+#include "RoleNPC.h"
+#include "Script.h"
+#include "Talk.h"
 #include "plat/surface.h"
 #include "plat/window.h"
 
@@ -235,6 +238,9 @@ void CGame::OnLButtonDown() {
         m_pGraph->ClearBitmapCache(0);
         m_pGraph->ClearBitmapCache(1);
         break;
+    case GS_TALK:
+        OnTalkClick();
+        break;
     case GS_GAME_MENU:
         switch (m_pMenuPanel->GetButtonAtCursor()) {
         case 0:
@@ -264,6 +270,10 @@ void CGame::OnLButtonDown() {
         break;
     case GS_MAIN_MENU:
         switch (m_pMainMenuPanel->GetButtonAtCursor()) {
+        case 0:
+            // A new game: the start script, run quietly; without one the village as a new game.
+            if (!RunScript("main.gsp", 1)) ChangeMap("main.map", -1, -1, 5, 1);
+            break;
         case 1:
             ShowSavePanel(1, GS_MAIN_MENU);
             break;
@@ -322,6 +332,23 @@ void CGame::OnLButtonDown() {
         break;
     default:
         break;
+    }
+}
+
+void CGame::OnTalkClick() {
+    m_bPollMouse = 0;
+    // A talk state without its box closes as plain talk would.
+    const int r = m_pTalk ? m_pTalk->OnClick() : 2;
+    if (r == 3) return;  // a question answered by neither button
+    m_nState = GS_PLAY;
+    delete m_pTalk;
+    m_pTalk = nullptr;
+    if (m_pScript) {
+        if (r == 0 || r == 1) m_pScript->SetVar(m_strAskVar, r);
+        m_pScript->SetPaused(0);
+    } else {
+        // Without a script the talk was an NPC's: a seller's shop opens.
+        ShowSellPanel();
     }
 }
 
@@ -406,6 +433,29 @@ void CGame::OnRButtonDown() {
         return;
     }
     if (r == 0 || IsDying(*m_pPlayer)) return;
+    const plat::Point q = CursorOnLayers();
     // A right press beside the panel stops an attack.
     if (m_pPlayer->GetStatus() != 3) m_pPlayer->SetStatus(3);
+    const int n = GetRoleAtPoint(q.x, q.y, 0);
+    if (n <= 0 || m_nState != GS_PLAY) return;
+    // The transparent part of the NPC's picture: nobody was pressed.
+    if (IsKeyPixel(q.x, q.y)) return;
+    CRoleNPC* npc = GetNpc(n);
+    if (!npc) return;
+    m_nTalkNpc = n;
+    char script[17] = {};
+    if (npc->GetClickScript(script)) {
+        RunScript(script, 0);
+        return;
+    }
+    m_nState = GS_TALK;
+    delete m_pTalk;
+    m_pTalk = new CTalk();
+    if (npc->ShowTalk(m_nCameraX, m_nCameraY, m_pTalk) == 0) {
+        // An NPC that never talks opens its shop at once.
+        m_nState = GS_PLAY;
+        delete m_pTalk;
+        m_pTalk = nullptr;
+        ShowSellPanel();
+    }
 }

@@ -24,6 +24,11 @@ int CGame::ChangeMap(const char* mapFile, int cellX, int cellY, int direction, i
     return 1;
 }
 
+bool CGame::IsMapName(const char* name) {
+    const std::string_view n = name ? name : "";
+    return n.size() <= kMaxMapName && plat::isPlainFileName(n);
+}
+
 bool CGame::FailEnterMap(const char* text) {
     plat::messageBox(m_hWnd, text, "Error", plat::MB_OK);
     plat::destroyWindow(m_hWnd);
@@ -49,7 +54,7 @@ bool CGame::EnterMap() {
 
     // The name comes from scripts, saves and maps.ini: a file of map\ itself, or none.
     const std::string& name = m_strTargetMap;
-    const bool plain = name.size() <= kMaxMapName && plat::isPlainFileName(name);
+    const bool plain = IsMapName(name.c_str());
     if (!plain) m_pLog->Write("map %s not entered: a map is a file of map\\ named in at most 95 bytes.", name.c_str());
     if (!plain || !LoadMap(("map\\" + name).c_str())) return FailEnterMap("Initializing map failed!");
 

@@ -46,29 +46,63 @@ void CGame::ForgetRole(const CRole* role) {
     if (m_pDrawList)
         for (SRoleNode* prev = m_pDrawList; prev->m_pNext;) {
             SRoleNode* node = prev->m_pNext;
-            if (node->m_pRole == role) {
+            if (node->m_pRole != role) {
+                prev = node;
+            } else if (m_bInWorldStep) {
+                // The step may be walking the draw list: the node stays, without its role.
+                node->m_pRole = nullptr;
+                prev = node;
+            } else {
                 prev->m_pNext = node->m_pNext;
                 delete node;
-            } else {
-                prev = node;
             }
         }
 }
 
+void CGame::DeleteRole(CRole* role) {
+    if (!role) return;
+    ForgetRole(role);
+    if (m_bInWorldStep)
+        m_vecRetiredRoles.emplace_back(role);
+    else
+        delete role;
+}
+
+void CGame::FreeRetiredRoles() {
+    m_vecRetiredRoles.clear();
+    for (SRoleNode* node : m_vecRetiredNodes)
+        while (node) {
+            SRoleNode* next = node->m_pNext;
+            delete node;
+            node = next;
+        }
+    m_vecRetiredNodes.clear();
+}
+
 void CGame::DelAllNPCInMap() {
     if (!m_pNpcList) return;
+    m_nHoverNpc = -1;
+    if (m_bInWorldStep) {
+        // The step may be walking the NPC list: its nodes are cut off whole, their roles
+        // taken, and freed with them when the step ends.
+        for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) {
+            CRole* role = node->m_pRole;
+            node->m_pRole = nullptr;
+            DeleteRole(role);
+        }
+        if (m_pNpcList->m_pNext) m_vecRetiredNodes.push_back(m_pNpcList->m_pNext);
+        m_pNpcList->m_pNext = nullptr;
+        return;
+    }
     for (SRoleNode* node = m_pNpcList->m_pNext; node;) {
         SRoleNode* next = node->m_pNext;
-        if (node->m_pRole) {
-            ForgetRole(node->m_pRole);
-            delete node->m_pRole;
-            node->m_pRole = nullptr;
-        }
+        CRole* role = node->m_pRole;
+        node->m_pRole = nullptr;
+        DeleteRole(role);
         delete node;
         node = next;
         m_pNpcList->m_pNext = next;
     }
-    m_nHoverNpc = -1;
 }
 
 int CGame::DelNPC(const char* name) {
@@ -76,9 +110,9 @@ int CGame::DelNPC(const char* name) {
     for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) {
         if (!node->m_pRole || std::strcmp(node->m_pRole->m_szName, name) != 0) continue;
         if (node->m_nIndex == m_nHoverNpc) m_nHoverNpc = -1;
-        ForgetRole(node->m_pRole);
-        delete node->m_pRole;
+        CRole* role = node->m_pRole;
         node->m_pRole = nullptr;
+        DeleteRole(role);
     }
     return 1;
 }

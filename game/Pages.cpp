@@ -78,6 +78,8 @@ void CGame::SnapshotScene() {
     if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) temp->bltFast(0, 0, *ground, view, 0);
     if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE]) temp->bltFast(0, 0, *middle, view, plat::kBltSrcColourKey);
     if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP]) temp->bltFast(0, 0, *top, view, plat::kBltSrcColourKey);
+    // The drops move on as they are drawn: a frame that also takes a snapshot moves them twice.
+    DrawRain(1);
 }
 
 void CGame::DrawPacks() {

@@ -1,16 +1,23 @@
 // The game's side of the scripts: running and continuing a script, and the operations that
-// the script commands call (talk and questions, sounds and music, the tutorial, missions, and
-// the stores of named values: girl love, VIP information, notes, honour lines, factions and
-// their enmity).
+// the script commands call (talk and questions, NPC talk, sounds and music, the tutorial, the
+// player's attributes, skills and items, missions, and the stores of named values: girl love,
+// VIP information, notes, honour lines, factions and their enmity).
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "DataBase.h"
 #include "Game.h"
 #include "Graph.h"
+#include "ItemInfo.h"
+#include "ItemPack.h"
 #include "Log.h"
 #include "MVDShow.h"
 #include "MenuPanels.h"
 #include "Mission.h"
+#include "PlayerPanel.h"
+#include "Role.h"
+#include "RoleNPC.h"
 #include "Script.h"
 #include "Sound.h"
 #include "Talk.h"
@@ -134,9 +141,129 @@ void CGame::ShowTutorial() {
     if (!m_pTutorialPanel->LoadIni("tutorialpanel.ini", m_szMainPack)) m_pLog->Write("Load tutorialpanel.ini failed...");
 }
 
+int CGame::ShowNPCTalk(const char* name) {
+    auto* npc = static_cast<CRoleNPC*>(FindNPC(name));
+    if (!npc) return 0;
+    delete m_pTalk;
+    m_pTalk = new CTalk();
+    if (npc->ShowTalk(m_nCameraX, m_nCameraY, m_pTalk)) {
+        m_nState = GS_TALK;
+        return 1;
+    }
+    delete m_pTalk;
+    m_pTalk = nullptr;
+    return 0;
+}
+
+bool CGame::HasPlayer(const char* operation) {
+    if (m_pPlayer) return true;
+    m_pLog->Write("%s does nothing: there is no player before the first map.", operation);
+    return false;
+}
+
+void CGame::ChangeHP(int amount, int add) {
+    if (HasPlayer("ChangeHP")) m_pPlayer->SetNowHealth(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeMP(int amount, int add) {
+    if (HasPlayer("ChangeMP")) m_pPlayer->ChangeMP(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeHPLimit(int amount, int add) {
+    if (HasPlayer("ChangeHPLimit")) m_pPlayer->ChangeHPLimit(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeMPLimit(int amount, int add) {
+    if (HasPlayer("ChangeMPLimit")) m_pPlayer->ChangeMPLimit(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeExp(int amount, int add) {
+    if (HasPlayer("ChangeExp")) m_pPlayer->ChangeExp(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeAttack(int amount, int add) {
+    if (HasPlayer("ChangeAttack")) m_pPlayer->ChangeAttack(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeDefence(int amount, int add) {
+    if (HasPlayer("ChangeDefence")) m_pPlayer->ChangeDefence(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeHitRate(int amount, int add) {
+    if (HasPlayer("ChangeHitRate")) m_pPlayer->ChangeHitRate(add ? '+' : '-', amount);
+}
+
+void CGame::ChangeMoral(int amount, int add) {
+    // The role's moral change takes the amount first.
+    if (HasPlayer("ChangeMoral")) m_pPlayer->ChangeMoral(amount, add ? '+' : '-');
+}
+
+void CGame::ChangeMoney(int amount, int add) {
+    if (HasPlayer("ChangeMoney")) m_pPlayer->ChangeMoney(add ? '+' : '-', amount);
+}
+
+int CGame::GetMoral() { return HasPlayer("GetMoral") ? m_pPlayer->m_nMoral : 0; }
+
+int CGame::GetMoney() { return HasPlayer("GetMoney") ? m_pPlayer->m_nMoney : 0; }
+
+int CGame::AddSkill(const char* name) { return HasPlayer("AddSkill") ? m_pPlayer->LearnSkill(name) : 0; }
+
+int CGame::RemoveSkill(const char* name) {
+    if (!HasPlayer("RemoveSkill") || !m_pPlayer->RemoveSkill(name)) return 0;
+    // The skill button shows the skill that is current now, which is not skill 1 when the
+    // player had chosen another and kept it.
+    if (m_pPlayerPanel) {
+        SRoleAttr attr;
+        m_pPlayer->GetAttributes(attr);
+        m_pPlayerPanel->SetSkillIcon(attr.m_nSkill);
+    }
+    return 1;
+}
+
+int CGame::FindItemByName(const char* name) const {
+    if (!name) return 0;
+    for (int id = 1; id <= m_pItemDB->GetMaxID(); ++id)
+        if (std::strcmp(m_pItemDB->Get(id).m_szName, name) == 0) return id;
+    return 0;
+}
+
+int CGame::AddPlayerItem(const char* name, int count) {
+    const int id = FindItemByName(name);
+    if (id == 0 || !HasPlayer("AddPlayerItem")) return 0;
+    for (int i = 0; i < count; ++i) {
+        if (m_pPlayer->GetItemPack()->Add(id)) {
+            m_pMissionSystem->OnCount(name, 1);
+            continue;
+        }
+        // The bag is full: this one falls at the player's feet, the rest is not given.
+        AddGroundItem(id, m_pPlayer->m_nX, m_pPlayer->m_nY);
+        ShowTip(("My bag is full, " + std::string(name) + " fell down onto the ground.").c_str());
+        break;
+    }
+    return 1;
+}
+
+int CGame::RemovePlayerItem(const char* name, int count) {
+    const int id = FindItemByName(name);
+    if (id == 0 || !HasPlayer("RemovePlayerItem")) return 0;
+    for (int i = 0; i < count; ++i) {
+        if (!m_pPlayer->GetItemPack()->Remove(id)) return 0;
+        m_pMissionSystem->OnItemLost(name);
+    }
+    return 1;
+}
+
 void CGame::AddMission(std::string name, std::string text, int kind, std::string target, int need, int autoFinish,
                        int finishCode) {
-    m_pMissionSystem->AddMission(name, text, kind, target, need, autoFinish, finishCode);
+    // A name the book already holds adds nothing, so nothing may be counted for it either: the
+    // bag's items would count a second time toward every mission of that target.
+    if (!m_pMissionSystem->AddMission(name, text, kind, target, need, autoFinish, finishCode)) return;
+    if (kind != MK_GET_ITEMS) return;
+    const int id = FindItemByName(target.c_str());
+    if (id == 0 || !HasPlayer("AddMission's count of the bag")) return;
+    // What the player carries already counts toward the new mission at once.
+    const int held = m_pPlayer->GetItemPack()->Count(id);
+    for (int i = 0; i < held; ++i) m_pMissionSystem->OnCount(target, 0);
 }
 
 int CGame::CheckMission(std::string name) { return m_pMissionSystem->CheckMission(name); }

@@ -4,6 +4,7 @@
 // calls the body.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "Script.h"
@@ -20,15 +21,17 @@ struct SScriptCall {
 // What the script does once the body has run.
 enum EScriptAfter {
     SA_GO_ON = 0,
-    SA_PAUSE,  // waits until the game clears the pause
-    SA_STOP,   // finished
+    SA_PAUSE,     // waits until the game clears the pause
+    SA_STOP,      // finished
+    SA_PAUSE_IF,  // waits as SA_PAUSE when the body gave non-zero, else goes on
 };
 
 struct SScriptCommand {
     const char* szName;
     // One letter per argument, in order: 's' a string, 'n' an integer, 'v' a result variable
     // (it must exist and not hold -1; the body's result is stored into it), 'w' a variable the
-    // game stores into later (as 'v', looked up without a message; nothing is stored now).
+    // game stores into later (as 'v', looked up without a message; nothing is stored now), 'd'
+    // an integer handed on as it reads, -1 included (the direction of a map change).
     const char* szArgs;
     int nAfter;  // EScriptAfter
     int (*pfnBody)(SScriptCall& call);
@@ -36,3 +39,5 @@ struct SScriptCommand {
 
 // The row of the command named exactly so (whole, case-sensitive); null when none.
 const SScriptCommand* FindScriptCommand(std::string_view name);
+// Every row of the table, in its order.
+std::span<const SScriptCommand> ScriptCommands();

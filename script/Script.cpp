@@ -395,9 +395,9 @@ bool CScript::ExecuteLine() {
     int result = 0;
     for (int i = 1; i < kArgSlots && command->szArgs[i - 1]; ++i) {
         const char kind = command->szArgs[i - 1];
-        if (kind == 'n') {
+        if (kind == 'n' || kind == 'd') {
             call.n[i] = GetIntArg(i);
-            bad |= call.n[i] == -1;
+            bad |= kind == 'n' && call.n[i] == -1;
         } else {
             GetStringArg(i, strings[i]);
             call.s[i] = strings[i];
@@ -418,6 +418,9 @@ bool CScript::ExecuteLine() {
     switch (command->nAfter) {
     case SA_PAUSE:
         m_bPaused = 1;
+        return false;
+    case SA_PAUSE_IF:
+        if (result != 0) m_bPaused = 1;
         return false;
     case SA_STOP:
         m_bFinished = 1;

@@ -8,8 +8,17 @@ vorn_test(script_tests SOURCES
   unit/ScriptPackTest.cpp
   LIBS game qpk_writer tools_scriptpack)
 
+# The demo's story scripts as packed, against the demo's NPCs, items, skills, maps, sounds,
+# music and portraits.
+vorn_test(demo_script_tests SOURCES
+  unit/DemoScriptsTest.cpp
+  LIBS game)
+add_dependencies(demo_script_tests demo_script_qpk demo_npcs demo_maps demo_databases demo_main_qpk demo_face_qpk demo_sound)
+
 # The script commands on the started game, headless, on the demo data (build/demo, made by the
-# default build) with script packages of the tests' own.
+# default build) with script packages of the tests' own: the commands' effects on a new game at
+# the old watchtower, the talk click and the pauses.
 vorn_test(script_integration_tests SOURCES
   integration/ScriptCommandsTest.cpp
+  integration/ScriptEffectsTest.cpp
   LIBS game qpk_writer)

@@ -128,6 +128,9 @@ public:
     void FightStep();
     // One die frame; after the last one the corpse goes onto the ground layer: "dieout".
     void DieStep();
+    // Ends dying at once: the last die frame onto the ground layer as the corpse, "dieout".
+    // For a role dying where nothing draws its die frames (an NPC outside the view).
+    void FinishDying();
     // '+' heals up to the HP limit; '-' damages through the defence and may kill (the death
     // goes to the mission book). A dead role takes no damage; amounts below 0 count as 0.
     void SetNowHealth(char sign, int amount);

@@ -322,13 +322,21 @@ void CRole::DieStep() {
     DrawFrame(m_nStep);
     m_nStep = addSat(m_nStep, 1);
     if (m_nStep < steps) return;
+    FinishDying();
+}
+
+void CRole::FinishDying() {
     // The last frame stays in the map picture as the corpse.
-    m_nStep = steps - 1;
+    const int steps = StepsOf("die");
     m_bHighlight = 0;
-    const int frame = FrameIndex(FindAnimation("die"), m_nDirection, m_nStep);
-    if (frame >= 0) {
-        const SPmgFrame& f = m_vecFrames[static_cast<std::size_t>(frame)];
-        BlitFrame(SURFACE_GROUND, f.m_szBitmap, m_nX - f.m_nWidth / 2, m_nY - f.m_nHeight / 2, f.m_nWidth, f.m_nHeight);
+    if (steps > 0) {
+        m_nStep = steps - 1;
+        const int frame = FrameIndex(FindAnimation("die"), m_nDirection, m_nStep);
+        if (frame >= 0) {
+            const SPmgFrame& f = m_vecFrames[static_cast<std::size_t>(frame)];
+            BlitFrame(SURFACE_GROUND, f.m_szBitmap, m_nX - f.m_nWidth / 2, m_nY - f.m_nHeight / 2, f.m_nWidth,
+                      f.m_nHeight);
+        }
     }
     SetStateName("dieout");
 }

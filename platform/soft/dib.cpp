@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "plat/timing.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
@@ -36,6 +40,29 @@ unsigned expand(std::uint32_t value, std::uint32_t mask) {
     }
     return out >> (filled - 8);
 }
+
+#if defined(__x86_64__)
+// The game's pictures are drawn every frame (roles, panels, items): four pixels of a 24-bit row
+// to 5-6-5 at a time where the processor has SSSE3 and SSE4.1, each pixel's three bytes
+// gathered into a 32-bit lane and its fields cut out there, exactly as the one-pixel loop does.
+// A step reads 16 bytes for its 12, so it stops 6 pixels before the end of the row; the rest
+// is the caller's. Returns the pixels done.
+__attribute__((target("ssse3,sse4.1"))) int rowRgb24To565(std::uint16_t* __restrict d, const unsigned char* __restrict s,
+                                                          int n) {
+    const __m128i gather = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i blue = _mm_set1_epi32(0x001F), green = _mm_set1_epi32(0x07E0), red = _mm_set1_epi32(0xF800);
+    int i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i lanes = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i)), gather);
+        const __m128i px = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(lanes, 3), blue),
+                                                     _mm_and_si128(_mm_srli_epi32(lanes, 5), green)),
+                                        _mm_and_si128(_mm_srli_epi32(lanes, 8), red));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi32(px, px));
+    }
+    return i;
+}
+const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+#endif
 
 }  // namespace
 
@@ -172,7 +199,11 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
                 }
             } else {
                 // The pictures of the game: each pixel packed straight into 5-6-5.
-                for (int i = x0; i < x1; ++i) {
+                int i = x0;
+#if defined(__x86_64__)
+                if (kHasSse41) i += rowRgb24To565(dst + x + x0, src + 3 * x0, x1 - x0);
+#endif
+                for (; i < x1; ++i) {
                     const unsigned char* p = src + 3 * i;
                     dst[x + i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
                 }

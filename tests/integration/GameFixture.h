@@ -1,6 +1,7 @@
 // The game started headless on the demo data (build/demo, linked into a fresh folder), for
-// the tests of map changes and the NPC roster: frames run one by one, map changes carried out
-// through the frame states, the NPC list read back.
+// the tests of map changes, the NPC roster and the scripts: frames run one by one, map changes
+// carried out through the frame states, clicks through the window procedure, the NPC list read
+// back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "Sound.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
+#include "plat/window.h"
 
 namespace testsupport {
 
@@ -31,7 +33,10 @@ struct StartedGame {
         s_nFadeCount = 0;
         CSound::s_bEnabled = false;  // as at program start
         game = std::make_unique<CGame>();
-        return game->Init(nullptr, 1);
+        if (!game->Init(nullptr, 1)) return false;
+        // The window procedure routes input to the game from here on.
+        plat::sendMessage(game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(game.get()), 0);
+        return true;
     }
     ~StartedGame() {
         game.reset();
@@ -50,6 +55,18 @@ struct StartedGame {
     bool Enter(const char* map, int x, int y, int direction, int newGame) {
         game->ChangeMap(map, x, y, direction, newGame);
         return RunTo(GS_PLAY) > 0;
+    }
+
+    // The cursor at a point of the client area (the 640x480 view).
+    void PointAt(plat::Point client) const {
+        const plat::Rect r = plat::clientRectOnScreen(game->m_hWnd);
+        host->cursor = plat::Point{r.left + client.x, r.top + client.y};
+    }
+    // A left click at a point of the view, pressed and released through the window procedure.
+    void ClickAt(plat::Point client) const {
+        PointAt(client);
+        plat::sendMessage(game->m_hWnd, plat::WM_LBUTTONDOWN, 1, 0);
+        plat::sendMessage(game->m_hWnd, plat::WM_LBUTTONUP, 0, 0);
     }
 
     // The NPC list as (role number, name), nodes without a role as (number, "").

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,14 @@
 #include "Graph.h"
 #include "ItemPack.h"
 #include "MenuPanels.h"
+#include "Map.h"
 #include "Mission.h"
 #include "PackPanel.h"
 #include "PlayerPanel.h"
 #include "Role.h"
+#include "RoleNPC.h"
+#include "Script.h"
+#include "Talk.h"
 #include "Tip.h"
 #include "plat/headless_audio.h"
 #include "plat/window.h"
@@ -836,3 +841,96 @@ TEST(InputTest, AutoRepeatedKeysActAgain) {
 }
 
 }  // namespace
+
+// The right press on the roles of the map: an NPC with a click script runs it, one without
+// talks and its talk's click opens its shop, a wolf (which never talks and sells nothing) does
+// neither, and a press on the transparent corner of an NPC's frame reaches nobody.
+TEST(InputTest, ARightPressOnAnNpcRunsItsScriptOrTalksAndTheTalkClosesIntoTheShop) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& g = *v.g;
+    // Three NPCs brought beside the hero, drawn by a play frame.
+    const plat::Point hero = g.m_pMap->PointToCell(g.m_pPlayer->m_nX, g.m_pPlayer->m_nY);
+    ASSERT_TRUE(g.AddNPC("Tobin", hero.x + 2, hero.y - 4));
+    ASSERT_TRUE(g.AddNPC("Elder Maren", hero.x - 2, hero.y - 4));
+    ASSERT_TRUE(g.AddNPC("Wolf", hero.x, hero.y - 8));
+    int tobin = 0, elder = 0, wolf = 0;
+    for (const auto& [number, name] : v.Npcs()) {
+        if (name == "Tobin") tobin = number;
+        if (name == "Elder Maren") elder = number;
+        if (name == "Wolf") wolf = number;
+    }
+    // Frames until the fade-in is over and the layers hold the new NPCs.
+    for (int n = 0; n < 100 && !(g.m_nState == GS_PLAY && g.m_nFadeRequest == 2); ++n) g.RunFrame();
+    g.RunFrame();
+    ASSERT_EQ(g.m_nState, GS_PLAY);
+
+    // A point of the view on the NPC's own pixels, and one inside its frame on the key colour.
+    const plat::Surface& middle = *g.m_pGraph->m_pSurface[SURFACE_MIDDLE];
+    auto keyed = [&](int x, int y) { return middle.rowPointer(y)[x] == 0xF81F; };
+    auto onNpc = [&](int number, bool transparent) -> std::optional<plat::Point> {
+        const plat::Rect r = g.GetNpc(number)->GetRect();
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const plat::Point view{x - g.m_nCameraX, y - g.m_nCameraY};
+                if (view.x < 0 || view.x >= 640 || view.y < 40 || view.y >= 380) continue;
+                if (g.GetRoleAtPoint(x, y, 0) == number && keyed(x, y) == transparent) return view;
+            }
+        return std::nullopt;
+    };
+
+    // Tobin's corner: nothing but the attack called off.
+    const auto tobinCorner = onNpc(tobin, true);
+    ASSERT_TRUE(tobinCorner);
+    g.m_pPlayer->SetStatus(11);
+    v.RightPress(*tobinCorner);
+    EXPECT_EQ(g.m_nState, GS_PLAY);
+    EXPECT_EQ(g.m_pTalk, nullptr);
+    EXPECT_EQ(g.m_pPlayer->GetStatus(), 3);
+
+    // Tobin himself: his talk, then the click closes it into his shop.
+    const auto tobinBody = onNpc(tobin, false);
+    ASSERT_TRUE(tobinBody);
+    v.RightPress(*tobinBody);
+    EXPECT_EQ(g.m_nState, GS_TALK);
+    EXPECT_EQ(g.m_nTalkNpc, tobin);
+    EXPECT_NE(g.m_pTalk, nullptr);
+    EXPECT_EQ(g.m_pScript, nullptr);
+    v.Press(kWorld);
+    EXPECT_EQ(g.m_nState, GS_PACKS);
+    EXPECT_EQ(g.m_pTalk, nullptr);
+    EXPECT_EQ(g.m_bSellOpen, 1);
+    EXPECT_FALSE(g.m_pPackPanel2->IsHidden());
+    v.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(g.m_nState, GS_PLAY);
+
+    // The wolf: no talk, no shop.
+    const auto wolfBody = onNpc(wolf, false);
+    ASSERT_TRUE(wolfBody);
+    v.RightPress(*wolfBody);
+    EXPECT_EQ(g.m_nState, GS_PLAY);
+    EXPECT_EQ(g.m_nTalkNpc, wolf);
+    EXPECT_EQ(g.m_pTalk, nullptr);
+    EXPECT_EQ(g.m_bSellOpen, 0);
+
+    // The elder: her script asks for the wolf hunt, held for the answer.
+    const auto elderBody = onNpc(elder, false);
+    ASSERT_TRUE(elderBody);
+    v.RightPress(*elderBody);
+    EXPECT_EQ(g.m_nTalkNpc, elder);
+    EXPECT_EQ(g.m_nState, GS_TALK);
+    ASSERT_NE(g.m_pScript, nullptr);
+    EXPECT_FALSE(g.m_pScript->IsFinished());
+
+    // Away from every role, or in another state, the press reaches no NPC.
+    g.m_nState = GS_PLAY;
+    delete g.m_pTalk;
+    g.m_pTalk = nullptr;
+    g.m_nTalkNpc = 0;
+    v.RightPress({5, 45});
+    EXPECT_EQ(g.m_nTalkNpc, 0);
+    kInfoPage(v);
+    v.RightPress(*tobinBody);
+    EXPECT_EQ(g.m_nTalkNpc, 0);
+    EXPECT_EQ(g.m_nState, GS_INFO_PAGE);
+}

@@ -84,6 +84,38 @@ TEST(DibTest, DrawsEveryDepthInBothRowOrders) {
     }
 }
 
+// Rows of every length up to 40 pixels, of bytes that take every value, drawn at offsets that
+// cut them at either edge: each pixel packed to 5-6-5 as its own three bytes say, the pixels
+// around the picture untouched.
+TEST(DibTest, LongTwentyFourBitRowsPackEveryPixel) {
+    plat::headless::install();
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<char>(seed >> 16);
+    };
+    for (int width = 1; width <= 40; ++width)
+        for (int x : {-5, 0, 3, 48 - width}) {
+            std::vector<std::string> rows(2);
+            for (std::string& row : rows)
+                for (int i = 0; i < 3 * width; ++i) row += next();
+            const std::string bmp = makeBmp(width, -2, 24, rows);
+            Surface s(48, 2, PixelFormat::rgb565());
+            s.fill(nullptr, 0x1234);
+            ASSERT_EQ(draw(s, x, 0, bmp), 2);
+            for (int y = 0; y < 2; ++y)
+                for (int tx = 0; tx < 48; ++tx) {
+                    const int i = tx - x;
+                    std::uint16_t want = 0x1234;
+                    if (i >= 0 && i < width) {
+                        const auto* p = reinterpret_cast<const unsigned char*>(rows[static_cast<std::size_t>(y)].data()) + 3 * i;
+                        want = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+                    }
+                    ASSERT_EQ(s.rowPointer(y)[tx], want) << "width " << width << " at " << x << ", pixel " << tx << "," << y;
+                }
+        }
+}
+
 TEST(DibTest, ConvertsToTheSurfaceFormatAndClips) {
     plat::headless::install();
     std::string bmp = makeBmp(3, 1, 24, {bytes({255, 0, 255, 0, 0, 255, 10, 20, 30})});

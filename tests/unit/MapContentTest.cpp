@@ -112,8 +112,8 @@ TEST(MapContentTest, TheThreeMapsHeadersStartCellsPortalsAndObjects) {
         const char* name;  // UTF-8
         const char* music;
         std::set<int> links, scripts;
-    } maps[] = {{"main.map", 40, "Kestrune Village", "field.wav", {2}, {1, 3}},
-                {"whisperwood.map", 49, "Whisperwood 低语林", "forest.wav", {1, 3}, {2}},
+    } maps[] = {{"main.map", 40, "Kestrune Village", "field.wav", {2}, {1, 2, 3}},
+                {"whisperwood.map", 49, "Whisperwood 低语林", "forest.wav", {1, 3}, {}},
                 {"watchtower.map", 32, "The Old Watchtower 古塔", "forest.wav", {2}, {}}};
     fs::copy_file(demo("main.qpk"), dir.file("main.qpk"));
     for (const auto& m : maps) {

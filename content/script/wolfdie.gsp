@@ -1,0 +1,17 @@
+// A wolf's death: the third wolf to fall in Whisperwood calls two more of the pack.
+SetInt(here,0)
+CmpMapName("Whisperwood 低语林",here)
+if(here)
+    SetInt(fallen,0)
+    GetVIPInfo(wolvesFallen,fallen)
+    SetVIPInfo(wolvesFallen,fallen+1)
+    if(fallen==2)
+        AddNPC(Wolf,30,20)
+        AddNPC(Wolf,31,22)
+        SetNPCAttack(Wolf)
+        ShowTip("A howl answers from the east: the pack is coming!")
+    endif
+else
+    ShowTip("The wolf falls.")
+endif
+end
