@@ -904,6 +904,15 @@ TEST(InputTest, ARightPressOnAnNpcRunsItsScriptOrTalksAndTheTalkClosesIntoTheSho
     v.Key(plat::VK_ESCAPE);
     ASSERT_EQ(g.m_nState, GS_PLAY);
 
+    // A seller who never talks opens the shop at once.
+    g.GetNpc(tobin)->m_nTalkMode = 3;
+    v.RightPress(*tobinBody);
+    EXPECT_EQ(g.m_nState, GS_PACKS);
+    EXPECT_EQ(g.m_pTalk, nullptr);
+    EXPECT_EQ(g.m_bSellOpen, 1);
+    v.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(g.m_nState, GS_PLAY);
+
     // The wolf: no talk, no shop.
     const auto wolfBody = onNpc(wolf, false);
     ASSERT_TRUE(wolfBody);
