@@ -4,6 +4,7 @@
 // commands, NPC talk, map changes, the talk click answering a question, and GameOver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -332,3 +333,53 @@ TEST(ScriptEffectsBeforeTheFirstMap, PlayerCommandsLogAndDoNothing) {
 }
 
 }  // namespace
+
+// A play frame in which the script runs neither moves nor draws the world: the screen keeps the
+// last picture (here the talk's) with only the tip box over it; the frame after it draws the
+// map again.
+TEST_F(ScriptEffectsTest, AFrameInWhichTheScriptRunsKeepsTheLastPictureUnderTheTip) {
+    // The map's fade-in over first.
+    for (int n = 0; n < 40 && !(game->m_nState == GS_PLAY && game->m_nFadeRequest == 2); ++n) game->RunFrame();
+    ASSERT_EQ(game->m_nFadeRequest, 2);
+    g.host->keepFrames = true;
+    ASSERT_EQ(Run({"Say(Hero,\"Look at the tower.\",hero.bmp)", "ShowTip(\"The talk is over.\")", "end"}), 1);
+    ASSERT_EQ(game->m_nState, GS_TALK);
+    game->RunFrame();
+    ASSERT_FALSE(g.host->frames.empty());
+    const std::vector<std::uint16_t> talk = g.host->frames.back().pixels;
+    const CRole* magpie = game->GetNpc(1);
+    const int magpieX = magpie->m_nX, magpieY = magpie->m_nY, cameraX = game->m_nCameraX;
+
+    g.ClickAt({320, 100});
+    ASSERT_EQ(game->m_nState, GS_PLAY);
+    const std::size_t presented = g.host->frames.size();
+    game->RunFrame();
+    ASSERT_EQ(g.host->frames.size(), presented + 1);
+    EXPECT_EQ(game->m_pScript, nullptr);  // ran to its end in this frame
+    EXPECT_EQ(game->m_pGraph->m_pTip->m_nTimer, 69);
+    EXPECT_EQ(magpie->m_nX, magpieX);
+    EXPECT_EQ(magpie->m_nY, magpieY);
+    EXPECT_EQ(game->m_nCameraX, cameraX);
+
+    // Every changed pixel lies in one box in the upper middle: the tip's.
+    const std::vector<std::uint16_t>& withTip = g.host->frames.back().pixels;
+    ASSERT_EQ(withTip.size(), talk.size());
+    int left = 640, right = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (withTip[static_cast<std::size_t>(y * 640 + x)] != talk[static_cast<std::size_t>(y * 640 + x)]) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "the tip was not drawn";
+    EXPECT_LT(bottom, 240);
+    EXPECT_GT(left, 0);
+    EXPECT_LT(right, 639);
+
+    // The next frame draws the map: the talk's strip is gone.
+    game->RunFrame();
+    const std::vector<std::uint16_t>& map = g.host->frames.back().pixels;
+    int changed = 0;
+    for (std::size_t i = 0; i < map.size(); ++i) changed += map[i] != withTip[i];
+    EXPECT_GT(changed, 640 * 100);
+}
