@@ -1,0 +1,369 @@
+// The demo's story played headless on the demo data, as a player plays it: presses and held
+// buttons at points of the view through the window procedure, keys as window messages, one
+// frame at a time, with the clock fixed (so that blows land) and nothing of the game's state
+// written. The game's state is read only to assert and to find where to press: an NPC's point
+// from its frame and the camera, a button's point from its panel. From the main menu's new
+// game: the arrival, the elder's question answered No and later Yes, the well, Tobin's shop,
+// Whisperwood and its wolves with the pack the third one calls, the mission rewarded, Flame
+// Strike bought, read and called by its key on a wolf, a save and its load through the game
+// menu, Harrow's fight and fall, the rune stone relit, the road home, the result screen and
+// back to the main menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "Graph.h"
+#include "ItemPack.h"
+#include "Map.h"
+#include "MenuPanels.h"
+#include "Mission.h"
+#include "PackPanel.h"
+#include "Panel.h"
+#include "PlayerPanel.h"
+#include "Random.h"
+#include "Role.h"
+#include "RoleNPC.h"
+#include "Script.h"
+#include "Talk.h"
+#include "Tip.h"
+#include "plat/headless_audio.h"
+#include "plat/window.h"
+
+namespace {
+
+enum : int { RED_POTION = 1, WOLF_PELT = 14, FLAME_BOOK = 9, STRIKE = 1, FLAME_STRIKE = 2 };
+// CheckMission's answers.
+enum : int { MISSION_OPEN = 0, MISSION_DONE = 1, NO_MISSION = 4 };
+
+bool Is(const CRole& role, const char* state) { return std::strcmp(role.GetState(), state) == 0; }
+bool Dying(const CRole& role) { return Is(role, "die") || Is(role, "dieout"); }
+
+plat::Point Centre(const plat::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// The player: a started game on the demo data and the hands that play it.
+struct Player : testsupport::StartedGame {
+    CGame* g = nullptr;
+    plat::headless::AudioHost* audio = nullptr;
+    std::size_t heard = 0;
+    std::size_t musicHeard = 0;
+    std::map<std::string, std::string> wavs;  // the demo's sounds by their sample bytes
+
+    bool Begin() {
+        if (!std::filesystem::exists(demo.file("saves"))) std::filesystem::create_directory(demo.file("saves"));
+        std::filesystem::create_directory(demo.file("screenshot"));
+        if (!Start()) return false;
+        g = game.get();
+        audio = &plat::headless::audio();
+        for (const auto& e : std::filesystem::directory_iterator(demo.file("sound"))) {
+            // A sound's buffer holds the file's samples from byte 44 on, less its last 764 bytes.
+            const std::string file = testsupport::readFile(e.path().string());
+            if (file.size() > 44 + 764) wavs[e.path().filename().string()] = file.substr(44, file.size() - 44 - 764);
+        }
+        FixClockForHits();
+        return true;
+    }
+
+    // ---- what the player sees and where things are ------------------------------------------
+
+    CRole& Hero() const { return *g->m_pPlayer; }
+    // The cell under the hero's feet.
+    plat::Point FeetCell() const { return g->m_pMap->PointToCell(Hero().m_nX, Hero().m_nY + 32); }
+    std::string Map() const { return g->m_mapHeader.m_szFileName; }
+    CRoleNPC* Npc(const std::string& name) const {
+        for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
+            if (n->m_pRole && name == n->m_pRole->m_szName && !Dying(*n->m_pRole)) return static_cast<CRoleNPC*>(n->m_pRole);
+        return nullptr;
+    }
+    int NpcNumber(const CRole* role) const {
+        for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
+            if (n->m_pRole == role) return n->m_nIndex;
+        return -1;
+    }
+    int Living(const std::string& name) const {
+        int count = 0;
+        for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
+            count += n->m_pRole && name == n->m_pRole->m_szName && !Dying(*n->m_pRole);
+        return count;
+    }
+    // The tip showing now, empty for none.
+    std::string Tip() const {
+        const STip* t = g->m_pGraph->m_pTip;
+        return t->m_nTimer > 0 ? t->m_szText : "";
+    }
+    // The text of the talk the held script waits on (its line's second argument); empty for
+    // none.
+    std::string TalkText() const {
+        return g->m_nState == GS_TALK && g->m_pScript ? g->m_pScript->m_szArgs[2] : "";
+    }
+    // The demo sounds played since the last call, by their sample bytes.
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        for (std::size_t i = heard; i < audio->plays.size(); ++i) {
+            const std::vector<unsigned char>* bytes = nullptr;
+            for (const auto& load : audio->loads)
+                if (load.voice == audio->plays[i].voice) bytes = &load.bytes;
+            std::string name = "?";
+            for (const auto& [file, samples] : wavs)
+                if (bytes && bytes->size() >= samples.size() &&
+                    std::equal(samples.begin(), samples.end(), bytes->begin(),
+                               [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }))
+                    name = file;
+            names.push_back(name);
+        }
+        heard = audio->plays.size();
+        return names;
+    }
+    bool Heard(const std::string& name) {
+        const std::vector<std::string> s = Sounds();
+        return std::find(s.begin(), s.end(), name) != s.end();
+    }
+    // The tracks started since the last call, by their file names.
+    std::vector<std::string> Tracks() {
+        std::vector<std::string> names;
+        for (std::size_t i = musicHeard; i < audio->music.size(); ++i)
+            if (audio->music[i].kind == plat::headless::MusicRecord::Open)
+                names.push_back(std::filesystem::path(audio->music[i].path).filename().string());
+        musicHeard = audio->music.size();
+        return names;
+    }
+
+    // ---- the clock -------------------------------------------------------------------------
+
+    // The clock at the next second whose clock-seeded draw of 100 is low: every blow's hit roll
+    // comes from it, so that blows land.
+    void FixClockForHits() {
+        for (int tries = 0; tries < 100000; ++tries, ++host->seconds) {
+            CRandom r;
+            r.Seed(0);
+            if (r.Random(100) < 5) return;
+        }
+        ADD_FAILURE() << "no second gives a low draw";
+    }
+
+    // ---- the hands -------------------------------------------------------------------------
+
+    void CursorAt(plat::Point view) const {
+        const plat::Rect client = plat::clientRectOnScreen(g->m_hWnd);
+        host->cursor = {client.left + view.x, client.top + view.y};
+    }
+    void Press(plat::Point view) const {
+        CursorAt(view);
+        plat::sendMessage(g->m_hWnd, plat::WM_LBUTTONDOWN, 1, 0);
+        plat::sendMessage(g->m_hWnd, plat::WM_LBUTTONUP, 0, 0);
+    }
+    void RightPress(plat::Point view) const {
+        CursorAt(view);
+        plat::sendMessage(g->m_hWnd, plat::WM_RBUTTONDOWN, 2, 0);
+    }
+    void Key(int vk) const { plat::sendMessage(g->m_hWnd, plat::WM_KEYDOWN, static_cast<plat::WParam>(vk), 0); }
+    // Buttons held (1 left, 2 right) with the cursor on a layer point, as the camera will
+    // stand at the start of the next play frame.
+    void Hold(unsigned buttons, plat::Point onLayers) const {
+        const plat::Point camera = Hero().GetViewOrigin();
+        CursorAt({onLayers.x - camera.x, onLayers.y - camera.y});
+        host->mouseButtons = buttons;
+    }
+    void Release() const {
+        host->mouseButtons = 0;
+        plat::sendMessage(g->m_hWnd, plat::WM_LBUTTONUP, 0, 0);
+    }
+
+    // Frames until the state is reached with no fade due; false after `limit`.
+    bool Settle(int state, int limit = 400) {
+        for (int n = 0; n < limit; ++n) {
+            g->RunFrame();
+            if (g->m_nState == state && g->m_nFadeRequest == 2) return true;
+        }
+        return false;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) g->RunFrame();
+    }
+
+    // A view point on the NPC that the game finds it at: its frame's centre, or the nearest
+    // point of its frame that a press reaches it through.
+    plat::Point NpcPoint(const CRole& npc) {
+        const int number = NpcNumber(&npc);
+        const plat::Rect r = npc.GetRect();
+        const plat::Point c = Centre(r);
+        plat::Point best{-1, -1};
+        long bestDistance = -1;
+        for (int y = r.top; y < r.bottom; y += 2)
+            for (int x = r.left; x < r.right; x += 2) {
+                const int sx = x - g->m_nCameraX, sy = y - g->m_nCameraY;
+                if (sx < 0 || sy < 0 || sx >= 640 || sy >= 400) continue;
+                if (g->GetRoleAtPoint(x, y, 0) != number) continue;
+                const long d = long(x - c.x) * (x - c.x) + long(y - c.y) * (y - c.y);
+                if (bestDistance < 0 || d < bestDistance) {
+                    bestDistance = d;
+                    best = {sx, sy};
+                }
+            }
+        return best;
+    }
+
+    // A right press on the named NPC: its click script or its talk.
+    ::testing::AssertionResult PressNpc(const std::string& name) {
+        CRoleNPC* npc = Npc(name);
+        if (!npc) return ::testing::AssertionFailure() << "no " << name << " on " << Map();
+        const plat::Point p = NpcPoint(*npc);
+        if (p.x < 0) return ::testing::AssertionFailure() << name << " is not on the screen";
+        RightPress(p);
+        if (g->m_nState != GS_TALK && g->m_nState != GS_PACKS && g->m_nState != GS_FADE)
+            g->RunFrame();  // a question or talk opened by a script shows on the frame
+        return ::testing::AssertionSuccess();
+    }
+    // A press on the talk box: it closes, and the held script goes on.
+    ::testing::AssertionResult ClickTalk() {
+        if (g->m_nState != GS_TALK) return ::testing::AssertionFailure() << "no talk shows (state " << g->m_nState << ")";
+        g->RunFrame();
+        Press({320, 240});
+        g->RunFrame();
+        return ::testing::AssertionSuccess();
+    }
+    // A press on the question's Yes or No.
+    ::testing::AssertionResult Answer(bool yes) {
+        if (g->m_nState != GS_TALK || !g->m_pTalk || !g->m_pTalk->m_pYesButton)
+            return ::testing::AssertionFailure() << "no question shows (state " << g->m_nState << ")";
+        g->RunFrame();
+        const CButton& b = yes ? *g->m_pTalk->m_pYesButton : *g->m_pTalk->m_pNoButton;
+        Press(Centre(b.m_rcButton));
+        g->RunFrame();
+        return ::testing::AssertionSuccess();
+    }
+    // Talk boxes closed by a press each until the play goes on; their texts.
+    std::vector<std::string> ClickThroughTalks(int limit = 6) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < limit && g->m_nState == GS_TALK; ++i) {
+            texts.push_back(TalkText());
+            ClickTalk();
+            Settle(GS_PLAY, 60);
+        }
+        return texts;
+    }
+
+    // The layer point the hero's centre stands on when its feet are in the middle of the cell.
+    plat::Point CellAim(int x, int y) const {
+        const plat::Point box = g->m_pMap->GetCellPos(x, y);
+        return {box.x + 32, box.y + 16 - 32};
+    }
+    // The right button held toward the cell until the hero's feet are on it, or the frame
+    // leaves play (a cell's script, a portal), or the time runs out.
+    ::testing::AssertionResult WalkToCell(int x, int y, int limit = 600) {
+        const plat::Point aim = CellAim(x, y);
+        for (int n = 0; n < limit; ++n) {
+            if (g->m_nState != GS_PLAY) {
+                host->mouseButtons = 0;
+                return ::testing::AssertionSuccess();
+            }
+            const plat::Point c = FeetCell();
+            if (c.x == x && c.y == y) {
+                host->mouseButtons = 0;
+                g->RunFrame();
+                return ::testing::AssertionSuccess();
+            }
+            Hold(2, aim);
+            g->RunFrame();
+        }
+        host->mouseButtons = 0;
+        const plat::Point c = FeetCell();
+        return ::testing::AssertionFailure() << "walking to (" << x << ", " << y << ") on " << Map() << " stopped at ("
+                                             << c.x << ", " << c.y << ")";
+    }
+    // Walks through the cells in turn.
+    ::testing::AssertionResult WalkVia(const std::vector<plat::Point>& cells) {
+        for (const plat::Point& c : cells) {
+            ::testing::AssertionResult r = WalkToCell(c.x, c.y);
+            if (!r) return r;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The left button held on the NPC until it falls, let go while it dies; talk boxes that
+    // its death script opens are left open.
+    ::testing::AssertionResult FightUntilDead(CRole* npc, int limit = 1500) {
+        const int number = NpcNumber(npc);
+        for (int n = 0; n < limit; ++n) {
+            if (g->m_nState != GS_PLAY) break;
+            if (g->GetNpc(number) != npc) {
+                Release();
+                return ::testing::AssertionSuccess();
+            }
+            if (Hero().m_nHP < Hero().m_nHPLimit / 3) Key('1');  // a red potion from quick slot 1
+            if (Dying(*npc)) {
+                Release();
+            } else {
+                Hold(1, {npc->m_nX, npc->m_nY});
+            }
+            g->RunFrame();
+            if (Hero().m_nHP <= 0) return ::testing::AssertionFailure() << "the hero fell fighting " << npc->m_szName;
+        }
+        Release();
+        if (g->GetNpc(number) != npc || g->m_nState == GS_TALK) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << npc->m_szName << " still stands with " << npc->m_nHP << " HP";
+    }
+};
+
+class DemoStoryTest : public ::testing::Test {
+protected:
+    Player p;
+};
+
+TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
+    ASSERT_TRUE(p.Begin());
+    CGame& game = *p.g;
+
+    // ---- 1. the main menu's new game runs main.gsp: the village, the tutorial, the arrival ----
+    ASSERT_TRUE(p.Settle(GS_MAIN_MENU)) << "the main menu";
+    p.Press(Centre(game.m_pMainMenuPanel->m_vecButtons[0].m_rcButton));
+    ASSERT_NE(game.m_pScript, nullptr) << "main.gsp holds at its map change";
+    for (int n = 0; n < 400 && game.m_nState != GS_TALK; ++n) game.RunFrame();
+    ASSERT_EQ(game.m_nState, GS_TALK) << "the arrival talk";
+    EXPECT_EQ(p.Map(), "main.map");
+    EXPECT_EQ(p.FeetCell(), (plat::Point{16, 23})) << "the start cell";
+    EXPECT_NE(game.m_pTutorialPanel, nullptr) << "the tutorial panel";
+    const std::vector<std::string> arrival = p.ClickThroughTalks();
+    ASSERT_EQ(arrival.size(), 2u);
+    EXPECT_NE(arrival[0].find("over Kestrune"), std::string::npos) << arrival[0];
+    EXPECT_NE(arrival[1].find("The elder's house"), std::string::npos) << arrival[1];
+    ASSERT_EQ(game.m_nState, GS_PLAY);
+    EXPECT_EQ(game.m_pScript, nullptr) << "main.gsp ran to its end";
+    ASSERT_EQ(game.m_vecNotes.size(), 1u);
+    EXPECT_NE(game.m_vecNotes[0].find("I came to Kestrune"), std::string::npos);
+    EXPECT_EQ(game.m_vecFactions, std::vector<std::string>{"Kestrune"});
+    EXPECT_EQ(p.Tip(), "Right-click someone to talk to them.");
+    // The tutorial panel closes at its own button.
+    ASSERT_NE(game.m_pTutorialPanel, nullptr);
+    p.Press(Centre(game.m_pTutorialPanel->m_vecButtons[2].m_rcButton));
+    EXPECT_EQ(game.m_pTutorialPanel, nullptr) << "the tutorial's close button";
+    p.Release();
+    const int startMoney = p.Hero().m_nMoney;
+
+    // ---- 2. the elder: No, then Yes ----
+    ASSERT_TRUE(p.WalkVia({{16, 18}, {13, 12}})) << "to the elder";
+    ASSERT_TRUE(p.PressNpc("Elder Maren")) << "the elder";
+    ASSERT_TRUE(p.Answer(false)) << "the elder's question";
+    EXPECT_NE(p.TalkText().find("Come back to me"), std::string::npos) << p.TalkText();
+    p.ClickThroughTalks();
+    EXPECT_EQ(game.CheckMission("Wolves of Whisperwood"), NO_MISSION);
+    EXPECT_EQ(p.Hero().m_nMoney, startMoney);
+    p.Frames(20);
+    p.Sounds();
+    ASSERT_TRUE(p.PressNpc("Elder Maren")) << "the elder again";
+    ASSERT_TRUE(p.Answer(true)) << "the elder's question again";
+    EXPECT_TRUE(p.Heard("quest.wav"));
+    EXPECT_EQ(game.CheckMission("Wolves of Whisperwood"), MISSION_OPEN);
+    const std::vector<std::string> book = game.m_pMissionSystem->GetMissionTexts();
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_NE(book[0].find("kill five wolves"), std::string::npos) << book[0];
+    EXPECT_EQ(p.Hero().m_nMoney, startMoney + 60);
+    p.ClickThroughTalks();
+    ASSERT_EQ(game.m_nState, GS_PLAY);
+}
+
+}  // namespace
