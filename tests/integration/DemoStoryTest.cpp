@@ -284,6 +284,45 @@ struct Player : testsupport::StartedGame {
         }
         return ::testing::AssertionSuccess();
     }
+    // The right button held toward the cell for some frames, whatever stands in the way.
+    void WalkToward(int x, int y, int frames) {
+        const plat::Point aim = CellAim(x, y);
+        for (int n = 0; n < frames && g->m_nState == GS_PLAY; ++n) {
+            Hold(2, aim);
+            g->RunFrame();
+        }
+        host->mouseButtons = 0;
+    }
+    plat::Point QuickSlot(int slot) const {
+        return Centre(g->m_pPlayerPanel->m_vecButtons[static_cast<std::size_t>(CPlayerPanel::kFirstQuickSlot + slot)]
+                          .m_rcButton);
+    }
+    // The bag's first empty quick slot, -1 when all are taken.
+    int EmptyQuickSlot() const {
+        for (int s = 0; s < 9; ++s)
+            if (Hero().m_pItemPack->GetItem(s) == 0) return s;
+        return -1;
+    }
+    // A good of the open shop bought into the bag's first empty quick slot: pressed in the
+    // shop, pressed on the slot.
+    ::testing::AssertionResult Buy(int id) {
+        if (g->m_nState != GS_PACKS || g->m_pPackPanel2->IsHidden() || !g->m_pPackPanel2->m_bShop)
+            return ::testing::AssertionFailure() << "no shop is open";
+        CItemPack& goods = *g->m_pPackPanel2->m_pPack;
+        int cell = -1;
+        for (int c = 0; c < goods.GetSize(); ++c)
+            if (goods.GetItem(c) == id) cell = c;
+        if (cell < 0) return ::testing::AssertionFailure() << "the shop has no item " << id;
+        const int slot = EmptyQuickSlot();
+        if (slot < 0) return ::testing::AssertionFailure() << "the bag is full";
+        Press(Centre(g->m_pPackPanel2->m_vecButtons[static_cast<std::size_t>(cell + 1)].m_rcButton));
+        g->RunFrame();
+        if (g->m_nHeldItem != id) return ::testing::AssertionFailure() << "the good was not taken";
+        Press(QuickSlot(slot));
+        g->RunFrame();
+        if (g->m_nHeldItem != 0) return ::testing::AssertionFailure() << "the good stays on the cursor";
+        return ::testing::AssertionSuccess();
+    }
     // The left button held on the NPC until it falls, let go while it dies; talk boxes that
     // its death script opens are left open.
     ::testing::AssertionResult FightUntilDead(CRole* npc, int limit = 1500) {
@@ -364,6 +403,52 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_EQ(p.Hero().m_nMoney, startMoney + 60);
     p.ClickThroughTalks();
     ASSERT_EQ(game.m_nState, GS_PLAY);
+
+    if (getenv("DUMPMAP")) {
+        const int n = game.m_mapHeader.m_nSize;
+        for (int y = 0; y < n; ++y) {
+            std::printf("%2d ", y);
+            for (int x = 0; x < n; ++x) {
+                const plat::Point b = game.m_pMap->GetCellPos(x, y);
+                char ch = game.m_pMap->GetCellFlag(b.x + 32, b.y + 16) ? '.' : '#';
+                if (game.m_pMap->GetScriptName(b.x + 32, b.y + 16)) ch = 'S';
+                for (SRoleNode* q = game.m_pNpcList->m_pNext; q; q = q->m_pNext)
+                    if (q->m_pRole && game.m_pMap->PointToCell(q->m_pRole->m_nX, q->m_pRole->m_nY + 32) == plat::Point{x, y}) ch = 'N';
+                std::printf("%c", ch);
+            }
+            std::printf("\n");
+        }
+    }
+    // ---- 4. Tobin's talk closes into his shop: a red potion bought, Esc back to play ----
+    ASSERT_TRUE(p.WalkToCell(16, 14)) << "to Tobin";
+    ASSERT_TRUE(p.PressNpc("Tobin")) << "Tobin";
+    ASSERT_EQ(game.m_nState, GS_TALK) << "Tobin's talk";
+    EXPECT_EQ(game.m_pScript, nullptr) << "a seller talks without a script";
+    ASSERT_TRUE(p.ClickTalk()) << "Tobin's talk";
+    ASSERT_EQ(game.m_nState, GS_PACKS) << "the closing click opens his shop";
+    ASSERT_FALSE(game.m_pPackPanel2->IsHidden());
+    std::vector<int> goods;
+    for (int c = 0; c < game.m_pPackPanel2->m_pPack->GetSize(); ++c)
+        if (const int id = game.m_pPackPanel2->m_pPack->GetItem(c)) goods.push_back(id);
+    EXPECT_EQ(goods, (std::vector<int>{1, 2, 3})) << "the potions: red, blue, ginseng";
+    p.Sounds();
+    ASSERT_TRUE(p.Buy(RED_POTION)) << "a red potion";
+    EXPECT_EQ(p.Hero().m_nMoney, startMoney + 40);
+    EXPECT_EQ(p.Hero().m_pItemPack->Count(RED_POTION), 1);
+    EXPECT_TRUE(p.Heard("buy.wav"));
+    p.Key(plat::VK_ESCAPE);
+    EXPECT_EQ(game.m_nState, GS_PLAY);
+    EXPECT_TRUE(game.m_pPackPanel2->IsHidden());
+    game.RunFrame();
+
+    // ---- Orin at the forest road: the road watch, and he steps aside ----
+    ASSERT_TRUE(p.WalkVia({{17, 20}, {33, 20}})) << "along the road to Orin";
+    ASSERT_TRUE(p.PressNpc("Orin")) << "Orin";
+    EXPECT_EQ(game.CheckMission("Road Watch"), MISSION_OPEN);
+    p.ClickThroughTalks();
+    ASSERT_NE(p.Npc("Orin"), nullptr);
+    std::printf("hero HP %d/%d MP %d/%d money %d cell %d %d\n", p.Hero().m_nHP, p.Hero().m_nHPLimit, p.Hero().m_nMP,
+                p.Hero().m_nMPLimit, p.Hero().m_nMoney, p.FeetCell().x, p.FeetCell().y);
 }
 
 }  // namespace
