@@ -38,8 +38,6 @@
 namespace {
 
 enum : int { RED_POTION = 1, WOLF_PELT = 14, FLAME_BOOK = 9, STRIKE = 1, FLAME_STRIKE = 2 };
-// CheckMission's answers.
-enum : int { MISSION_OPEN = 0, MISSION_DONE = 1, NO_MISSION = 4 };
 
 bool Is(const CRole& role, const char* state) { return std::strcmp(role.GetState(), state) == 0; }
 bool Dying(const CRole& role) { return Is(role, "die") || Is(role, "dieout"); }
@@ -65,7 +63,7 @@ struct Player : testsupport::StartedGame {
             const std::string file = testsupport::readFile(e.path().string());
             if (file.size() > 44 + 764) wavs[e.path().filename().string()] = file.substr(44, file.size() - 44 - 764);
         }
-        FixClockForHits();
+        FixClock(kAllHit);
         return true;
     }
 
@@ -84,6 +82,13 @@ struct Player : testsupport::StartedGame {
         for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
             if (n->m_pRole == role) return n->m_nIndex;
         return -1;
+    }
+    // The book's record of the mission (read without checking it, which would mark it done).
+    SMissionRecord Mission(const std::string& name) const {
+        SMissionRecord record{};
+        const int index = g->m_pMissionSystem->FindMission(name);
+        if (index >= 0) g->m_pMissionSystem->GetMissionRecord(index, record);
+        return record;
     }
     int Living(const std::string& name) const {
         int count = 0;
@@ -135,15 +140,18 @@ struct Player : testsupport::StartedGame {
 
     // ---- the clock -------------------------------------------------------------------------
 
-    // The clock at the next second whose clock-seeded draw of 100 is low: every blow's hit roll
-    // comes from it, so that blows land.
-    void FixClockForHits() {
+    // The clock held at the next second whose clock-seeded draw of 100 is `raw`: every blow's
+    // hit roll and every drop's choice in it come from that draw. At kAllHit every blow lands
+    // at full power and a drop is the first of four; at kFoesMiss the hero's blows land at full
+    // power, an NPC's roll (the draw squared, 96) misses, and a drop is the second.
+    static constexpr int kAllHit = 10, kFoesMiss = 14;
+    void FixClock(int raw = kAllHit) {
         for (int tries = 0; tries < 100000; ++tries, ++host->seconds) {
             CRandom r;
             r.Seed(0);
-            if (r.Random(100) < 5) return;
+            if (r.Random(100) == raw) return;
         }
-        ADD_FAILURE() << "no second gives a low draw";
+        ADD_FAILURE() << "no second draws " << raw;
     }
 
     // ---- the hands -------------------------------------------------------------------------
@@ -186,8 +194,17 @@ struct Player : testsupport::StartedGame {
         for (int i = 0; i < n; ++i) g->RunFrame();
     }
 
-    // A view point on the NPC that the game finds it at: its frame's centre, or the nearest
-    // point of its frame that a press reaches it through.
+    // Whether the middle layer shows a drawn pixel at the layer point (a role's, not the
+    // transparent corner of its frame).
+    bool Drawn(int x, int y) const {
+        const plat::Surface* middle = g->m_pGraph->m_pSurface[SURFACE_MIDDLE];
+        if (x < 0 || y < 0 || x >= middle->width() || y >= middle->height()) return false;
+        const std::uint16_t key = middle->hasColourKey() ? middle->colourKey() : std::uint16_t{0xF81F};
+        return middle->rowPointer(y)[x] != key;
+    }
+    // A view point on the NPC as the last frame drew it: the point of its frame nearest the
+    // centre that the game finds it at and that shows its picture; x -1 when it is not on the
+    // screen.
     plat::Point NpcPoint(const CRole& npc) {
         const int number = NpcNumber(&npc);
         const plat::Rect r = npc.GetRect();
@@ -198,7 +215,7 @@ struct Player : testsupport::StartedGame {
             for (int x = r.left; x < r.right; x += 2) {
                 const int sx = x - g->m_nCameraX, sy = y - g->m_nCameraY;
                 if (sx < 0 || sy < 0 || sx >= 640 || sy >= 400) continue;
-                if (g->GetRoleAtPoint(x, y, 0) != number) continue;
+                if (g->GetRoleAtPoint(x, y, 0) != number || !Drawn(x, y)) continue;
                 const long d = long(x - c.x) * (x - c.x) + long(y - c.y) * (y - c.y);
                 if (bestDistance < 0 || d < bestDistance) {
                     bestDistance = d;
@@ -323,6 +340,60 @@ struct Player : testsupport::StartedGame {
         if (g->m_nHeldItem != 0) return ::testing::AssertionFailure() << "the good stays on the cursor";
         return ::testing::AssertionSuccess();
     }
+    // A red potion drunk by its quick slot's number key when the hero is down to less than
+    // half its HP.
+    void DrinkWhenHurt() const {
+        if (Hero().m_nHP * 2 >= Hero().m_nHPLimit) return;
+        for (int s = 0; s < 9; ++s)
+            if (Hero().m_pItemPack->GetItem(s) == RED_POTION) {
+                Key('1' + s);
+                return;
+            }
+    }
+    void DumpMap() {
+        if (!getenv("DUMPMAP")) return;
+        const int n = g->m_mapHeader.m_nSize;
+        for (int y = 0; y < n; ++y) {
+            std::printf("%2d ", y);
+            for (int x = 0; x < n; ++x) {
+                const plat::Point b = g->m_pMap->GetCellPos(x, y);
+                char ch = g->m_pMap->GetCellFlag(b.x + 32, b.y + 16) ? '.' : '#';
+                if (g->m_pMap->GetScriptName(b.x + 32, b.y + 16)) ch = 'S';
+                for (SRoleNode* q = g->m_pNpcList->m_pNext; q; q = q->m_pNext)
+                    if (q->m_pRole && g->m_pMap->PointToCell(q->m_pRole->m_nX, q->m_pRole->m_nY + 32) == plat::Point{x, y}) ch = 'N';
+                std::printf("%c", ch);
+            }
+            std::printf("\n");
+        }
+    }
+    // The nearest living NPC of that name, null for none.
+    CRoleNPC* Nearest(const std::string& name) const {
+        CRoleNPC* best = nullptr;
+        long bestDistance = 0;
+        for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext) {
+            CRole* r = n->m_pRole;
+            if (!r || name != r->m_szName || Dying(*r)) continue;
+            const long dx = r->m_nX - Hero().m_nX, dy = r->m_nY - Hero().m_nY;
+            if (!best || dx * dx + dy * dy < bestDistance) {
+                best = static_cast<CRoleNPC*>(r);
+                bestDistance = dx * dx + dy * dy;
+            }
+        }
+        return best;
+    }
+    // The left button pressed on the newest item on the ground: picked up.
+    ::testing::AssertionResult PickUpDrop() {
+        if (g->m_listGroundItems.empty()) return ::testing::AssertionFailure() << "nothing lies on the ground";
+        const CItem item = g->m_listGroundItems.back();
+        const std::size_t before = g->m_listGroundItems.size();
+        for (int n = 0; n < 200 && g->m_listGroundItems.size() == before && g->m_nState == GS_PLAY; ++n) {
+            Hold(1, {item.m_nX + 16, item.m_nY + 16});
+            g->RunFrame();
+        }
+        Release();
+        if (g->m_listGroundItems.size() == before) return ::testing::AssertionFailure() << "the drop was not picked up";
+        return ::testing::AssertionSuccess();
+    }
     // The left button held on the NPC until it falls, let go while it dies; talk boxes that
     // its death script opens are left open.
     ::testing::AssertionResult FightUntilDead(CRole* npc, int limit = 1500) {
@@ -333,18 +404,24 @@ struct Player : testsupport::StartedGame {
                 Release();
                 return ::testing::AssertionSuccess();
             }
-            if (Hero().m_nHP < Hero().m_nHPLimit / 3) Key('1');  // a red potion from quick slot 1
-            if (Dying(*npc)) {
+            DrinkWhenHurt();
+            const plat::Point at = NpcPoint(*npc);
+            if (Dying(*npc) || at.x < 0) {
                 Release();
             } else {
-                Hold(1, {npc->m_nX, npc->m_nY});
+                Hold(1, {at.x + g->m_nCameraX, at.y + g->m_nCameraY});
             }
             g->RunFrame();
+            if (getenv("FIGHTLOG") && n % 50 == 0)
+                std::printf("n %d hero %d,%d %s st %d  npc %d,%d %s hp %d at %d,%d cam %d,%d poll %d wc %d\n", n, Hero().m_nX,
+                            Hero().m_nY, Hero().GetState(), Hero().GetStatus(), npc->m_nX, npc->m_nY, npc->GetState(),
+                            npc->m_nHP, at.x, at.y, g->m_nCameraX, g->m_nCameraY, g->m_bPollMouse, g->m_bWorldClick);
             if (Hero().m_nHP <= 0) return ::testing::AssertionFailure() << "the hero fell fighting " << npc->m_szName;
         }
         Release();
         if (g->GetNpc(number) != npc || g->m_nState == GS_TALK) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << npc->m_szName << " still stands with " << npc->m_nHP << " HP";
+        return ::testing::AssertionFailure() << npc->m_szName << " still stands with " << npc->m_nHP << " HP (state "
+                                             << g->m_nState << ")";
     }
 };
 
@@ -389,14 +466,14 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_TRUE(p.Answer(false)) << "the elder's question";
     EXPECT_NE(p.TalkText().find("Come back to me"), std::string::npos) << p.TalkText();
     p.ClickThroughTalks();
-    EXPECT_EQ(game.CheckMission("Wolves of Whisperwood"), NO_MISSION);
+    EXPECT_EQ(game.m_pMissionSystem->FindMission("Wolves of Whisperwood"), -1) << "no mission";
     EXPECT_EQ(p.Hero().m_nMoney, startMoney);
     p.Frames(20);
     p.Sounds();
     ASSERT_TRUE(p.PressNpc("Elder Maren")) << "the elder again";
     ASSERT_TRUE(p.Answer(true)) << "the elder's question again";
     EXPECT_TRUE(p.Heard("quest.wav"));
-    EXPECT_EQ(game.CheckMission("Wolves of Whisperwood"), MISSION_OPEN);
+    EXPECT_EQ(p.Mission("Wolves of Whisperwood").m_nNeed, 5);
     const std::vector<std::string> book = game.m_pMissionSystem->GetMissionTexts();
     ASSERT_EQ(book.size(), 1u);
     EXPECT_NE(book[0].find("kill five wolves"), std::string::npos) << book[0];
@@ -404,21 +481,6 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     p.ClickThroughTalks();
     ASSERT_EQ(game.m_nState, GS_PLAY);
 
-    if (getenv("DUMPMAP")) {
-        const int n = game.m_mapHeader.m_nSize;
-        for (int y = 0; y < n; ++y) {
-            std::printf("%2d ", y);
-            for (int x = 0; x < n; ++x) {
-                const plat::Point b = game.m_pMap->GetCellPos(x, y);
-                char ch = game.m_pMap->GetCellFlag(b.x + 32, b.y + 16) ? '.' : '#';
-                if (game.m_pMap->GetScriptName(b.x + 32, b.y + 16)) ch = 'S';
-                for (SRoleNode* q = game.m_pNpcList->m_pNext; q; q = q->m_pNext)
-                    if (q->m_pRole && game.m_pMap->PointToCell(q->m_pRole->m_nX, q->m_pRole->m_nY + 32) == plat::Point{x, y}) ch = 'N';
-                std::printf("%c", ch);
-            }
-            std::printf("\n");
-        }
-    }
     // ---- 4. Tobin's talk closes into his shop: a red potion bought, Esc back to play ----
     ASSERT_TRUE(p.WalkToCell(16, 14)) << "to Tobin";
     ASSERT_TRUE(p.PressNpc("Tobin")) << "Tobin";
@@ -444,11 +506,68 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     // ---- Orin at the forest road: the road watch, and he steps aside ----
     ASSERT_TRUE(p.WalkVia({{17, 20}, {33, 20}})) << "along the road to Orin";
     ASSERT_TRUE(p.PressNpc("Orin")) << "Orin";
-    EXPECT_EQ(game.CheckMission("Road Watch"), MISSION_OPEN);
+    EXPECT_EQ(p.Mission("Road Watch").m_nNeed, 8);
     p.ClickThroughTalks();
     ASSERT_NE(p.Npc("Orin"), nullptr);
-    std::printf("hero HP %d/%d MP %d/%d money %d cell %d %d\n", p.Hero().m_nHP, p.Hero().m_nHPLimit, p.Hero().m_nMP,
-                p.Hero().m_nMPLimit, p.Hero().m_nMoney, p.FeetCell().x, p.FeetCell().y);
+
+    // ---- 5. the forest road's cell: Whisperwood, rain, the warning the first time ----
+    ASSERT_TRUE(p.WalkToCell(37, 20)) << "to the forest road";
+    EXPECT_EQ(game.m_nState, GS_FADE) << "forest.gsp changes the map";
+    for (int n = 0; n < 400 && game.m_nState != GS_TALK; ++n) game.RunFrame();
+    ASSERT_EQ(game.m_nState, GS_TALK) << "the warning";
+    EXPECT_EQ(p.Map(), "whisperwood.map");
+    // A map change puts the hero's centre on the corner of the cell's box.
+    EXPECT_EQ((plat::Point{p.Hero().m_nX, p.Hero().m_nY}), game.m_pMap->GetCellPos(3, 24));
+    EXPECT_EQ(game.e_brain, 1) << "rain";
+    EXPECT_NE(p.TalkText().find("a wolf howls"), std::string::npos) << p.TalkText();
+    p.ClickThroughTalks();
+    ASSERT_EQ(game.m_nState, GS_PLAY);
+    EXPECT_EQ(game.GetVIPInfo("forestWarned"), 1);
+
+    p.DumpMap();
+    // Wolves fought with the left button, nearest first, each drop picked up; the third's death
+    // calls two more.
+    const int level = p.Hero().m_nLevel;
+    const int kills = game.e_killCount;
+    p.Sounds();
+    bool levelledUp = false;
+    for (int wolf = 1; wolf <= 5; ++wolf) {
+        // The first wolf bites back; from the second on the wolves' bites miss.
+        p.FixClock(wolf == 1 ? Player::kAllHit : Player::kFoesMiss);
+        CRoleNPC* target = p.Nearest("Wolf");
+        ASSERT_NE(target, nullptr) << "wolf " << wolf;
+        const int wolvesBefore = p.Living("Wolf");
+        for (int n = 0; n < 400 && p.NpcPoint(*target).x < 0; ++n) {
+            p.DrinkWhenHurt();
+            p.Hold(2, {target->m_nX, target->m_nY});
+            game.RunFrame();
+        }
+        p.host->mouseButtons = 0;
+        ASSERT_TRUE(p.FightUntilDead(target)) << "wolf " << wolf;
+        EXPECT_EQ(game.e_killCount, kills + wolf) << "wolf " << wolf;
+        EXPECT_EQ(game.GetVIPInfo("wolvesFallen"), wolf);
+        const std::vector<std::string> sounds = p.Sounds();
+        levelledUp = levelledUp || std::find(sounds.begin(), sounds.end(), "level_up.wav") != sounds.end();
+        if (wolf == 3) {
+            EXPECT_EQ(p.Living("Wolf"), wolvesBefore - 1 + 2) << "the pack called";
+            EXPECT_EQ(p.Tip(), "A howl answers from the east: the pack is coming!");
+        } else {
+            EXPECT_EQ(p.Living("Wolf"), wolvesBefore - 1) << "wolf " << wolf;
+        }
+        ASSERT_FALSE(game.m_listGroundItems.empty()) << "wolf " << wolf << "'s drop";
+        const int drop = wolf == 1 ? RED_POTION : WOLF_PELT;
+        EXPECT_EQ(game.m_listGroundItems.back().m_nID, drop) << "wolf " << wolf << "'s drop";
+        const int carried = p.Hero().m_pItemPack->Count(drop);
+        ASSERT_TRUE(p.PickUpDrop()) << "wolf " << wolf << "'s drop";
+        EXPECT_EQ(p.Hero().m_pItemPack->Count(drop), carried + 1) << "wolf " << wolf << "'s drop";
+        std::printf("wolf %d: hero HP %d/%d level %d exp %d\n", wolf, p.Hero().m_nHP, p.Hero().m_nHPLimit,
+                    p.Hero().m_nLevel, p.Hero().m_nExp);
+    }
+    EXPECT_GT(p.Hero().m_nLevel, level) << "levels from the wolves' experience";
+    EXPECT_TRUE(levelledUp) << "level_up.wav";
+    EXPECT_EQ(p.Mission("Wolves of Whisperwood").m_nHave, 5);
+    EXPECT_EQ(p.Mission("Road Watch").m_nHave, 5);
+    std::printf("hitrate %d\n", p.Hero().m_nHitRate);
 }
 
 }  // namespace
