@@ -177,6 +177,29 @@ struct Player : testsupport::StartedGame {
         CursorAt({onLayers.x - camera.x, onLayers.y - camera.y});
         host->mouseButtons = buttons;
     }
+    bool OnSomeone(plat::Point onLayers) const {
+        return g->GetRoleAtPoint(onLayers.x, onLayers.y, 0) > 0 && Drawn(onLayers.x, onLayers.y);
+    }
+    // The right button held toward a layer point for one frame, the cursor kept inside the
+    // view above the player panel (a point beyond the screen is walked toward along the line).
+    void StepToward(plat::Point onLayers) const {
+        const plat::Point camera = Hero().GetViewOrigin();
+        const plat::Point from{Hero().m_nX - camera.x, Hero().m_nY - camera.y};
+        plat::Point to{onLayers.x - camera.x, onLayers.y - camera.y};
+        const auto inside = [](plat::Point q) { return q.x >= 8 && q.x < 632 && q.y >= 8 && q.y < 380; };
+        for (int k = 1; !inside(to) && k < 64; ++k)
+            to = {from.x + (onLayers.x - camera.x - from.x) * (64 - k) / 64,
+                  from.y + (onLayers.y - camera.y - from.y) * (64 - k) / 64};
+        // A press on an NPC's picture stops the hero: the cursor goes beside it.
+        const plat::Point aim = to;
+        for (int r = 4; r <= 40 && OnSomeone({to.x + camera.x, to.y + camera.y}); r += 4)
+            for (const plat::Point d : {plat::Point{0, r}, {r, 0}, {-r, 0}, {0, -r}}) {
+                to = {aim.x + d.x, aim.y + d.y};
+                if (!OnSomeone({to.x + camera.x, to.y + camera.y})) break;
+            }
+        CursorAt(to);
+        host->mouseButtons = 2;
+    }
     void Release() const {
         host->mouseButtons = 0;
         plat::sendMessage(g->m_hWnd, plat::WM_LBUTTONUP, 0, 0);
@@ -270,22 +293,80 @@ struct Player : testsupport::StartedGame {
         const plat::Point box = g->m_pMap->GetCellPos(x, y);
         return {box.x + 32, box.y + 16 - 32};
     }
-    // The right button held toward the cell until the hero's feet are on it, or the frame
-    // leaves play (a cell's script, a portal), or the time runs out.
-    ::testing::AssertionResult WalkToCell(int x, int y, int limit = 600) {
-        const plat::Point aim = CellAim(x, y);
-        for (int n = 0; n < limit; ++n) {
-            if (g->m_nState != GS_PLAY) {
-                host->mouseButtons = 0;
-                return ::testing::AssertionSuccess();
+    bool Walkable(int x, int y) const {
+        const int n = g->m_mapHeader.m_nSize;
+        if (x < 0 || y < 0 || x >= n || y >= n) return false;
+        const plat::Point box = g->m_pMap->GetCellPos(x, y);
+        return g->m_pMap->GetCellFlag(box.x + 32, box.y + 16) != 0;
+    }
+    // The cells from the hero's feet to the cell across neighbours that share an edge, over
+    // walkable cells (the goal may be a script's or a portal's); empty when there is no way.
+    std::vector<plat::Point> Route(plat::Point goal, const std::vector<plat::Point>& avoid = {}) const {
+        const int n = g->m_mapHeader.m_nSize;
+        const plat::Point start = FeetCell();
+        std::vector<int> from(static_cast<std::size_t>(n * n), -1);
+        std::vector<plat::Point> queue{start};
+        if (start.x < 0 || start.y < 0 || start.x >= n || start.y >= n) return {};
+        from[static_cast<std::size_t>(start.x * n + start.y)] = start.x * n + start.y;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const plat::Point c = queue[i];
+            if (c == goal) break;
+            for (const plat::Point d : {plat::Point{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const plat::Point q{c.x + d.x, c.y + d.y};
+                if (q.x < 0 || q.y < 0 || q.x >= n || q.y >= n || from[static_cast<std::size_t>(q.x * n + q.y)] >= 0) continue;
+                if (!(q == goal) && (!Walkable(q.x, q.y) || std::find(avoid.begin(), avoid.end(), q) != avoid.end()))
+                    continue;
+                from[static_cast<std::size_t>(q.x * n + q.y)] = c.x * n + c.y;
+                queue.push_back(q);
             }
-            const plat::Point c = FeetCell();
-            if (c.x == x && c.y == y) {
+        }
+        if (goal.x < 0 || goal.y < 0 || goal.x >= n || goal.y >= n || from[static_cast<std::size_t>(goal.x * n + goal.y)] < 0)
+            return {};
+        std::vector<plat::Point> path;
+        for (int k = goal.x * n + goal.y; k != start.x * n + start.y; k = from[static_cast<std::size_t>(k)])
+            path.push_back({k / n, k % n});
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+    // The right button held toward each cell of the way in turn until the hero's feet are on
+    // the cell, or the frame leaves play (a cell's script, a portal); a way that something
+    // blocks is looked for again.
+    ::testing::AssertionResult WalkToCell(int x, int y) {
+        const plat::Point goal{x, y};
+        std::vector<plat::Point> avoid;
+        for (int tries = 0; tries < 12; ++tries) {
+            const std::vector<plat::Point> path = Route(goal, avoid);
+            if (path.empty() && !(FeetCell() == goal)) break;
+            bool stuck = false;
+            for (const plat::Point& cell : path) {
+                const plat::Point aim = CellAim(cell.x, cell.y);
+                int n = 0;
+                for (; n < 60 && g->m_nState == GS_PLAY && !(FeetCell() == cell); ++n) {
+                    DrinkWhenHurt();
+                    StepToward(aim);
+                    g->RunFrame();
+                }
+                if (g->m_nState != GS_PLAY) {
+                    host->mouseButtons = 0;
+                    return ::testing::AssertionSuccess();
+                }
+                if (!(FeetCell() == cell)) {
+                    avoid.push_back(cell);
+                    stuck = true;
+                    break;
+                }
+            }
+            if (!stuck) {
                 host->mouseButtons = 0;
                 g->RunFrame();
                 return ::testing::AssertionSuccess();
             }
-            Hold(2, aim);
+            if (getenv("WALKLOG"))
+                std::printf("stuck at %d,%d (%d,%d) %s st %d wc %d poll %d state %d path %zu\n", FeetCell().x, FeetCell().y,
+                            Hero().m_nX, Hero().m_nY, Hero().GetState(), Hero().GetStatus(), g->m_bWorldClick,
+                            g->m_bPollMouse, g->m_nState, path.size());
+            // Something stands in the way: a few steps aside, then the way again.
+            host->mouseButtons = 0;
             g->RunFrame();
         }
         host->mouseButtons = 0;
@@ -366,13 +447,15 @@ struct Player : testsupport::StartedGame {
             std::printf("\n");
         }
     }
-    // The nearest living NPC of that name, null for none.
-    CRoleNPC* Nearest(const std::string& name) const {
+    // The nearest living NPC of that name on the hero's side of Whisperwood's stream (the
+    // bridge is Harrow's), null for none.
+    CRoleNPC* NearestWestOfTheStream(const std::string& name) const {
         CRoleNPC* best = nullptr;
         long bestDistance = 0;
         for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext) {
             CRole* r = n->m_pRole;
             if (!r || name != r->m_szName || Dying(*r)) continue;
+            if (g->m_pMap->PointToCell(r->m_nX, r->m_nY + 32).x >= 21) continue;
             const long dx = r->m_nX - Hero().m_nX, dy = r->m_nY - Hero().m_nY;
             if (!best || dx * dx + dy * dy < bestDistance) {
                 best = static_cast<CRoleNPC*>(r);
@@ -380,6 +463,28 @@ struct Player : testsupport::StartedGame {
             }
         }
         return best;
+    }
+    // Walks toward the NPC until it shows on the screen.
+    ::testing::AssertionResult ComeInSight(CRole* npc) {
+        for (int n = 0; n < 600 && NpcPoint(*npc).x < 0; ++n) {
+            if (g->m_nState != GS_PLAY) return ::testing::AssertionFailure() << "the play stopped (state " << g->m_nState << ")";
+            DrinkWhenHurt();
+            StepToward({npc->m_nX, npc->m_nY});
+            g->RunFrame();
+        }
+        host->mouseButtons = 0;
+        if (NpcPoint(*npc).x < 0) return ::testing::AssertionFailure() << npc->m_szName << " stays out of sight";
+        return ::testing::AssertionSuccess();
+    }
+    // Walks onto a portal cell and through the fade into the map it leads to.
+    ::testing::AssertionResult EnterPortal(int x, int y) {
+        const std::string from = Map();
+        ::testing::AssertionResult walked = WalkToCell(x, y);
+        if (!walked) return walked;
+        if (g->m_nState != GS_FADE) return ::testing::AssertionFailure() << "no fade at the portal";
+        if (!Settle(GS_PLAY)) return ::testing::AssertionFailure() << "no play after the portal";
+        if (Map() == from) return ::testing::AssertionFailure() << "still on " << from;
+        return ::testing::AssertionSuccess();
     }
     // The left button pressed on the newest item on the ground: picked up.
     ::testing::AssertionResult PickUpDrop() {
@@ -534,15 +639,10 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     for (int wolf = 1; wolf <= 5; ++wolf) {
         // The first wolf bites back; from the second on the wolves' bites miss.
         p.FixClock(wolf == 1 ? Player::kAllHit : Player::kFoesMiss);
-        CRoleNPC* target = p.Nearest("Wolf");
+        CRoleNPC* target = p.NearestWestOfTheStream("Wolf");
         ASSERT_NE(target, nullptr) << "wolf " << wolf;
         const int wolvesBefore = p.Living("Wolf");
-        for (int n = 0; n < 400 && p.NpcPoint(*target).x < 0; ++n) {
-            p.DrinkWhenHurt();
-            p.Hold(2, {target->m_nX, target->m_nY});
-            game.RunFrame();
-        }
-        p.host->mouseButtons = 0;
+        ASSERT_TRUE(p.ComeInSight(target)) << "wolf " << wolf;
         ASSERT_TRUE(p.FightUntilDead(target)) << "wolf " << wolf;
         EXPECT_EQ(game.e_killCount, kills + wolf) << "wolf " << wolf;
         EXPECT_EQ(game.GetVIPInfo("wolvesFallen"), wolf);
@@ -566,8 +666,109 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_GT(p.Hero().m_nLevel, level) << "levels from the wolves' experience";
     EXPECT_TRUE(levelledUp) << "level_up.wav";
     EXPECT_EQ(p.Mission("Wolves of Whisperwood").m_nHave, 5);
-    EXPECT_EQ(p.Mission("Road Watch").m_nHave, 5);
-    std::printf("hitrate %d\n", p.Hero().m_nHitRate);
+    // Orin's watch counts every flagged event: the five deaths and the five pick-ups.
+    EXPECT_EQ(p.Mission("Road Watch").m_nHave, 10);
+
+    // ---- back to the village by the wood's portal: the elder's reward, Orin's ----
+    ASSERT_TRUE(p.EnterPortal(0, 24)) << "the portal back to the village";
+    EXPECT_EQ(p.Map(), "main.map");
+    ASSERT_TRUE(p.WalkVia({{16, 20}, {33, 20}})) << "along the road to Orin";
+    int money = p.Hero().m_nMoney;
+    p.Sounds();
+    ASSERT_TRUE(p.PressNpc("Orin")) << "Orin's reward";
+    EXPECT_NE(p.TalkText().find("120 gold"), std::string::npos) << p.TalkText();
+    p.ClickThroughTalks();
+    EXPECT_EQ(p.Hero().m_nMoney, money + 120);
+    EXPECT_TRUE(p.Heard("quest.wav"));
+    EXPECT_EQ(p.Mission("Road Watch").m_nDone, 1);
+
+    ASSERT_TRUE(p.WalkVia({{16, 20}, {16, 18}, {13, 12}})) << "to the elder";
+    money = p.Hero().m_nMoney;
+    const int exp = p.Hero().m_nExp, potions = p.Hero().m_pItemPack->Count(RED_POTION);
+    const int levelBefore = p.Hero().m_nLevel;
+    ASSERT_TRUE(p.PressNpc("Elder Maren")) << "the elder's reward";
+    EXPECT_NE(p.TalkText().find("Five wolves!"), std::string::npos) << p.TalkText();
+    EXPECT_TRUE(p.Heard("quest.wav"));
+    p.ClickThroughTalks();
+    EXPECT_EQ(p.Hero().m_nMoney, money + 200);
+    EXPECT_TRUE(p.Hero().m_nExp == exp + 150 || p.Hero().m_nLevel > levelBefore) << "150 experience";
+    EXPECT_EQ(p.Hero().m_pItemPack->Count(RED_POTION), potions + 3);
+    EXPECT_EQ(p.Mission("Wolves of Whisperwood").m_nDone, 1);
+    EXPECT_EQ(game.GetVIPInfo("wolvesDone"), 1);
+    ASSERT_EQ(game.m_vecHonour.size(), 1u);
+    EXPECT_NE(game.m_vecHonour[0].find("Wolf-bane"), std::string::npos);
+    // Asked again she only talks: no second reward.
+    money = p.Hero().m_nMoney;
+    ASSERT_TRUE(p.PressNpc("Elder Maren")) << "the elder after the reward";
+    p.ClickThroughTalks();
+    EXPECT_EQ(p.Hero().m_nMoney, money);
+
+    // ---- 6. Flame Strike: the book bought from Aldous, read, chosen by its key ----
+    ASSERT_TRUE(p.WalkVia({{16, 18}, {19, 21}})) << "to Aldous";
+    ASSERT_TRUE(p.PressNpc("Aldous")) << "Aldous";
+    ASSERT_TRUE(p.ClickTalk()) << "Aldous's talk";
+    ASSERT_EQ(game.m_nState, GS_PACKS) << "Aldous's books";
+    money = p.Hero().m_nMoney;
+    ASSERT_TRUE(p.Buy(FLAME_BOOK)) << "the book of Flame Strike";
+    EXPECT_EQ(p.Hero().m_nMoney, money - 300);
+    p.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(game.m_nState, GS_PLAY);
+    int bookSlot = -1;
+    for (int slot = 0; slot < 9; ++slot)
+        if (p.Hero().m_pItemPack->GetItem(slot) == FLAME_BOOK) bookSlot = slot;
+    ASSERT_GE(bookSlot, 0);
+    p.RightPress(p.QuickSlot(bookSlot));
+    EXPECT_EQ(p.Hero().m_pItemPack->Count(FLAME_BOOK), 0) << "the book is read";
+    EXPECT_EQ(p.Hero().m_vecSkills, (std::vector<SKnownSkill>{{STRIKE, 1}, {FLAME_STRIKE, 1}}));
+    p.Key('Q');
+    SRoleAttr attr;
+    p.Hero().GetAttributes(attr);
+    EXPECT_EQ(attr.m_nSkill, FLAME_STRIKE) << "Q chooses Flame Strike";
+    EXPECT_EQ(game.m_pPlayerPanel->m_vecButtons[CPlayerPanel::kSkillButton].GetText(), "skill\\flame.bmp");
+
+    // Into the wood again (no warning the second time) and the flame on a wolf, which bites.
+    ASSERT_TRUE(p.WalkVia({{16, 20}, {37, 20}})) << "to the forest road";
+    ASSERT_TRUE(p.Settle(GS_PLAY)) << "Whisperwood again";
+    game.RunFrame();
+    EXPECT_EQ(game.m_nState, GS_PLAY) << "no warning the second time";
+    EXPECT_EQ(p.Map(), "whisperwood.map");
+    EXPECT_EQ(p.Living("Wolf"), 6) << "the wood's wolves are back";
+    p.FixClock(Player::kAllHit);
+    {
+        CRoleNPC* wolf = p.NearestWestOfTheStream("Wolf");
+        ASSERT_NE(wolf, nullptr);
+        ASSERT_TRUE(p.ComeInSight(wolf)) << "a wolf";
+        const int mp = p.Hero().m_nMP;
+        p.Sounds();
+        ASSERT_TRUE(p.FightUntilDead(wolf)) << "the flame on a wolf";
+        EXPECT_LT(p.Hero().m_nMP, mp) << "the flame costs MP";
+        EXPECT_TRUE(p.Heard("flame.wav"));
+    }
+    // Strike again by its key, on a wolf that bites back.
+    p.Key('A');
+    p.Hero().GetAttributes(attr);
+    EXPECT_EQ(attr.m_nSkill, STRIKE) << "A chooses Strike";
+    // A wolf comes and bites; the hero leaves it for the well.
+    {
+        CRoleNPC* wolf = p.NearestWestOfTheStream("Wolf");
+        ASSERT_NE(wolf, nullptr);
+        ASSERT_TRUE(p.ComeInSight(wolf)) << "a wolf";
+        for (int n = 0; n < 600 && p.Hero().m_nHP == p.Hero().m_nHPLimit; ++n) game.RunFrame();
+    }
+    ASSERT_LT(p.Hero().m_nHP, p.Hero().m_nHPLimit) << "bitten";
+    ASSERT_LT(p.Hero().m_nMP, p.Hero().m_nMPLimit) << "the flame's MP";
+
+    // ---- 3. the well heals once: HP and MP back, the tip; the second time nothing ----
+    ASSERT_TRUE(p.EnterPortal(0, 24)) << "the portal back to the village";
+    p.Sounds();
+    ASSERT_TRUE(p.WalkVia({{16, 16}, {21, 16}})) << "to the well";
+    p.WalkToward(21, 15, 10);
+    EXPECT_EQ(p.Hero().m_nHP, p.Hero().m_nHPLimit) << "the well's water";
+    EXPECT_EQ(p.Hero().m_nMP, p.Hero().m_nMPLimit) << "the well's water";
+    EXPECT_EQ(p.Tip(), "The cold water of the well restores you.");
+    EXPECT_EQ(game.GetVIPInfo("wellUsed"), 1);
+    std::printf("well: feet %d %d\n", p.FeetCell().x, p.FeetCell().y);
+
 }
 
 }  // namespace
