@@ -83,12 +83,35 @@ struct Player : testsupport::StartedGame {
             if (n->m_pRole == role) return n->m_nIndex;
         return -1;
     }
+    // The NPC list as (role number, name), deleted NPCs as (number, "").
+    std::vector<std::pair<int, std::string>> Npcs() const {
+        std::vector<std::pair<int, std::string>> out;
+        for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
+            out.emplace_back(n->m_nIndex, n->m_pRole ? n->m_pRole->m_szName : "");
+        return out;
+    }
     // The book's record of the mission (read without checking it, which would mark it done).
     SMissionRecord Mission(const std::string& name) const {
         SMissionRecord record{};
         const int index = g->m_pMissionSystem->FindMission(name);
         if (index >= 0) g->m_pMissionSystem->GetMissionRecord(index, record);
         return record;
+    }
+    // The bag's nine slots as id * 10 + count.
+    std::vector<int> Bag() const {
+        std::vector<int> bag;
+        for (int s = 0; s < 9; ++s) bag.push_back(Hero().m_pItemPack->GetItem(s) * 10 + Hero().m_pItemPack->GetCount(s));
+        return bag;
+    }
+    // The book as "name:done/have", in its order.
+    std::vector<std::string> Missions() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < g->m_pMissionSystem->GetMissionCount(); ++i) {
+            SMissionRecord r{};
+            g->m_pMissionSystem->GetMissionRecord(i, r);
+            out.push_back(std::string(r.m_szName) + ":" + std::to_string(r.m_nDone) + "/" + std::to_string(r.m_nHave));
+        }
+        return out;
     }
     int Living(const std::string& name) const {
         int count = 0;
@@ -767,7 +790,106 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_EQ(p.Hero().m_nMP, p.Hero().m_nMPLimit) << "the well's water";
     EXPECT_EQ(p.Tip(), "The cold water of the well restores you.");
     EXPECT_EQ(game.GetVIPInfo("wellUsed"), 1);
-    std::printf("well: feet %d %d\n", p.FeetCell().x, p.FeetCell().y);
+    // Stepped off and onto the well again: no water, no tip.
+    game.m_pGraph->m_pTip->m_nTimer = 0;  // the first tip's time run out
+    ASSERT_TRUE(p.WalkToCell(21, 17));
+    ASSERT_TRUE(p.WalkToCell(21, 16));
+    p.WalkToward(21, 15, 10);
+    EXPECT_EQ(p.Tip(), "") << "the well heals once";
+
+    // ---- 7. a save into slot 1 through the game menu, and its load ----
+    ASSERT_TRUE(p.WalkToCell(16, 20));
+    const plat::Point savedCell = p.FeetCell();
+    const std::vector<int> savedBag = p.Bag();
+    const std::vector<std::string> savedMissions = p.Missions();
+    const int savedMoney = p.Hero().m_nMoney;
+    p.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(game.m_nState, GS_GAME_MENU) << "Esc opens the game menu";
+    game.RunFrame();
+    p.Press(Centre(game.m_pMenuPanel->m_vecButtons[1].m_rcButton));
+    ASSERT_EQ(game.m_nState, GS_SAVE) << "the menu's Save";
+    game.RunFrame();
+    p.Press(Centre(game.m_pSavePanel->m_vecButtons[1].m_rcButton));
+    EXPECT_EQ(game.m_nState, GS_PLAY) << "saved into slot 1";
+    EXPECT_EQ(p.Tip(), "Game Data Saved.");
+    EXPECT_TRUE(std::filesystem::exists(p.demo.file("saves/1.sav")));
+    game.RunFrame();
+
+    // Walked on, a potion drunk, then the save loaded.
+    ASSERT_TRUE(p.WalkToCell(20, 21));
+    p.Key('1');
+    ASSERT_NE(p.Bag(), savedBag);
+    p.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(game.m_nState, GS_GAME_MENU);
+    game.RunFrame();
+    p.Press(Centre(game.m_pMenuPanel->m_vecButtons[2].m_rcButton));
+    ASSERT_EQ(game.m_nState, GS_LOAD) << "the menu's Load";
+    game.RunFrame();
+    p.Press(Centre(game.m_pSavePanel->m_vecButtons[1].m_rcButton));
+    EXPECT_EQ(game.m_nState, GS_FADE) << "slot 1 loads";
+    ASSERT_TRUE(p.Settle(GS_PLAY)) << "the loaded game";
+    EXPECT_EQ(p.Map(), "main.map");
+    EXPECT_EQ(p.FeetCell(), savedCell);
+    EXPECT_EQ(p.Bag(), savedBag);
+    EXPECT_EQ(p.Hero().m_nMoney, savedMoney);
+    EXPECT_EQ(p.Missions(), savedMissions);
+    EXPECT_EQ(p.Hero().m_vecSkills, (std::vector<SKnownSkill>{{STRIKE, 1}, {FLAME_STRIKE, 1}}));
+    EXPECT_EQ(game.GetVIPInfo("wellUsed"), 1);
+    EXPECT_EQ(game.GetVIPInfo("wolvesDone"), 1);
+
+    // ---- 8. Harrow on the bridge: his question answered Yes, fought to his fall ----
+    ASSERT_TRUE(p.WalkToCell(37, 20)) << "to the forest road";
+    ASSERT_TRUE(p.Settle(GS_PLAY)) << "Whisperwood";
+    EXPECT_EQ(p.Map(), "whisperwood.map");
+    p.FixClock(Player::kFoesMiss);
+    ASSERT_TRUE(p.WalkToCell(19, 24)) << "to the bridge";
+    p.Tracks();
+    ASSERT_TRUE(p.PressNpc("Harrow")) << "Harrow";
+    ASSERT_TRUE(p.Answer(true)) << "Harrow's question";
+    EXPECT_EQ(p.Tracks(), std::vector<std::string>{"battle.wav"});
+    EXPECT_EQ(game.GetVIPInfo("harrowAngry"), 1);
+    EXPECT_EQ(p.Tip(), "Harrow draws his blade!");
+    CRoleNPC* harrow = p.Npc("Harrow");
+    ASSERT_NE(harrow, nullptr);
+    EXPECT_EQ(harrow->m_pTarget, &p.Hero()) << "he attacks";
+    const int harrowNumber = p.NpcNumber(harrow);
+    ASSERT_TRUE(p.FightUntilDead(harrow)) << "Harrow";
+    for (int n = 0; n < 200 && game.m_nState == GS_PLAY; ++n) game.RunFrame();
+    ASSERT_EQ(game.m_nState, GS_TALK) << "leaderdie.gsp's word";
+    EXPECT_EQ(game.GetNpc(harrowNumber), nullptr);
+    EXPECT_EQ(game.GetVIPInfo("Harrow"), 1) << "a VIP's death is stored";
+    EXPECT_TRUE(p.Npcs().empty() || std::all_of(p.Npcs().begin(), p.Npcs().end(), [](const auto& n) { return n.second.empty(); }))
+        << "his band and the wolves are gone";
+    EXPECT_EQ(p.Tracks(), std::vector<std::string>{"forest.wav"});
+    EXPECT_NE(p.TalkText().find("the wood is quiet at last"), std::string::npos) << p.TalkText();
+    p.ClickThroughTalks();
+    ASSERT_EQ(game.m_nState, GS_PLAY);
+    EXPECT_NE(game.m_vecNotes.front().find("Harrow the bandit leader is dead"), std::string::npos);
+    EXPECT_EQ(game.m_pScript, nullptr);
+
+    // ---- 9. the rune stone relit, the road home, the last word and the result screen ----
+    ASSERT_TRUE(p.EnterPortal(0, 24)) << "the portal back to the village";
+    ASSERT_TRUE(p.WalkToCell(16, 16)) << "to the square";
+    p.Sounds();
+    ASSERT_TRUE(p.PressNpc("Rune Stone")) << "the rune stone";
+    EXPECT_NE(p.TalkText().find("The rune flares!"), std::string::npos) << p.TalkText();
+    EXPECT_TRUE(p.Heard("shrine.wav"));
+    p.ClickThroughTalks();
+    EXPECT_EQ(game.GetVIPInfo("stoneLit"), 1);
+    EXPECT_NE(game.m_vecNotes.front().find("burns again"), std::string::npos);
+
+    ASSERT_TRUE(p.WalkToCell(11, 26)) << "to the hero's doorstep";
+    for (int n = 0; n < 400 && game.m_nState != GS_TALK; ++n) game.RunFrame();
+    ASSERT_EQ(game.m_nState, GS_TALK) << "home.gsp's last word";
+    EXPECT_EQ((plat::Point{p.Hero().m_nX, p.Hero().m_nY}), game.m_pMap->GetCellPos(12, 27)) << "stepped back off the doorstep";
+    EXPECT_NE(p.TalkText().find("Home."), std::string::npos) << p.TalkText();
+    ASSERT_TRUE(p.ClickTalk());
+    EXPECT_EQ(game.m_nState, GS_FADE) << "GameOver";
+    EXPECT_EQ(game.m_fade.m_nNextState, GS_ENDING);
+    ASSERT_TRUE(p.Settle(GS_ENDING)) << "the result screen";
+    p.Press({320, 240});
+    EXPECT_EQ(game.m_nState, GS_FADE);
+    ASSERT_TRUE(p.Settle(GS_MAIN_MENU)) << "back to the main menu";
 
 }
 
