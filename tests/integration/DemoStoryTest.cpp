@@ -894,3 +894,63 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
 }
 
 }  // namespace
+
+namespace {
+
+void SetState(CRole& role, const char* state) {
+    std::memset(role.m_szState, 0, sizeof role.m_szState);
+    std::strcpy(role.m_szState, state);
+}
+
+// The demo's own death scripts inside the world step, two NPCs ending in one step each time:
+// two wolves; the third and fourth wolves, the third's script adding the pack while the step
+// walks the list; Harrow and a wolf behind him, his script deleting every NPC, himself and the
+// wolf that waits to end included, then opening its talk box, which stops the step.
+TEST_F(DemoStoryTest, TheDemosDeathScriptsEndTwoNpcsInOneWorldStep) {
+    ASSERT_TRUE(p.Begin());
+    ASSERT_TRUE(p.Enter("whisperwood.map", -1, -1, 5, 1));
+    ASSERT_TRUE(p.Settle(GS_PLAY)) << "the wood faded in";
+    CGame& game = *p.g;
+    using Npcs = std::vector<std::pair<int, std::string>>;
+    ASSERT_EQ(p.Npcs(), (Npcs{{1, "Wolf"}, {2, "Wolf"}, {3, "Wolf"}, {4, "Wolf"}, {5, "Wolf"}, {6, "Wolf"}, {7, "Harrow"}}));
+    const int kills = game.e_killCount;
+
+    SetState(*game.GetNpc(1), "dieout");
+    SetState(*game.GetNpc(2), "dieout");
+    game.RunFrame();
+    EXPECT_EQ(game.GetVIPInfo("wolvesFallen"), 2);
+    EXPECT_EQ(game.e_killCount, kills + 2);
+    EXPECT_EQ(p.Living("Wolf"), 4);
+
+    SetState(*game.GetNpc(3), "dieout");
+    SetState(*game.GetNpc(4), "dieout");
+    game.RunFrame();
+    EXPECT_EQ(game.GetVIPInfo("wolvesFallen"), 4);
+    EXPECT_EQ(game.e_killCount, kills + 4);
+    ASSERT_EQ(p.Npcs(), (Npcs{{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, "Wolf"}, {6, "Wolf"}, {7, "Harrow"}, {8, "Wolf"},
+                              {9, "Wolf"}}))
+        << "the pack called by the third";
+    for (int n : {5, 6, 8, 9}) EXPECT_EQ(game.GetNpc(n)->m_pTarget, game.m_pPlayer) << "wolf " << n << " attacks";
+    EXPECT_EQ(p.Tip(), "A howl answers from the east: the pack is coming!");
+    EXPECT_EQ(game.m_nState, GS_PLAY);
+
+    SetState(*game.GetNpc(7), "dieout");
+    SetState(*game.GetNpc(8), "dieout");
+    p.Tracks();
+    game.RunFrame();
+    EXPECT_EQ(game.m_nState, GS_TALK) << "leaderdie.gsp's word";
+    EXPECT_TRUE(p.Npcs().empty()) << "every NPC of the wood deleted";
+    EXPECT_EQ(game.e_killCount, kills + 5) << "the wolf behind Harrow was deleted before it ended";
+    EXPECT_EQ(game.GetVIPInfo("Harrow"), 1);
+    EXPECT_EQ(p.Tracks(), std::vector<std::string>{"forest.wav"});
+    EXPECT_NE(p.TalkText().find("The elder will want to hear of the wolves"), std::string::npos) << p.TalkText();
+    ASSERT_TRUE(p.ClickTalk());
+    EXPECT_EQ(game.m_pScript, nullptr) << "leaderdie.gsp ran to its end";
+    ASSERT_FALSE(game.m_vecNotes.empty());
+    EXPECT_NE(game.m_vecNotes.front().find("Harrow the bandit leader is dead"), std::string::npos);
+    // The world goes on without NPCs.
+    p.Frames(10);
+    EXPECT_EQ(game.m_nState, GS_PLAY);
+}
+
+}  // namespace
