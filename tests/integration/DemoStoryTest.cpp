@@ -1,13 +1,15 @@
 // The demo's story played headless on the demo data, as a player plays it: presses and held
 // buttons at points of the view through the window procedure, keys as window messages, one
-// frame at a time, with the clock fixed (so that blows land) and nothing of the game's state
-// written. The game's state is read only to assert and to find where to press: an NPC's point
-// from its frame and the camera, a button's point from its panel. From the main menu's new
-// game: the arrival, the elder's question answered No and later Yes, the well, Tobin's shop,
-// Whisperwood and its wolves with the pack the third one calls, the mission rewarded, Flame
-// Strike bought, read and called by its key on a wolf, a save and its load through the game
-// menu, Harrow's fight and fall, the rune stone relit, the road home, the result screen and
-// back to the main menu.
+// frame at a time, with the clock held (so that blows land, and from the second wolf on the
+// foes' miss) and nothing of the game's state written. The state is read only to assert and to
+// find where to press: an NPC's point from its frame and the camera, a button's from its panel,
+// a way over the walkable cells. The story as the scripts let it run: the new game's arrival;
+// the elder's question answered No, then Yes; Tobin's shop; Orin's road watch; Whisperwood by
+// the forest road, five wolves and the pack the third calls; both rewards; Flame Strike bought
+// from Aldous, read, chosen by its key and burnt on a wolf, and the well healing the hero it
+// bit (the hero's HP and MP are full until then); a save and its load through the game menu;
+// Harrow's question and fall; the rune stone relit; the road home, the result screen and the
+// main menu. A second test ends two NPCs in one world step with the demo's death scripts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,8 +72,9 @@ struct Player : testsupport::StartedGame {
     // ---- what the player sees and where things are ------------------------------------------
 
     CRole& Hero() const { return *g->m_pPlayer; }
-    // The cell under the hero's feet.
-    plat::Point FeetCell() const { return g->m_pMap->PointToCell(Hero().m_nX, Hero().m_nY + 32); }
+    // The cell under a role's feet.
+    plat::Point CellOf(const CRole& role) const { return g->m_pMap->PointToCell(role.m_nX, role.m_nY + 32); }
+    plat::Point FeetCell() const { return CellOf(Hero()); }
     std::string Map() const { return g->m_mapHeader.m_szFileName; }
     CRoleNPC* Npc(const std::string& name) const {
         for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
@@ -384,10 +387,6 @@ struct Player : testsupport::StartedGame {
                 g->RunFrame();
                 return ::testing::AssertionSuccess();
             }
-            if (getenv("WALKLOG"))
-                std::printf("stuck at %d,%d (%d,%d) %s st %d wc %d poll %d state %d path %zu\n", FeetCell().x, FeetCell().y,
-                            Hero().m_nX, Hero().m_nY, Hero().GetState(), Hero().GetStatus(), g->m_bWorldClick,
-                            g->m_bPollMouse, g->m_nState, path.size());
             // Something stands in the way: a few steps aside, then the way again.
             host->mouseButtons = 0;
             g->RunFrame();
@@ -453,22 +452,6 @@ struct Player : testsupport::StartedGame {
                 Key('1' + s);
                 return;
             }
-    }
-    void DumpMap() {
-        if (!getenv("DUMPMAP")) return;
-        const int n = g->m_mapHeader.m_nSize;
-        for (int y = 0; y < n; ++y) {
-            std::printf("%2d ", y);
-            for (int x = 0; x < n; ++x) {
-                const plat::Point b = g->m_pMap->GetCellPos(x, y);
-                char ch = g->m_pMap->GetCellFlag(b.x + 32, b.y + 16) ? '.' : '#';
-                if (g->m_pMap->GetScriptName(b.x + 32, b.y + 16)) ch = 'S';
-                for (SRoleNode* q = g->m_pNpcList->m_pNext; q; q = q->m_pNext)
-                    if (q->m_pRole && g->m_pMap->PointToCell(q->m_pRole->m_nX, q->m_pRole->m_nY + 32) == plat::Point{x, y}) ch = 'N';
-                std::printf("%c", ch);
-            }
-            std::printf("\n");
-        }
     }
     // The nearest living NPC of that name on the hero's side of Whisperwood's stream (the
     // bridge is Harrow's), null for none.
@@ -540,10 +523,6 @@ struct Player : testsupport::StartedGame {
                 Hold(1, {at.x + g->m_nCameraX, at.y + g->m_nCameraY});
             }
             g->RunFrame();
-            if (getenv("FIGHTLOG") && n % 50 == 0)
-                std::printf("n %d hero %d,%d %s st %d  npc %d,%d %s hp %d at %d,%d cam %d,%d poll %d wc %d\n", n, Hero().m_nX,
-                            Hero().m_nY, Hero().GetState(), Hero().GetStatus(), npc->m_nX, npc->m_nY, npc->GetState(),
-                            npc->m_nHP, at.x, at.y, g->m_nCameraX, g->m_nCameraY, g->m_bPollMouse, g->m_bWorldClick);
             if (Hero().m_nHP <= 0) return ::testing::AssertionFailure() << "the hero fell fighting " << npc->m_szName;
         }
         Release();
@@ -562,7 +541,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_TRUE(p.Begin());
     CGame& game = *p.g;
 
-    // ---- 1. the main menu's new game runs main.gsp: the village, the tutorial, the arrival ----
+    // ---- the main menu's new game runs main.gsp: the village, the tutorial, the arrival ----
     ASSERT_TRUE(p.Settle(GS_MAIN_MENU)) << "the main menu";
     p.Press(Centre(game.m_pMainMenuPanel->m_vecButtons[0].m_rcButton));
     ASSERT_NE(game.m_pScript, nullptr) << "main.gsp holds at its map change";
@@ -588,7 +567,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     p.Release();
     const int startMoney = p.Hero().m_nMoney;
 
-    // ---- 2. the elder: No, then Yes ----
+    // ---- the elder: No, then Yes ----
     ASSERT_TRUE(p.WalkVia({{16, 18}, {13, 12}})) << "to the elder";
     ASSERT_TRUE(p.PressNpc("Elder Maren")) << "the elder";
     ASSERT_TRUE(p.Answer(false)) << "the elder's question";
@@ -609,7 +588,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     p.ClickThroughTalks();
     ASSERT_EQ(game.m_nState, GS_PLAY);
 
-    // ---- 4. Tobin's talk closes into his shop: a red potion bought, Esc back to play ----
+    // ---- Tobin's talk closes into his shop: a red potion bought, Esc back to play ----
     ASSERT_TRUE(p.WalkToCell(16, 14)) << "to Tobin";
     ASSERT_TRUE(p.PressNpc("Tobin")) << "Tobin";
     ASSERT_EQ(game.m_nState, GS_TALK) << "Tobin's talk";
@@ -637,8 +616,9 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_EQ(p.Mission("Road Watch").m_nNeed, 8);
     p.ClickThroughTalks();
     ASSERT_NE(p.Npc("Orin"), nullptr);
+    EXPECT_EQ(p.CellOf(*p.Npc("Orin")), (plat::Point{36, 18})) << "he steps aside from the road";
 
-    // ---- 5. the forest road's cell: Whisperwood, rain, the warning the first time ----
+    // ---- the forest road's cell: Whisperwood, rain, the warning the first time ----
     ASSERT_TRUE(p.WalkToCell(37, 20)) << "to the forest road";
     EXPECT_EQ(game.m_nState, GS_FADE) << "forest.gsp changes the map";
     for (int n = 0; n < 400 && game.m_nState != GS_TALK; ++n) game.RunFrame();
@@ -652,7 +632,6 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_EQ(game.m_nState, GS_PLAY);
     EXPECT_EQ(game.GetVIPInfo("forestWarned"), 1);
 
-    p.DumpMap();
     // Wolves fought with the left button, nearest first, each drop picked up; the third's death
     // calls two more.
     const int level = p.Hero().m_nLevel;
@@ -683,8 +662,6 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
         const int carried = p.Hero().m_pItemPack->Count(drop);
         ASSERT_TRUE(p.PickUpDrop()) << "wolf " << wolf << "'s drop";
         EXPECT_EQ(p.Hero().m_pItemPack->Count(drop), carried + 1) << "wolf " << wolf << "'s drop";
-        std::printf("wolf %d: hero HP %d/%d level %d exp %d\n", wolf, p.Hero().m_nHP, p.Hero().m_nHPLimit,
-                    p.Hero().m_nLevel, p.Hero().m_nExp);
     }
     EXPECT_GT(p.Hero().m_nLevel, level) << "levels from the wolves' experience";
     EXPECT_TRUE(levelledUp) << "level_up.wav";
@@ -726,7 +703,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     p.ClickThroughTalks();
     EXPECT_EQ(p.Hero().m_nMoney, money);
 
-    // ---- 6. Flame Strike: the book bought from Aldous, read, chosen by its key ----
+    // ---- Flame Strike: the book bought from Aldous, read, chosen by its key ----
     ASSERT_TRUE(p.WalkVia({{16, 18}, {19, 21}})) << "to Aldous";
     ASSERT_TRUE(p.PressNpc("Aldous")) << "Aldous";
     ASSERT_TRUE(p.ClickTalk()) << "Aldous's talk";
@@ -781,7 +758,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_LT(p.Hero().m_nHP, p.Hero().m_nHPLimit) << "bitten";
     ASSERT_LT(p.Hero().m_nMP, p.Hero().m_nMPLimit) << "the flame's MP";
 
-    // ---- 3. the well heals once: HP and MP back, the tip; the second time nothing ----
+    // ---- the well heals once: HP and MP back, the tip; the second time nothing ----
     ASSERT_TRUE(p.EnterPortal(0, 24)) << "the portal back to the village";
     p.Sounds();
     ASSERT_TRUE(p.WalkVia({{16, 16}, {21, 16}})) << "to the well";
@@ -797,7 +774,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     p.WalkToward(21, 15, 10);
     EXPECT_EQ(p.Tip(), "") << "the well heals once";
 
-    // ---- 7. a save into slot 1 through the game menu, and its load ----
+    // ---- a save into slot 1 through the game menu, and its load ----
     ASSERT_TRUE(p.WalkToCell(16, 20));
     const plat::Point savedCell = p.FeetCell();
     const std::vector<int> savedBag = p.Bag();
@@ -837,7 +814,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_EQ(game.GetVIPInfo("wellUsed"), 1);
     EXPECT_EQ(game.GetVIPInfo("wolvesDone"), 1);
 
-    // ---- 8. Harrow on the bridge: his question answered Yes, fought to his fall ----
+    // ---- Harrow on the bridge: his question answered Yes, fought to his fall ----
     ASSERT_TRUE(p.WalkToCell(37, 20)) << "to the forest road";
     ASSERT_TRUE(p.Settle(GS_PLAY)) << "Whisperwood";
     EXPECT_EQ(p.Map(), "whisperwood.map");
@@ -867,7 +844,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_NE(game.m_vecNotes.front().find("Harrow the bandit leader is dead"), std::string::npos);
     EXPECT_EQ(game.m_pScript, nullptr);
 
-    // ---- 9. the rune stone relit, the road home, the last word and the result screen ----
+    // ---- the rune stone relit, the road home, the last word and the result screen ----
     ASSERT_TRUE(p.EnterPortal(0, 24)) << "the portal back to the village";
     ASSERT_TRUE(p.WalkToCell(16, 16)) << "to the square";
     p.Sounds();
