@@ -863,7 +863,13 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_TRUE(p.ClickTalk());
     EXPECT_EQ(game.m_nState, GS_FADE) << "GameOver";
     EXPECT_EQ(game.m_fade.m_nNextState, GS_ENDING);
+    p.Tracks();
     ASSERT_TRUE(p.Settle(GS_ENDING)) << "the result screen";
+    game.RunFrame();
+    const std::string endMusic = game.m_szEndMusic;
+    EXPECT_EQ(p.Tracks(), std::vector<std::string>{endMusic.substr(endMusic.find_last_of("\\/") + 1)}) << "the ending music";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.demo.file("screenshot")), std::filesystem::directory_iterator{}), 1)
+        << "the result screen's screenshot";
     p.Press({320, 240});
     EXPECT_EQ(game.m_nState, GS_FADE);
     ASSERT_TRUE(p.Settle(GS_MAIN_MENU)) << "back to the main menu";
