@@ -768,8 +768,9 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_EQ(p.Tip(), "The cold water of the well restores you.");
     EXPECT_EQ(game.GetVIPInfo("wellUsed"), 1);
     // Stepped off and onto the well again: no water, no tip.
-    game.m_pGraph->m_pTip->m_nTimer = 0;  // the first tip's time run out
     ASSERT_TRUE(p.WalkToCell(21, 17));
+    for (int n = 0; n < 2000 && !p.Tip().empty(); ++n) game.RunFrame();
+    ASSERT_EQ(p.Tip(), "") << "the well's tip has gone";
     ASSERT_TRUE(p.WalkToCell(21, 16));
     p.WalkToward(21, 15, 10);
     EXPECT_EQ(p.Tip(), "") << "the well heals once";
