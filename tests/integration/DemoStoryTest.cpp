@@ -78,7 +78,8 @@ struct Player : testsupport::StartedGame {
     std::string Map() const { return g->m_mapHeader.m_szFileName; }
     CRoleNPC* Npc(const std::string& name) const {
         for (SRoleNode* n = g->m_pNpcList->m_pNext; n; n = n->m_pNext)
-            if (n->m_pRole && name == n->m_pRole->m_szName && !Dying(*n->m_pRole)) return static_cast<CRoleNPC*>(n->m_pRole);
+            if (n->m_pRole && name == n->m_pRole->m_szName && !Dying(*n->m_pRole))
+                return static_cast<CRoleNPC*>(n->m_pRole);
         return nullptr;
     }
     int NpcNumber(const CRole* role) const {
@@ -103,7 +104,8 @@ struct Player : testsupport::StartedGame {
     // The bag's nine slots as id * 10 + count.
     std::vector<int> Bag() const {
         std::vector<int> bag;
-        for (int s = 0; s < 9; ++s) bag.push_back(Hero().m_pItemPack->GetItem(s) * 10 + Hero().m_pItemPack->GetCount(s));
+        for (int s = 0; s < 9; ++s)
+            bag.push_back(Hero().m_pItemPack->GetItem(s) * 10 + Hero().m_pItemPack->GetCount(s));
         return bag;
     }
     // The book as "name:done/have", in its order.
@@ -287,7 +289,8 @@ struct Player : testsupport::StartedGame {
     }
     // A press on the talk box: it closes, and the held script goes on.
     ::testing::AssertionResult ClickTalk() {
-        if (g->m_nState != GS_TALK) return ::testing::AssertionFailure() << "no talk shows (state " << g->m_nState << ")";
+        if (g->m_nState != GS_TALK)
+            return ::testing::AssertionFailure() << "no talk shows (state " << g->m_nState << ")";
         g->RunFrame();
         Press({320, 240});
         g->RunFrame();
@@ -339,14 +342,16 @@ struct Player : testsupport::StartedGame {
             if (c == goal) break;
             for (const plat::Point d : {plat::Point{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                 const plat::Point q{c.x + d.x, c.y + d.y};
-                if (q.x < 0 || q.y < 0 || q.x >= n || q.y >= n || from[static_cast<std::size_t>(q.x * n + q.y)] >= 0) continue;
+                if (q.x < 0 || q.y < 0 || q.x >= n || q.y >= n || from[static_cast<std::size_t>(q.x * n + q.y)] >= 0)
+                    continue;
                 if (!(q == goal) && (!Walkable(q.x, q.y) || std::find(avoid.begin(), avoid.end(), q) != avoid.end()))
                     continue;
                 from[static_cast<std::size_t>(q.x * n + q.y)] = c.x * n + c.y;
                 queue.push_back(q);
             }
         }
-        if (goal.x < 0 || goal.y < 0 || goal.x >= n || goal.y >= n || from[static_cast<std::size_t>(goal.x * n + goal.y)] < 0)
+        if (goal.x < 0 || goal.y < 0 || goal.x >= n || goal.y >= n ||
+            from[static_cast<std::size_t>(goal.x * n + goal.y)] < 0)
             return {};
         std::vector<plat::Point> path;
         for (int k = goal.x * n + goal.y; k != start.x * n + start.y; k = from[static_cast<std::size_t>(k)])
@@ -473,7 +478,8 @@ struct Player : testsupport::StartedGame {
     // Walks toward the NPC until it shows on the screen.
     ::testing::AssertionResult ComeInSight(CRole* npc) {
         for (int n = 0; n < 600 && NpcPoint(*npc).x < 0; ++n) {
-            if (g->m_nState != GS_PLAY) return ::testing::AssertionFailure() << "the play stopped (state " << g->m_nState << ")";
+            if (g->m_nState != GS_PLAY)
+                return ::testing::AssertionFailure() << "the play stopped (state " << g->m_nState << ")";
             DrinkWhenHurt();
             StepToward({npc->m_nX, npc->m_nY});
             g->RunFrame();
@@ -836,8 +842,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_EQ(game.m_nState, GS_TALK) << "leaderdie.gsp's word";
     EXPECT_EQ(game.GetNpc(harrowNumber), nullptr);
     EXPECT_EQ(game.GetVIPInfo("Harrow"), 1) << "a VIP's death is stored";
-    EXPECT_TRUE(p.Npcs().empty() || std::all_of(p.Npcs().begin(), p.Npcs().end(), [](const auto& n) { return n.second.empty(); }))
-        << "his band and the wolves are gone";
+    EXPECT_TRUE(p.Npcs().empty()) << "his band and the wolves are gone";
     EXPECT_EQ(p.Tracks(), std::vector<std::string>{"forest.wav"});
     EXPECT_NE(p.TalkText().find("the wood is quiet at last"), std::string::npos) << p.TalkText();
     p.ClickThroughTalks();
@@ -859,7 +864,8 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_TRUE(p.WalkToCell(11, 26)) << "to the hero's doorstep";
     for (int n = 0; n < 400 && game.m_nState != GS_TALK; ++n) game.RunFrame();
     ASSERT_EQ(game.m_nState, GS_TALK) << "home.gsp's last word";
-    EXPECT_EQ((plat::Point{p.Hero().m_nX, p.Hero().m_nY}), game.m_pMap->GetCellPos(12, 27)) << "stepped back off the doorstep";
+    EXPECT_EQ((plat::Point{p.Hero().m_nX, p.Hero().m_nY}), game.m_pMap->GetCellPos(12, 27))
+        << "stepped back off the doorstep";
     EXPECT_NE(p.TalkText().find("Home."), std::string::npos) << p.TalkText();
     ASSERT_TRUE(p.ClickTalk());
     EXPECT_EQ(game.m_nState, GS_FADE) << "GameOver";
@@ -868,8 +874,11 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     ASSERT_TRUE(p.Settle(GS_ENDING)) << "the result screen";
     game.RunFrame();
     const std::string endMusic = game.m_szEndMusic;
-    EXPECT_EQ(p.Tracks(), std::vector<std::string>{endMusic.substr(endMusic.find_last_of("\\/") + 1)}) << "the ending music";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.demo.file("screenshot")), std::filesystem::directory_iterator{}), 1)
+    EXPECT_EQ(p.Tracks(), std::vector<std::string>{endMusic.substr(endMusic.find_last_of("\\/") + 1)})
+        << "the ending music";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(p.demo.file("screenshot")),
+                            std::filesystem::directory_iterator{}),
+              1)
         << "the result screen's screenshot";
     p.Press({320, 240});
     EXPECT_EQ(game.m_nState, GS_FADE);
@@ -896,7 +905,8 @@ TEST_F(DemoStoryTest, TheDemosDeathScriptsEndTwoNpcsInOneWorldStep) {
     ASSERT_TRUE(p.Settle(GS_PLAY)) << "the wood faded in";
     CGame& game = *p.g;
     using Npcs = std::vector<std::pair<int, std::string>>;
-    ASSERT_EQ(p.Npcs(), (Npcs{{1, "Wolf"}, {2, "Wolf"}, {3, "Wolf"}, {4, "Wolf"}, {5, "Wolf"}, {6, "Wolf"}, {7, "Harrow"}}));
+    ASSERT_EQ(p.Npcs(),
+              (Npcs{{1, "Wolf"}, {2, "Wolf"}, {3, "Wolf"}, {4, "Wolf"}, {5, "Wolf"}, {6, "Wolf"}, {7, "Harrow"}}));
     const int kills = game.e_killCount;
 
     SetState(*game.GetNpc(1), "dieout");

@@ -355,7 +355,8 @@ TEST_F(DemoScriptsTest, AnAddedNpcSetOnTheHeroCanReachHim) {
         const CMap& map = *maps.at(file);
         const int n = map.GetHeader().m_nSize;
         std::vector<char> open(static_cast<std::size_t>(n * n));
-        for (int k = 0; k < n * n; ++k) open[static_cast<std::size_t>(k)] = map.Cells()[static_cast<std::size_t>(k)].m_nWalk != 0;
+        for (int k = 0; k < n * n; ++k)
+            open[static_cast<std::size_t>(k)] = map.Cells()[static_cast<std::size_t>(k)].m_nWalk != 0;
         for (const SNpcPlacement& p : mapPlacements.at(file))
             if (!records.at(static_cast<std::size_t>(p.m_nRecord - 1)).m_bRoaming)
                 open[static_cast<std::size_t>(p.m_nX * n + p.m_nY)] = 0;
@@ -388,7 +389,8 @@ TEST_F(DemoScriptsTest, AnAddedNpcSetOnTheHeroCanReachHim) {
             for (const std::string& file : on) {
                 const int n = maps.at(file)->GetHeader().m_nSize;
                 EXPECT_TRUE(reachable(file)[static_cast<std::size_t>(c.n[2] * n + c.n[3])])
-                    << Where(c) << ": " << c.s[1] << " at (" << c.n[2] << ", " << c.n[3] << ") cannot reach the hero on " << file;
+                    << Where(c) << ": " << c.s[1] << " at (" << c.n[2] << ", " << c.n[3]
+                    << ") cannot reach the hero on " << file;
                 ++checked;
             }
         }
