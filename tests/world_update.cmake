@@ -10,3 +10,10 @@ add_dependencies(world_update_tests demo_databases demo_npcs demo_maps demo_role
 add_test(NAME e2e.world
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/world_test.sh $<TARGET_FILE:vorn> $<TARGET_FILE:xwin> ${CMAKE_BINARY_DIR}/pkgsrc/ui)
 set_tests_properties(e2e.world PROPERTIES LABELS e2e TIMEOUT 120)
+
+# The demo's story played through from the new game to the ending.
+vorn_test(demo_story_tests SOURCES
+  integration/DemoStoryTest.cpp
+  LIBS game)
+add_dependencies(demo_story_tests demo_databases demo_npcs demo_maps demo_roles demo_sound demo_role_qpk demo_items_qpk
+  demo_main_qpk demo_tiles_qpk demo_script_qpk demo_face_qpk demo_ui_qpk demo_skill_qpk)

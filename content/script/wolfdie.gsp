@@ -1,4 +1,5 @@
-// A wolf's death: the third wolf to fall in Whisperwood calls two more of the pack.
+// A wolf's death: the third wolf to fall in Whisperwood calls two more of the pack, which come
+// out of the trees on the hero's side of the stream (the bridge is Harrow's) and attack.
 SetInt(here,0)
 CmpMapName("Whisperwood 低语林",here)
 if(here)
@@ -6,8 +7,8 @@ if(here)
     GetVIPInfo(wolvesFallen,fallen)
     SetVIPInfo(wolvesFallen,fallen+1)
     if(fallen==2)
-        AddNPC(Wolf,30,20)
-        AddNPC(Wolf,31,22)
+        AddNPC(Wolf,19,22)
+        AddNPC(Wolf,19,26)
         SetNPCAttack(Wolf)
         ShowTip("A howl answers from the east: the pack is coming!")
     endif

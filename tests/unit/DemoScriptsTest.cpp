@@ -347,4 +347,55 @@ TEST_F(DemoScriptsTest, MapChangesAndAddedNpcsLandOnFreeCells) {
     }
 }
 
+// An NPC that a script adds and sets on the hero can come to him: its cell is joined to the
+// map's start cell by walkable cells that share an edge, none of them under an NPC that stands
+// for good (one that never roams blocks the way, as Harrow blocks Whisperwood's bridge).
+TEST_F(DemoScriptsTest, AnAddedNpcSetOnTheHeroCanReachHim) {
+    const auto reachable = [this](const std::string& file) {
+        const CMap& map = *maps.at(file);
+        const int n = map.GetHeader().m_nSize;
+        std::vector<char> open(static_cast<std::size_t>(n * n));
+        for (int k = 0; k < n * n; ++k)
+            open[static_cast<std::size_t>(k)] = map.Cells()[static_cast<std::size_t>(k)].m_nWalk != 0;
+        for (const SNpcPlacement& p : mapPlacements.at(file))
+            if (!records.at(static_cast<std::size_t>(p.m_nRecord - 1)).m_bRoaming)
+                open[static_cast<std::size_t>(p.m_nX * n + p.m_nY)] = 0;
+        std::vector<char> seen(open.size());
+        std::vector<int> queue{map.GetHeader().m_nStartX * n + map.GetHeader().m_nStartY};
+        seen[static_cast<std::size_t>(queue[0])] = 1;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const int x = queue[i] / n, y = queue[i] % n;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int qx = x + dx, qy = y + dy;
+                if (qx < 0 || qy < 0 || qx >= n || qy >= n) continue;
+                const std::size_t q = static_cast<std::size_t>(qx * n + qy);
+                if (seen[q] || !open[q]) continue;
+                seen[q] = 1;
+                queue.push_back(qx * n + qy);
+            }
+        }
+        return seen;
+    };
+    int checked = 0;
+    for (const auto& [name, calls] : scripts) {
+        std::set<std::string> attackers;
+        for (const Call& c : calls)
+            if (std::strcmp(c.command->szName, "SetNPCAttack") == 0) attackers.insert(c.s[1]);
+        std::set<std::string> on = MapsOf(name);
+        for (const Call& c : calls) {
+            const std::string command = c.command->szName;
+            if (command == "ChangeMap" || command == "LoadInitialMap") on = {c.s[1]};
+            if (command != "AddNPC" || !attackers.count(c.s[1])) continue;
+            for (const std::string& file : on) {
+                const int n = maps.at(file)->GetHeader().m_nSize;
+                EXPECT_TRUE(reachable(file)[static_cast<std::size_t>(c.n[2] * n + c.n[3])])
+                    << Where(c) << ": " << c.s[1] << " at (" << c.n[2] << ", " << c.n[3]
+                    << ") cannot reach the hero on " << file;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "the demo sets an added NPC on the hero";
+}
+
 }  // namespace
