@@ -31,12 +31,11 @@ void AppendName(std::string& out, const char* text, std::size_t max) {
     }
 }
 
-// The point a role stands on: 16 pixels above the lower edge of its frame (the frame's centre
-// for a role without a frame).
+// The point a role stands on: 16 pixels above the lower edge of its frame (every frame of a
+// role file has the role's frame size); the position itself for a role without frames.
 plat::Point Feet(const CRole& role) {
-    const plat::Rect r = role.GetRect();
-    if (r.bottom <= r.top) return {role.m_nX, role.m_nY};
-    return {role.m_nX, r.bottom - 16};
+    if (role.m_vecFrames.empty()) return {role.m_nX, role.m_nY};
+    return {role.m_nX, role.m_nY + role.m_vecFrames.front().m_nHeight / 2 - 16};
 }
 
 void AppendInt(std::string& out, long value) { out += std::to_string(value); }

@@ -103,8 +103,8 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
         ASSERT_EQ(p.size(), 6u) << entry;
         CRoleNPC* npc = game.GetNpc(std::stoi(p[0]));
         ASSERT_NE(npc, nullptr) << entry;
-        const plat::Rect r = npc->GetRect();
-        const plat::Point at = game.m_pMap->PointToCell(npc->m_nX, r.bottom - 16);
+        const int height = npc->m_vecFrames.front().m_nHeight;
+        const plat::Point at = game.m_pMap->PointToCell(npc->m_nX, npc->m_nY + height / 2 - 16);
         EXPECT_EQ(p[1], npc->m_szName);
         EXPECT_EQ(p[2], npc->GetState());
         EXPECT_EQ(p[3], Pair(at.x, ',', at.y)) << entry;

@@ -1,0 +1,702 @@
+#!/usr/bin/env python3
+"""The demo played end to end in the real vorn under Xvfb, as a player would, without cheat keys.
+
+    playthrough.py <vorn> <xwin> <jpegcheck> <source dir>
+
+The game runs in a private copy of its folder (own saves and screenshot folders). Input goes
+only through the X server (xdotool); the driver reads the game's status line (VORN_E2E_STATUS)
+to aim at roaming roles and to wait on conditions, and the trace (VORN_TRACE) for what the
+screen shows. Every step waits with a timeout, keeps a window screenshot under
+VORN_E2E_ARTIFACTS (a PNG per step), and names itself when it fails.
+"""
+import collections
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+VORN, XWIN, JPEGCHECK, SOURCE = sys.argv[1:5]
+ARTIFACTS = os.environ.get("VORN_E2E_ARTIFACTS", "")
+DEMO = os.path.dirname(os.path.abspath(VORN))
+
+# Frame states of the game (game/Game.h).
+GS_FADE, GS_MAIN_MENU, GS_PLAY, GS_TALK, GS_GAME_MENU, GS_SAVE, GS_LOAD = 1, 2, 3, 4, 5, 6, 7
+GS_CREDITS, GS_INFO_PAGE, GS_PACKS, GS_ENDING = 8, 9, 10, 13
+
+RED_POTION, STEEL_BLADE = 1, 5
+
+
+class StepFailed(Exception):
+    pass
+
+
+def ini_point(name, section):
+    """x and y of a section of a panel description in content/main."""
+    x = y = None
+    inside = False
+    for line in open(os.path.join(SOURCE, "content", "main", name), encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            inside = line == "[%s]" % section
+        elif inside and line.startswith("x="):
+            x = int(line[2:])
+        elif inside and line.startswith("y="):
+            y = int(line[2:])
+    return x, y
+
+
+class MapCells:
+    """Walk flags, scripts and portals of a map file (header 92 bytes, then N x N cells of 32)."""
+
+    def __init__(self, path):
+        data = open(path, "rb").read()
+        self.n = struct.unpack_from("<i", data, 56)[0]
+        self.walk = {}
+        for x in range(self.n):
+            for y in range(self.n):
+                off = 92 + 32 * (self.n * x + y)
+                walk = struct.unpack_from("<i", data, off + 24)[0]
+                self.walk[(x, y)] = walk != 0
+
+    def free(self, c):
+        return self.walk.get(c, False)
+
+    def path(self, start, goal, blocked=()):
+        """Shortest 8-way path of free cells (no corner cut past a blocked cell)."""
+        blocked = set(blocked) - {goal}
+        prev = {start: None}
+        queue = collections.deque([start])
+        while queue:
+            c = queue.popleft()
+            if c == goal:
+                out = []
+                while c is not None:
+                    out.append(c)
+                    c = prev[c]
+                return out[::-1]
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    if not dx and not dy:
+                        continue
+                    d = (c[0] + dx, c[1] + dy)
+                    if d in prev or not self.free(d) or d in blocked:
+                        continue
+                    if dx and dy and not (self.free((c[0] + dx, c[1])) and self.free((c[0], c[1] + dy))):
+                        continue
+                    prev[d] = c
+                    queue.append(d)
+        return None
+
+
+def cell_point(cell):
+    """The centre of a cell's box on the map layers."""
+    x, y = cell
+    return 1568 + 32 * (x - y), 16 * (x + y) + 16
+
+
+class Status:
+    def __init__(self, line):
+        self.raw = line
+        self.f = {}
+        for part in line.rstrip("\n").split("|"):
+            k, _, v = part.partition("=")
+            self.f[k] = v
+
+    def int(self, key):
+        return int(self.f.get(key, "-1") or -1)
+
+    def pair(self, key, sep=","):
+        a, b = self.f.get(key, "0%s0" % sep).split(sep)
+        return int(a), int(b)
+
+    @property
+    def state(self):
+        return self.int("state")
+
+    @property
+    def map(self):
+        return self.f.get("map", "")
+
+    @property
+    def cell(self):
+        return self.pair("cell")
+
+    @property
+    def money(self):
+        return self.int("money")
+
+    @property
+    def level(self):
+        return self.int("level")
+
+    def hp(self):
+        return self.pair("hp", "/")
+
+    def bag(self):
+        out = []
+        for e in self.f.get("bag", "").split(";"):
+            if e:
+                i, n = e.split("x")
+                out.append((int(i), int(n)))
+        return out
+
+    def count(self, item):
+        return sum(n for i, n in self.bag() if i == item)
+
+    def npcs(self):
+        out = []
+        for e in self.f.get("npcs", "").split(";"):
+            if not e:
+                continue
+            num, name, state, cell, screen, hp = e.split(":")
+            cx, cy = cell.split(",")
+            sx, sy = screen.split(",")
+            out.append(dict(num=int(num), name=name, state=state, cell=(int(cx), int(cy)),
+                            screen=(int(sx), int(sy)), hp=int(hp)))
+        return out
+
+    def npc(self, name):
+        for n in self.npcs():
+            if n["name"] == name:
+                return n
+        return None
+
+    def items(self):
+        out = []
+        for e in self.f.get("items", "").split(";"):
+            if e:
+                i, p = e.split(":")
+                x, y = p.split(",")
+                out.append((int(i), (int(x), int(y))))
+        return out
+
+    def missions(self):
+        out = {}
+        for e in self.f.get("missions", "").split(";"):
+            if e:
+                name, done, have = e.rsplit(":", 2)
+                out[name] = (int(done), int(have))
+        return out
+
+    def vip(self, key):
+        for e in self.f.get("vip", "").split(";"):
+            k, _, v = e.rpartition(":")
+            if k == key:
+                return int(v)
+        return 0
+
+
+class Game:
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="vorn-playthrough-")
+        self.dir = os.path.join(self.work, "demo")
+        self.status_path = os.path.join(self.work, "status.txt")
+        self.trace_path = os.path.join(self.work, "vorn.err")
+        self.xvfb = None
+        self.proc = None
+        self.win = None
+        self.step_no = 0
+        self.step_name = ""
+        self.maps = {}
+        self.times = []
+        self.t0 = time.time()
+
+    # ---- set-up ---------------------------------------------------------------------------
+
+    def start_xvfb(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        display = b""
+        end = time.time() + 20
+        while not display.endswith(b"\n") and time.time() < end:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            display += chunk
+        os.close(r)
+        if not display.strip():
+            raise StepFailed("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + display.decode().strip()
+
+    def copy_demo(self):
+        # A copy of the built game, real folders and files; empty saves and screenshot folders;
+        # a launcher stand-in that records how it was started.
+        def ignore(folder, names):
+            if os.path.abspath(folder) == DEMO:
+                return [n for n in names if n in ("www", "GameEngine.log", "exceptionLog.log", "launcher")]
+            if os.path.basename(folder) in ("saves", "screenshot"):
+                return names
+            return []
+        shutil.copytree(DEMO, self.dir, symlinks=False, ignore=ignore)
+        shutil.copy2(VORN, os.path.join(self.dir, "vorn"))
+        launcher = os.path.join(self.dir, "launcher")
+        with open(launcher, "w") as f:
+            f.write('#!/bin/sh\nprintf \'[%s]\\n\' "$*" >> "$(dirname "$0")/launcher.calls"\n')
+        os.chmod(launcher, 0o755)
+        for m in ("main.map", "whisperwood.map", "watchtower.map"):
+            self.maps[m] = MapCells(os.path.join(self.dir, "map", m))
+
+    def start_game(self):
+        env = dict(os.environ, VORN_E2E_STATUS=self.status_path, VORN_TRACE="1", SDL_AUDIODRIVER="dummy")
+        self.err = open(self.trace_path, "wb")
+        self.proc = subprocess.Popen(["./vorn", "from=tavikrun;action=play"], cwd=self.dir, env=env,
+                                     stdout=self.err, stderr=self.err)
+        end = time.time() + 30
+        while time.time() < end:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"],
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                self.win = out[0]
+                return
+            time.sleep(0.05)
+        raise StepFailed("no game window")
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- what the game shows --------------------------------------------------------------
+
+    def status(self):
+        try:
+            with open(self.status_path, "rb") as f:
+                return Status(f.read().decode("gbk", "replace"))
+        except FileNotFoundError:
+            return Status("")
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait(self, what, cond, timeout=20.0, poll=0.05):
+        end = time.time() + timeout
+        while time.time() < end:
+            if not self.alive():
+                raise StepFailed("vorn ended while waiting for %s (code %s)" % (what, self.proc.returncode))
+            s = self.status()
+            if s.raw and cond(s):
+                return s
+            time.sleep(poll)
+        raise StepFailed("timed out waiting for %s; status: %s" % (what, self.status().raw.strip()[:600]))
+
+    def trace(self):
+        self.err.flush()
+        with open(self.trace_path, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def shot(self, path):
+        subprocess.run([XWIN, "shot", self.win, path], check=True)
+
+    def pixel(self, x, y):
+        out = subprocess.run([XWIN, "pixel", self.win, str(x), str(y)], capture_output=True, text=True).stdout
+        return tuple(int(v) for v in out.split()) if out.strip() else None
+
+    def settle(self, timeout=5.0):
+        """Waits until three probe pixels have stood still for a few polls."""
+        last, steady = None, 0
+        end = time.time() + timeout
+        while time.time() < end:
+            now = (self.pixel(30, 30), self.pixel(320, 200), self.pixel(600, 300))
+            steady = steady + 1 if now == last else 0
+            if steady >= 4:
+                return
+            last = now
+            time.sleep(0.08)
+
+    # ---- input through the X server -------------------------------------------------------
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--window", self.win, int(x), int(y))
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        time.sleep(0.08)
+        self.xdo("click", button)
+        time.sleep(0.15)
+
+    def key(self, name):
+        self.xdo("windowfocus", "--sync", self.win)
+        self.xdo("key", "--window", self.win, name)
+        time.sleep(0.15)
+
+    # ---- steps ----------------------------------------------------------------------------
+
+    def step(self, name):
+        game = self
+
+        class Step:
+            def __enter__(self):
+                game.step_no += 1
+                game.step_name = name
+                self.t = time.time()
+                print("step %02d: %s" % (game.step_no, name), flush=True)
+
+            def __exit__(self, kind, value, tb):
+                label = "%02d_%s" % (game.step_no, name.replace(" ", "_").replace("'", ""))
+                if kind is None:
+                    game.keep(label + ".png")
+                    game.times.append((name, time.time() - self.t))
+                    return False
+                game.keep(label + "_FAILED.png")
+                print("FAIL: step %02d (%s): %s" % (game.step_no, name, value), file=sys.stderr, flush=True)
+                return False
+        return Step()
+
+    def keep(self, name):
+        if not ARTIFACTS or not self.win:
+            return
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        try:
+            self.shot(os.path.join(ARTIFACTS, name))
+        except Exception:
+            pass
+
+    # ---- play -----------------------------------------------------------------------------
+
+    def close_talks(self, count=None, timeout=10.0):
+        """Clicks away talk boxes until play goes on (or `count` of them)."""
+        closed = 0
+        end = time.time() + timeout
+        while time.time() < end and (count is None or closed < count):
+            s = self.status()
+            if s.state == GS_TALK:
+                self.click(20, 300)
+                closed += 1
+                self.wait("the talk box to close", lambda t: t.state != GS_TALK or t.int("frame") > s.int("frame") + 3,
+                          5)
+                time.sleep(0.2)
+                continue
+            if count is None and s.state == GS_PLAY and closed:
+                # A script may open the next box a frame later.
+                time.sleep(0.4)
+                if self.status().state != GS_TALK:
+                    return closed
+            time.sleep(0.05)
+        if count is not None and closed < count:
+            raise StepFailed("only %d of %d talk boxes came" % (closed, count))
+        return closed
+
+    def answer(self, yes):
+        """Answers the question showing now."""
+        self.wait("a question", lambda s: s.state == GS_TALK, 10)
+        time.sleep(0.3)
+        self.click(194 if yes else 401, 281)
+        self.wait("the answer taken", lambda s: s.state != GS_TALK or True, 2)
+        time.sleep(0.3)
+
+    def screen_of(self, s, layer_point):
+        cx, cy = s.pair("camera")
+        return layer_point[0] - cx, layer_point[1] - cy
+
+    def walk_to(self, goal, timeout=60.0, near=False):
+        """Holds the right button toward the cells of a path to the goal cell, re-aiming as the
+        camera moves, until the status shows the hero on it (or next to it when `near`)."""
+        s = self.status()
+        mapname = s.map
+        cells = self.maps[mapname]
+        end = time.time() + timeout
+        stuck_since, last_cell = time.time(), None
+        path = None
+        held = False
+        try:
+            while time.time() < end:
+                s = self.status()
+                if not self.alive():
+                    raise StepFailed("vorn ended while walking")
+                if s.map != mapname or s.state != GS_PLAY:
+                    return s
+                here = s.cell
+                if here == goal or (near and max(abs(here[0] - goal[0]), abs(here[1] - goal[1])) <= 1):
+                    return s
+                if path is None or here not in path:
+                    blocked = [n["cell"] for n in s.npcs()]
+                    path = cells.path(here, goal, blocked) or cells.path(here, goal)
+                    if not path:
+                        raise StepFailed("no path from %s to %s on %s" % (here, goal, mapname))
+                i = path.index(here)
+                nxt = path[min(i + 2, len(path) - 1)]
+                # The hero's frame centre goes to the cursor; its feet stand 32 pixels lower.
+                lx, ly = cell_point(nxt)
+                x, y = self.screen_of(s, (lx, ly - 32))
+                x = max(4, min(636, x))
+                y = max(4, min(396, y))
+                self.move(x, y)
+                if not held:
+                    self.xdo("mousedown", 3)
+                    held = True
+                if here != last_cell:
+                    last_cell, stuck_since = here, time.time()
+                elif time.time() - stuck_since > 3:
+                    # Blocked by someone walking by: plan again around where they stand now.
+                    path = None
+                    stuck_since = time.time()
+                time.sleep(0.06)
+        finally:
+            if held:
+                self.xdo("mouseup", 3)
+        raise StepFailed("did not reach cell %s on %s (at %s)" % (goal, mapname, self.status().cell))
+
+    def talk_to(self, name):
+        """A right press on the NPC's figure."""
+        s = self.status()
+        n = s.npc(name)
+        if not n:
+            raise StepFailed("%s is not on the map" % name)
+        x, y = n["screen"]
+        self.click(x, y + 10, 3)
+
+    def use_potion_if_low(self):
+        s = self.status()
+        hp, limit = s.hp()
+        if limit and hp < limit * 0.45 and s.count(RED_POTION):
+            slot = [i for i, (item, _) in enumerate(s.bag()) if item == RED_POTION][0]
+            # A right press on the quick slot drinks it.
+            self.click(212 + 35 * slot, 446, 3)
+            return True
+        return False
+
+    def fight(self, name, timeout=60.0, pick=None):
+        """Holds the left button on the nearest living NPC of that name until it has fallen."""
+        end = time.time() + timeout
+        target = None
+        held = False
+        try:
+            while time.time() < end:
+                s = self.status()
+                if not self.alive():
+                    raise StepFailed("vorn ended in the fight")
+                if s.state != GS_PLAY:
+                    if held:
+                        self.xdo("mouseup", 1)
+                        held = False
+                    if s.state == 12:
+                        raise StepFailed("the hero died fighting %s" % name)
+                    time.sleep(0.1)
+                    continue
+                living = [n for n in s.npcs() if n["name"] == name and n["hp"] > 0]
+                if target is not None and not any(n["num"] == target for n in living):
+                    return s
+                if target is None:
+                    if not living:
+                        raise StepFailed("no living %s" % name)
+                    px, py = s.pair("pos")
+                    living.sort(key=lambda n: (n["screen"][0] - px) ** 2 + (n["screen"][1] - py) ** 2)
+                    target = living[0]["num"]
+                n = [n for n in living if n["num"] == target][0]
+                hp, limit = s.hp()
+                if limit and hp < limit * 0.45 and s.count(RED_POTION):
+                    if held:
+                        self.xdo("mouseup", 1)
+                        held = False
+                    self.use_potion_if_low()
+                    continue
+                x, y = n["screen"]
+                self.move(max(2, min(637, x)), max(2, min(397, y + 6)))
+                if not held:
+                    self.xdo("mousedown", 1)
+                    held = True
+                time.sleep(0.06)
+        finally:
+            if held:
+                self.xdo("mouseup", 1)
+        raise StepFailed("%s did not fall in time" % name)
+
+    def pick_up(self, timeout=20.0):
+        """Left click on the first ground item; returns its id once it is in the bag."""
+        s = self.status()
+        items = s.items()
+        if not items:
+            return None
+        item, (x, y) = items[0]
+        before = s.count(item)
+        end = time.time() + timeout
+        while time.time() < end:
+            s = self.status()
+            if s.count(item) > before:
+                return item
+            pts = [p for i, p in s.items() if i == item]
+            if pts:
+                x, y = pts[0]
+                self.click(max(2, min(637, x)), max(2, min(397, y)))
+            time.sleep(0.4)
+        raise StepFailed("the item %d was not picked up" % item)
+
+
+def main():
+    g = Game()
+    ok = False
+    saved = None
+    try:
+        with g.step("start"):
+            g.start_xvfb()
+            g.copy_demo()
+            g.start_game()
+
+        # ---- main menu, new game, arrival -----------------------------------------------
+        with g.step("main menu"):
+            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 40)
+            g.settle()
+        with g.step("new game"):
+            sx, sy = ini_point("mainmenu.ini", "startButton")
+            g.click(sx + 40, sy + 12)
+            g.wait("the village", lambda s: s.state in (GS_PLAY, GS_TALK) and s.map == "main.map", 30)
+        with g.step("arrival talks"):
+            g.wait("the first talk", lambda s: s.state == GS_TALK, 15)
+            g.close_talks(2)
+            s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
+            if s.cell != (16, 23):
+                raise StepFailed("the hero arrived on %s: %s" % (s.cell, s.raw))
+            # The tutorial's close box.
+            tx, ty = ini_point("tutorialpanel.ini", "panel")
+            cx, cy = ini_point("tutorialpanel.ini", "ExitButton")
+            g.click(tx + cx + 12, ty + cy + 12)
+            g.settle()
+
+        # ---- the elder's question -------------------------------------------------------
+        with g.step("walk to the elder"):
+            g.walk_to((12, 12), near=True)
+        with g.step("elder's question answered yes"):
+            money = g.status().money
+            g.talk_to("Elder Maren")
+            g.answer(True)
+            g.close_talks()
+            s = g.wait("the wolves mission", lambda s: "Wolves of Whisperwood" in s.missions(), 10)
+            if s.money != money + 60:
+                raise StepFailed("money %d after the elder's gift, want %d" % (s.money, money + 60))
+
+        # ---- the market ----------------------------------------------------------------------
+        with g.step("walk to Tobin"):
+            g.walk_to((18, 14), near=True)
+        with g.step("Tobin's talk then shop"):
+            g.talk_to("Tobin")
+            g.wait("Tobin's talk", lambda s: s.state == GS_TALK, 10)
+            g.click(20, 300)
+            g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
+            g.settle()
+        with g.step("buy red potions"):
+            # The shop's first cell: the 5x5 grid's first button.
+            first = (20 + 20 + 16, 56 + 50 + 16)
+            money = g.status().money
+            bought = 0
+            while g.status().money >= 20 and bought < 3:
+                g.click(*first)
+                g.wait("a potion on the cursor", lambda s: s.int("held") == RED_POTION, 5)
+                g.click(212, 446)
+                want = money - 20 * (bought + 1)
+                g.wait("the potion paid", lambda s, want=want: s.money == want and s.int("held") == 0, 5)
+                bought += 1
+            s = g.status()
+            if s.count(RED_POTION) != bought or bought == 0:
+                raise StepFailed("bag %s after buying %d potions" % (s.f.get("bag"), bought))
+            g.key("Escape")
+            g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
+
+        # ---- into Whisperwood -------------------------------------------------------------
+        with g.step("the forest road"):
+            g.walk_to((37, 20), timeout=90)
+            g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state in (GS_PLAY, GS_TALK), 20)
+            g.wait("the warning", lambda s: s.state == GS_TALK, 10)
+            g.close_talks()
+            s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
+
+        # ---- wolves, level-up, the skill key -----------------------------------------------
+        with g.step("skill chosen by its key"):
+            g.key("a")
+            g.wait("Strike as the current skill", lambda s: s.int("skill") == 1, 5)
+        wolves = 0
+        level0 = g.status().level
+        while wolves < 5:
+            with g.step("wolf fight %d" % (wolves + 1)):
+                s = g.fight("Wolf", timeout=90)
+                wolves += 1
+                g.close_talks()
+                g.wait("play", lambda s: s.state == GS_PLAY, 10)
+                m = g.status().missions().get("Wolves of Whisperwood")
+                if not m or m[1] < wolves:
+                    raise StepFailed("the mission counts %s after %d wolves" % (m, wolves))
+            if g.status().items():
+                with g.step("pick-up after wolf %d" % wolves):
+                    got = g.pick_up()
+                    print("  picked up item", got)
+        with g.step("level-up"):
+            s = g.status()
+            if s.level <= level0:
+                raise StepFailed("level %d after five wolves" % s.level)
+
+        # ---- save and load -----------------------------------------------------------------
+        with g.step("Esc opens the game menu"):
+            g.wait("play", lambda s: s.state == GS_PLAY, 10)
+            time.sleep(0.3)
+            saved = g.status()
+            g.key("Escape")
+            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+            g.settle()
+        with g.step("save into slot 1"):
+            mx, my = ini_point("menu.ini", "panel")
+            bx, by = ini_point("menu.ini", "saveButton")
+            g.click(mx + bx + 60, my + by + 14)
+            g.wait("the save panel", lambda s: s.state == GS_SAVE, 5)
+            g.settle()
+            px, py = ini_point("savepanel.ini", "panel")
+            g.click(px + 30, py + 71 + 8)
+            save = os.path.join(g.dir, "saves", "1.sav")
+            end = time.time() + 10
+            while not os.path.exists(save) and time.time() < end:
+                time.sleep(0.1)
+            if not os.path.exists(save):
+                raise StepFailed("no saves/1.sav")
+            g.wait("play after saving", lambda s: s.state == GS_PLAY, 5)
+        with g.step("walk away before loading"):
+            here = g.status().cell
+            g.walk_to((here[0] - 2, here[1]), timeout=20, near=True)
+        with g.step("load slot 1"):
+            g.key("Escape")
+            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+            bx, by = ini_point("menu.ini", "loadButton")
+            g.click(mx + bx + 60, my + by + 14)
+            g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
+            g.settle()
+            g.click(px + 30, py + 71 + 8)
+            s = g.wait("play after loading", lambda s: s.state == GS_PLAY and s.int("frame") > 0, 30)
+            time.sleep(0.5)
+            s = g.status()
+            for key in ("map", "cell", "bag", "money", "missions", "level"):
+                if s.f.get(key) != saved.f.get(key):
+                    raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
+        ok = True
+    except StepFailed:
+        pass
+    except Exception as e:  # a fault of the driver itself still names its step
+        g.keep("%02d_%s_FAILED.png" % (g.step_no, g.step_name.replace(" ", "_")))
+        print("FAIL: step %02d (%s): %r" % (g.step_no, g.step_name, e), file=sys.stderr)
+    finally:
+        for name, t in g.times:
+            print("  %6.1f s  %s" % (t, name))
+        print("total %.1f s" % (time.time() - g.t0))
+        if not ok:
+            try:
+                tail = g.trace().splitlines()[-20:]
+                print("--- vorn's trace\n" + "\n".join(tail), file=sys.stderr)
+            except Exception:
+                pass
+        g.stop()
+    if ok:
+        print("playthrough passed")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
