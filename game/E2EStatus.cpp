@@ -59,6 +59,8 @@ std::string StatusLine(const CGame& g) {
     AppendName(s, g.m_strTargetMap.c_str(), g.m_strTargetMap.size());
     s += "|held=";
     AppendInt(s, g.m_nHeldItem);
+    s += "|talknpc=";
+    AppendInt(s, g.m_nTalkNpc);
     if (g.m_pPlayer) {
         SRoleAttr a;
         g.m_pPlayer->GetAttributes(a);

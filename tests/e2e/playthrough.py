@@ -410,6 +410,7 @@ class Game:
         end = time.time() + timeout
         stuck_since, last_cell = time.time(), None
         path = None
+        avoid = []
         held = False
         try:
             while time.time() < end:
@@ -422,15 +423,21 @@ class Game:
                 if here == goal or (near and max(abs(here[0] - goal[0]), abs(here[1] - goal[1])) <= 1):
                     return s
                 if path is None or here not in path:
-                    blocked = [n["cell"] for n in s.npcs()]
+                    blocked = [n["cell"] for n in s.npcs()] + avoid
                     path = cells.path(here, goal, blocked) or cells.path(here, goal)
                     if not path:
                         raise StepFailed("no path from %s to %s on %s" % (here, goal, mapname))
                 i = path.index(here)
-                nxt = path[min(i + 2, len(path) - 1)]
                 # The hero's frame centre goes to the cursor; its feet stand 32 pixels lower.
-                lx, ly = cell_point(nxt)
-                x, y = self.screen_of(s, (lx, ly - 32))
+                # The cursor on a figure would make the hero stand: a nearer aim then.
+                boxes = [n["screen"] for n in s.npcs()]
+                px, py = s.pair("pos")
+                for k, frac in ((2, 1.0), (1, 1.0), (1, 0.5), (1, 0.25)):
+                    lx, ly = cell_point(path[min(i + k, len(path) - 1)])
+                    tx, ty = self.screen_of(s, (lx, ly - 32))
+                    x, y = px + (tx - px) * frac, py + (ty - py) * frac
+                    if not any(abs(x - bx) < 36 and abs(y - by) < 52 for bx, by in boxes):
+                        break
                 x = max(4, min(636, x))
                 y = max(4, min(396, y))
                 self.move(x, y)
@@ -439,8 +446,11 @@ class Game:
                     held = True
                 if here != last_cell:
                     last_cell, stuck_since = here, time.time()
-                elif time.time() - stuck_since > 3:
-                    # Blocked by someone walking by: plan again around where they stand now.
+                elif time.time() - stuck_since > 2.5:
+                    # Blocked by someone walking by: plan again around where they stand now,
+                    # and around the cell that could not be entered.
+                    if i + 1 < len(path):
+                        avoid.append(path[i + 1])
                     path = None
                     stuck_since = time.time()
                 time.sleep(0.06)
@@ -456,7 +466,12 @@ class Game:
         if not n:
             raise StepFailed("%s is not on the map" % name)
         x, y = n["screen"]
-        self.click(x, y + 10, 3)
+        others = [o["screen"] for o in s.npcs() if o["num"] != n["num"]]
+        for dx, dy in ((0, 6), (0, -8), (0, 20), (0, -20), (-6, -14), (6, -14)):
+            if not any(abs(x + dx - ox) < 34 and abs(y + dy - oy) < 50 for ox, oy in others):
+                break
+        self.click(x + dx, y + dy, 3)
+        return n["num"]
 
     def use_potion_if_low(self):
         s = self.status()
@@ -581,8 +596,8 @@ def main():
         with g.step("walk to Tobin"):
             g.walk_to((18, 14), near=True)
         with g.step("Tobin's talk then shop"):
-            g.talk_to("Tobin")
-            g.wait("Tobin's talk", lambda s: s.state == GS_TALK, 10)
+            tobin = g.talk_to("Tobin")
+            g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
             g.click(20, 300)
             g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
             g.settle()
@@ -606,7 +621,18 @@ def main():
 
         # ---- into Whisperwood -------------------------------------------------------------
         with g.step("the forest road"):
-            g.walk_to((37, 20), timeout=90)
+            # Out of the market onto the village road, then east along it.
+            g.walk_to((16, 14), timeout=30, near=True)
+            g.walk_to((16, 20), timeout=30)
+            g.walk_to((33, 21), timeout=60)
+        with g.step("Orin steps aside"):
+            # The guard on the road gives the road watch and stands aside.
+            g.talk_to("Orin")
+            g.wait("Orin's word", lambda s: s.state == GS_TALK, 10)
+            g.close_talks()
+            g.wait("the road watch", lambda s: "Road Watch" in s.missions() and s.state == GS_PLAY, 10)
+        with g.step("into Whisperwood"):
+            g.walk_to((37, 21), timeout=40)
             g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state in (GS_PLAY, GS_TALK), 20)
             g.wait("the warning", lambda s: s.state == GS_TALK, 10)
             g.close_talks()
@@ -616,6 +642,49 @@ def main():
         with g.step("skill chosen by its key"):
             g.key("a")
             g.wait("Strike as the current skill", lambda s: s.int("skill") == 1, 5)
+        # ---- save and load -----------------------------------------------------------------
+        with g.step("Esc opens the game menu"):
+            g.wait("play", lambda s: s.state == GS_PLAY, 10)
+            time.sleep(0.3)
+            saved = g.status()
+            g.key("Escape")
+            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+            g.settle()
+        with g.step("save into slot 1"):
+            mx, my = ini_point("menu.ini", "panel")
+            bx, by = ini_point("menu.ini", "saveButton")
+            g.click(mx + bx + 60, my + by + 14)
+            g.wait("the save panel", lambda s: s.state == GS_SAVE, 5)
+            g.settle()
+            px, py = ini_point("savepanel.ini", "panel")
+            g.click(320, py + 71 + 8)
+            save = os.path.join(g.dir, "saves", "1.sav")
+            end = time.time() + 10
+            while not os.path.exists(save) and time.time() < end:
+                time.sleep(0.1)
+            if not os.path.exists(save):
+                raise StepFailed("no saves/1.sav")
+            g.wait("play after saving", lambda s: s.state == GS_PLAY, 5)
+        with g.step("walk away before loading"):
+            here = g.status().cell
+            g.walk_to((here[0] - 2, here[1]), timeout=20, near=True)
+        with g.step("load slot 1"):
+            g.key("Escape")
+            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+            bx, by = ini_point("menu.ini", "loadButton")
+            g.click(mx + bx + 60, my + by + 14)
+            g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
+            g.settle()
+            g.click(320, py + 71 + 8)
+            s = g.wait("play after loading", lambda s: s.state == GS_PLAY and s.int("frame") > 0, 30)
+            time.sleep(0.5)
+            s = g.status()
+            for key in ("map", "cell", "bag", "money", "missions", "level"):
+                if s.f.get(key) != saved.f.get(key):
+                    raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
+        if os.environ.get("VORN_PLAYTHROUGH_UNTIL") == "load":
+            ok = True
+            raise StepFailed("stopped after the load")
         wolves = 0
         level0 = g.status().level
         while wolves < 5:
@@ -635,48 +704,8 @@ def main():
             s = g.status()
             if s.level <= level0:
                 raise StepFailed("level %d after five wolves" % s.level)
-
-        # ---- save and load -----------------------------------------------------------------
-        with g.step("Esc opens the game menu"):
-            g.wait("play", lambda s: s.state == GS_PLAY, 10)
-            time.sleep(0.3)
-            saved = g.status()
-            g.key("Escape")
-            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
-            g.settle()
-        with g.step("save into slot 1"):
-            mx, my = ini_point("menu.ini", "panel")
-            bx, by = ini_point("menu.ini", "saveButton")
-            g.click(mx + bx + 60, my + by + 14)
-            g.wait("the save panel", lambda s: s.state == GS_SAVE, 5)
-            g.settle()
-            px, py = ini_point("savepanel.ini", "panel")
-            g.click(px + 30, py + 71 + 8)
-            save = os.path.join(g.dir, "saves", "1.sav")
-            end = time.time() + 10
-            while not os.path.exists(save) and time.time() < end:
-                time.sleep(0.1)
-            if not os.path.exists(save):
-                raise StepFailed("no saves/1.sav")
-            g.wait("play after saving", lambda s: s.state == GS_PLAY, 5)
-        with g.step("walk away before loading"):
-            here = g.status().cell
-            g.walk_to((here[0] - 2, here[1]), timeout=20, near=True)
-        with g.step("load slot 1"):
-            g.key("Escape")
-            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
-            bx, by = ini_point("menu.ini", "loadButton")
-            g.click(mx + bx + 60, my + by + 14)
-            g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
-            g.settle()
-            g.click(px + 30, py + 71 + 8)
-            s = g.wait("play after loading", lambda s: s.state == GS_PLAY and s.int("frame") > 0, 30)
-            time.sleep(0.5)
-            s = g.status()
-            for key in ("map", "cell", "bag", "money", "missions", "level"):
-                if s.f.get(key) != saved.f.get(key):
-                    raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
         ok = True
+
     except StepFailed:
         pass
     except Exception as e:  # a fault of the driver itself still names its step

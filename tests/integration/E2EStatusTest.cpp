@@ -62,6 +62,7 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
     game.AddMission("Wolves of Whisperwood", "Kill five wolves.", 1, "Wolf", 5, 0, 0);
     game.SetVIPInfo("wellUsed", 1);
     game.m_nHeldItem = 4;
+    game.m_nTalkNpc = 2;
     game.RunFrame();
 
     const std::string line = g.Line();
@@ -87,6 +88,7 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
         {"money", "75"},
         {"skill", "1"},
         {"held", "4"},
+        {"talknpc", "2"},
         {"bag", "1x2;0x1;0x1;0x1;0x1;0x1;0x1;0x1;0x1"},
         {"items", "14:" + Pair(1016 - game.m_nCameraX, ',', 816 - game.m_nCameraY)},
         {"missions", "Wolves of Whisperwood:0:0"},
