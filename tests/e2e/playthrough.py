@@ -364,6 +364,41 @@ class Game:
         except Exception:
             pass
 
+    def screenshots(self):
+        return set(os.listdir(os.path.join(self.dir, "screenshot")))
+
+    def check_jpeg(self, before, window_png, label):
+        """The one new file of the screenshot folder, decoded independently and compared with
+        the window's picture of the same screen."""
+        end = time.time() + 10
+        new = set()
+        while time.time() < end:
+            new = self.screenshots() - before
+            if new:
+                break
+            time.sleep(0.1)
+        if len(new) != 1:
+            raise StepFailed("%d new files in screenshot/ for %s: %s" % (len(new), label, sorted(new)))
+        path = os.path.join(self.dir, "screenshot", new.pop())
+        time.sleep(0.3)  # written whole before it is read
+        out = subprocess.run([JPEGCHECK, "--565", path, window_png], capture_output=True, text=True)
+        if out.returncode != 0:
+            raise StepFailed("jpegcheck %s: %s" % (label, out.stderr.strip()))
+        fields = dict(kv.split("=") for kv in out.stdout.split())
+        print("  %s: %s" % (label, out.stdout.strip()))
+        if ARTIFACTS:
+            shutil.copy(path, os.path.join(ARTIFACTS, label + ".jpg"))
+        want = {"width": "640", "height": "480", "baseline": "1", "sampling": "2x2"}
+        for k, v in want.items():
+            if fields.get(k) != v:
+                raise StepFailed("%s: %s=%s, want %s" % (label, k, fields.get(k), v))
+        # The game encodes at quality 75 with 2x2 chroma: on the demo's textured pictures that
+        # loses about 4 to 9 per channel on average. A wrong channel order, a shifted or
+        # another picture lies far beyond the bound.
+        mad = [float(v) for v in fields["mad"].split(",")]
+        if max(mad) > 12:
+            raise StepFailed("%s differs from the window by %s per channel" % (label, mad))
+
     # ---- play -----------------------------------------------------------------------------
 
     def close_talks(self, count=None, timeout=10.0):
@@ -580,6 +615,20 @@ def main():
             g.click(tx + cx + 12, ty + cy + 12)
             g.settle()
 
+        # ---- a screenshot of an info page -----------------------------------------------
+        with g.step("F11 on the attribute page"):
+            g.key("F1")
+            g.wait("the attribute page", lambda s: s.state == GS_INFO_PAGE, 5)
+            g.move(20, 300)
+            g.settle()
+            window = os.path.join(g.work, "page.png")
+            g.shot(window)
+            before = g.screenshots()
+            g.key("F11")
+            g.check_jpeg(before, window, "f11_attribute_page")
+            g.key("Escape")
+            g.wait("play", lambda s: s.state == GS_PLAY, 5)
+
         # ---- the elder's question -------------------------------------------------------
         with g.step("walk to the elder"):
             g.walk_to((12, 12), near=True)
@@ -683,6 +732,8 @@ def main():
                 if s.f.get(key) != saved.f.get(key):
                     raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
         if os.environ.get("VORN_PLAYTHROUGH_UNTIL") == "load":
+            # The story up to here only (the fights and the ending are still being brought up).
+            print("stopped after the load, as VORN_PLAYTHROUGH_UNTIL asks")
             ok = True
             raise StepFailed("stopped after the load")
         wolves = 0
