@@ -8,6 +8,16 @@ only through the X server (xdotool); the driver reads the game's status line (VO
 to aim at roaming roles and to wait on conditions, and the trace (VORN_TRACE) for what the
 screen shows. Every step waits with a timeout, keeps a window screenshot under
 VORN_E2E_ARTIFACTS (a PNG per step), and names itself when it fails.
+
+The story: the main menu, a new game, the arrival's talks and the tutorial closed, an F11 shot
+of the attribute page checked by jpegcheck, the elder's question answered Yes, Tobin's talk and
+shop (Red Potions bought onto the quick slots), Orin's road watch, the forest road into
+Whisperwood, Strike chosen by its key, the game saved into slot 1 and loaded back (place, bag,
+money, missions, level), wolf fights won with potions up to the level-up (a death loads slot 1
+from the main menu, as a player would), a pick-up, the game menu's exit, the credits and the
+exit (code 1, the launcher started with "time=end"). With VORN_PLAYTHROUGH_ENDING=1 the driver
+goes on instead to the elder's reward, Harrow, the rune stone, the road home and the result
+screen's JPEG; that part does not pass yet.
 """
 import collections
 import os
