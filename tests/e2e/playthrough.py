@@ -561,6 +561,8 @@ class Game:
         held = False
         last_note = 0
         pressed = 0.0
+        chosen = time.time()
+        skip = set()
 
         def release():
             nonlocal held
@@ -587,11 +589,19 @@ class Game:
                 if target is not None and not any(n["num"] == target for n in living):
                     return s
                 if target is None:
-                    if not living:
-                        raise StepFailed("no living %s" % name)
+                    # The nearest that the paths reach (a roaming wolf may stand off the grid);
+                    # one that could not be come near in time is left for later.
+                    cells = self.maps[s.map]
                     px, py = s.pair("pos")
-                    living.sort(key=lambda n: (n["screen"][0] - px) ** 2 + (n["screen"][1] - py) ** 2)
-                    target = living[0]["num"]
+                    choice = [c for c in living if c["num"] not in skip and cells.path(s.cell, c["cell"])]
+                    if not choice:
+                        skip.clear()
+                        choice = [c for c in living if cells.path(s.cell, c["cell"])]
+                    if not choice:
+                        raise StepFailed("no %s within reach" % name)
+                    choice.sort(key=lambda n: (n["screen"][0] - px) ** 2 + (n["screen"][1] - py) ** 2)
+                    target = choice[0]["num"]
+                    chosen = time.time()
                 n = [n for n in living if n["num"] == target][0]
                 if time.time() - last_note > 1:
                     last_note = time.time()
@@ -602,6 +612,10 @@ class Game:
                 if (x - px) ** 2 + (y - py) ** 2 > 200 ** 2:
                     # Far off, behind trees perhaps: walk the paths toward it first.
                     release()
+                    if time.time() - chosen > 12:
+                        skip.add(target)
+                        target = None
+                        continue
                     try:
                         self.walk_to(n["cell"], timeout=2.5, near=True)
                     except StepFailed:
