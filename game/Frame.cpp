@@ -54,6 +54,11 @@ void CGame::DrawLoadingNotice(const char* text) {
 }
 
 void CGame::RunFrame() {
+    // The status line once the frame is done, whichever way the frame ends.
+    struct StatusAtEnd {
+        CGame* game;
+        ~StatusAtEnd() { game->WriteE2EStatus(); }
+    } statusAtEnd{this};
     switch (m_nState) {
     case GS_LOGO: {
         int i = s_nFadeCount;

@@ -166,6 +166,9 @@ public:
     int Run();
     // One frame of the state machine.
     void RunFrame();
+    // With VORN_E2E_STATUS naming a file, replaces it by the frame's status line for end-to-end
+    // drivers (game/E2EStatus.cpp); without it nothing.
+    void WriteE2EStatus();
     // The play frame's own picture and steps (state GS_PLAY), without the tip box and the
     // presentation; false when it ended the frame (neither is then due).
     bool RunPlayFrame();

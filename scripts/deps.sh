@@ -16,6 +16,8 @@ packages=(
   # end-to-end tests and the demo's page server; the Ogg Vorbis encoder for the music test; the
   # X core fonts, without which SDL can show no message box under a fresh Xvfb
   xvfb xauth xdotool python3 vorbis-tools xfonts-base
+  # the end-to-end tests' JPEG decoder, independent of the game's encoder library
+  libstb-dev
 )
 
 missing=()

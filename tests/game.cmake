@@ -12,3 +12,10 @@ vorn_test(game_screens_tests SOURCES
   LIBS game qpk_writer)
 pkg_check_modules(TEST_LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 target_link_libraries(game_screens_tests PRIVATE PkgConfig::TEST_LIBJPEG)
+
+# The end-to-end status line of the headless game on the demo data.
+vorn_test(e2e_status_tests SOURCES
+  integration/E2EStatusTest.cpp
+  LIBS game)
+target_include_directories(e2e_status_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/integration)
+add_dependencies(e2e_status_tests demo_npcs demo_maps demo_roles demo_role_qpk demo_main_qpk demo_tiles_qpk)

@@ -278,6 +278,16 @@ public:
             SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
             return Point{static_cast<int>(lx), static_cast<int>(ly)};
         }
+        // Over the window, and while a held button keeps the pointer captured by it, SDL's own
+        // record from the window's motion events is current. The global query may answer from
+        // a cache that only raw device motion refreshes, so a pointer moved with a button held
+        // (the right button walking the hero) would stay where the press was.
+        if (SDL_GetMouseFocus() == window_) {
+            int wx = 0, wy = 0, left = 0, top = 0;
+            SDL_GetMouseState(&wx, &wy);
+            SDL_GetWindowPosition(window_, &left, &top);
+            return Point{left + wx, top + wy};
+        }
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         return Point{x, y};

@@ -1,0 +1,1025 @@
+#!/usr/bin/env python3
+"""The demo played end to end in the real vorn under Xvfb, as a player would, without cheat keys.
+
+    playthrough.py <vorn> <xwin> <jpegcheck> <source dir>
+
+The game runs in a private copy of its folder (own saves and screenshot folders). Input goes
+only through the X server (xdotool); the driver reads the game's status line (VORN_E2E_STATUS)
+to aim at roaming roles and to wait on conditions, and the trace (VORN_TRACE) for what the
+screen shows. Every step waits with a timeout, keeps a window screenshot under
+VORN_E2E_ARTIFACTS (a PNG per step), and names itself when it fails.
+
+The story: the main menu, a new game, the arrival's talks and the tutorial closed, an F11 shot
+of the attribute page checked by jpegcheck, the elder's question answered Yes, Tobin's talk and
+shop (Red Potions bought onto the quick slots), Orin's road watch, the forest road into
+Whisperwood, Strike chosen by its key, the game saved into slot 1 and loaded back (place, bag,
+money, missions, level), wolf fights won with potions up to the level-up (a death loads slot 1
+from the main menu, as a player would), a pick-up, the game menu's exit, the credits and the
+exit (code 1, the launcher started with "time=end"). With VORN_PLAYTHROUGH_ENDING=1 the driver
+goes on instead to the elder's reward, Harrow, the rune stone, the road home and the result
+screen's JPEG; that part does not pass yet.
+"""
+import collections
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+VORN, XWIN, JPEGCHECK, SOURCE = sys.argv[1:5]
+ARTIFACTS = os.environ.get("VORN_E2E_ARTIFACTS", "")
+DEMO = os.path.dirname(os.path.abspath(VORN))
+
+# Frame states of the game (game/Game.h).
+GS_FADE, GS_MAIN_MENU, GS_PLAY, GS_TALK, GS_GAME_MENU, GS_SAVE, GS_LOAD = 1, 2, 3, 4, 5, 6, 7
+GS_CREDITS, GS_INFO_PAGE, GS_PACKS, GS_DEAD, GS_ENDING = 8, 9, 10, 12, 13
+
+RED_POTION, STEEL_BLADE = 1, 5
+
+
+class StepFailed(Exception):
+    pass
+
+
+class HeroDied(StepFailed):
+    pass
+
+
+def ini_point(name, section):
+    """x and y of a section of a panel description in content/main."""
+    x = y = None
+    inside = False
+    for line in open(os.path.join(SOURCE, "content", "main", name), encoding="utf-8"):
+        line = line.strip()
+        if line.startswith("["):
+            inside = line == "[%s]" % section
+        elif inside and line.startswith("x="):
+            x = int(line[2:])
+        elif inside and line.startswith("y="):
+            y = int(line[2:])
+    return x, y
+
+
+class MapCells:
+    """Walk flags, scripts and portals of a map file (header 92 bytes, then N x N cells of 32)."""
+
+    def __init__(self, path):
+        data = open(path, "rb").read()
+        self.n = struct.unpack_from("<i", data, 56)[0]
+        self.walk = {}
+        for x in range(self.n):
+            for y in range(self.n):
+                off = 92 + 32 * (self.n * x + y)
+                walk = struct.unpack_from("<i", data, off + 24)[0]
+                self.walk[(x, y)] = walk != 0
+
+    def free(self, c):
+        return self.walk.get(c, False)
+
+    def path(self, start, goal, blocked=()):
+        """Shortest 8-way path of free cells (no corner cut past a blocked cell)."""
+        blocked = set(blocked) - {goal}
+        prev = {start: None}
+        queue = collections.deque([start])
+        while queue:
+            c = queue.popleft()
+            if c == goal:
+                out = []
+                while c is not None:
+                    out.append(c)
+                    c = prev[c]
+                return out[::-1]
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    if not dx and not dy:
+                        continue
+                    d = (c[0] + dx, c[1] + dy)
+                    # The goal itself may be taken (a role stands there): the walk ends beside it.
+                    if d in prev or (d != goal and (not self.free(d) or d in blocked)):
+                        continue
+                    if dx and dy and not (self.free((c[0] + dx, c[1])) and self.free((c[0], c[1] + dy))):
+                        continue
+                    prev[d] = c
+                    queue.append(d)
+        return None
+
+
+def cell_point(cell):
+    """The centre of a cell's box on the map layers."""
+    x, y = cell
+    return 1568 + 32 * (x - y), 16 * (x + y) + 16
+
+
+class Status:
+    def __init__(self, line):
+        self.raw = line
+        self.f = {}
+        for part in line.rstrip("\n").split("|"):
+            k, _, v = part.partition("=")
+            self.f[k] = v
+
+    def int(self, key):
+        return int(self.f.get(key, "-1") or -1)
+
+    def pair(self, key, sep=","):
+        a, b = self.f.get(key, "0%s0" % sep).split(sep)
+        return int(a), int(b)
+
+    @property
+    def state(self):
+        return self.int("state")
+
+    @property
+    def map(self):
+        return self.f.get("map", "")
+
+    @property
+    def cell(self):
+        return self.pair("cell")
+
+    @property
+    def money(self):
+        return self.int("money")
+
+    @property
+    def level(self):
+        return self.int("level")
+
+    def hp(self):
+        return self.pair("hp", "/")
+
+    def bag(self):
+        out = []
+        for e in self.f.get("bag", "").split(";"):
+            if e:
+                i, n = e.split("x")
+                out.append((int(i), int(n)))
+        return out
+
+    def count(self, item):
+        return sum(n for i, n in self.bag() if i == item)
+
+    def npcs(self):
+        out = []
+        for e in self.f.get("npcs", "").split(";"):
+            if not e:
+                continue
+            num, name, state, cell, screen, hp = e.split(":")
+            cx, cy = cell.split(",")
+            sx, sy = screen.split(",")
+            out.append(dict(num=int(num), name=name, state=state, cell=(int(cx), int(cy)),
+                            screen=(int(sx), int(sy)), hp=int(hp)))
+        return out
+
+    def npc(self, name):
+        for n in self.npcs():
+            if n["name"] == name:
+                return n
+        return None
+
+    def items(self):
+        out = []
+        for e in self.f.get("items", "").split(";"):
+            if e:
+                i, p = e.split(":")
+                x, y = p.split(",")
+                out.append((int(i), (int(x), int(y))))
+        return out
+
+    def missions(self):
+        out = {}
+        for e in self.f.get("missions", "").split(";"):
+            if e:
+                name, done, have = e.rsplit(":", 2)
+                out[name] = (int(done), int(have))
+        return out
+
+    def vip(self, key):
+        for e in self.f.get("vip", "").split(";"):
+            k, _, v = e.rpartition(":")
+            if k == key:
+                return int(v)
+        return 0
+
+
+class Game:
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="vorn-playthrough-")
+        self.dir = os.path.join(self.work, "demo")
+        self.status_path = os.path.join(self.work, "status.txt")
+        self.trace_path = os.path.join(self.work, "vorn.err")
+        self.xvfb = None
+        self.proc = None
+        self.win = None
+        self.step_no = 0
+        self.step_name = ""
+        self.maps = {}
+        self.times = []
+        self.t0 = time.time()
+
+    # ---- set-up ---------------------------------------------------------------------------
+
+    def start_xvfb(self):
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        display = b""
+        end = time.time() + 20
+        while not display.endswith(b"\n") and time.time() < end:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            display += chunk
+        os.close(r)
+        if not display.strip():
+            raise StepFailed("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + display.decode().strip()
+
+    def copy_demo(self):
+        # A copy of the built game, real folders and files; empty saves and screenshot folders;
+        # a launcher stand-in that records how it was started.
+        def ignore(folder, names):
+            if os.path.abspath(folder) == DEMO:
+                return [n for n in names if n in ("www", "GameEngine.log", "exceptionLog.log", "launcher")]
+            if os.path.basename(folder) in ("saves", "screenshot"):
+                return names
+            return []
+        shutil.copytree(DEMO, self.dir, symlinks=False, ignore=ignore)
+        shutil.copy2(VORN, os.path.join(self.dir, "vorn"))
+        launcher = os.path.join(self.dir, "launcher")
+        with open(launcher, "w") as f:
+            f.write('#!/bin/sh\nprintf \'[%s]\\n\' "$*" >> "$(dirname "$0")/launcher.calls"\n')
+        os.chmod(launcher, 0o755)
+        for m in ("main.map", "whisperwood.map", "watchtower.map"):
+            self.maps[m] = MapCells(os.path.join(self.dir, "map", m))
+
+    def start_game(self):
+        env = dict(os.environ, VORN_E2E_STATUS=self.status_path, VORN_TRACE="1", SDL_AUDIODRIVER="dummy")
+        self.err = open(self.trace_path, "wb")
+        self.proc = subprocess.Popen(["./vorn", "from=tavikrun;action=play"], cwd=self.dir, env=env,
+                                     stdout=self.err, stderr=self.err)
+        end = time.time() + 30
+        while time.time() < end:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"],
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                self.win = out[0]
+                return
+            time.sleep(0.05)
+        raise StepFailed("no game window")
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- what the game shows --------------------------------------------------------------
+
+    def status(self):
+        try:
+            with open(self.status_path, "rb") as f:
+                return Status(f.read().decode("gbk", "replace"))
+        except FileNotFoundError:
+            return Status("")
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait(self, what, cond, timeout=20.0, poll=0.05):
+        end = time.time() + timeout
+        while time.time() < end:
+            if not self.alive():
+                raise StepFailed("vorn ended while waiting for %s (code %s)" % (what, self.proc.returncode))
+            s = self.status()
+            if s.raw and cond(s):
+                return s
+            time.sleep(poll)
+        raise StepFailed("timed out waiting for %s; status: %s" % (what, self.status().raw.strip()[:600]))
+
+    def trace(self):
+        self.err.flush()
+        with open(self.trace_path, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def shot(self, path):
+        subprocess.run([XWIN, "shot", self.win, path], check=True)
+
+    def pixel(self, x, y):
+        out = subprocess.run([XWIN, "pixel", self.win, str(x), str(y)], capture_output=True, text=True).stdout
+        return tuple(int(v) for v in out.split()) if out.strip() else None
+
+    def settle(self, timeout=5.0):
+        """Waits until three probe pixels have stood still for a few polls."""
+        last, steady = None, 0
+        end = time.time() + timeout
+        while time.time() < end:
+            now = (self.pixel(30, 30), self.pixel(320, 200), self.pixel(600, 300))
+            steady = steady + 1 if now == last else 0
+            if steady >= 4:
+                return
+            last = now
+            time.sleep(0.08)
+
+    # ---- input through the X server -------------------------------------------------------
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+    def move(self, x, y):
+        self.xdo("mousemove", "--window", self.win, int(x), int(y))
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        time.sleep(0.08)
+        self.xdo("click", button)
+        time.sleep(0.15)
+
+    def key(self, name):
+        self.xdo("windowfocus", "--sync", self.win)
+        self.xdo("key", "--window", self.win, name)
+        time.sleep(0.15)
+
+    # ---- steps ----------------------------------------------------------------------------
+
+    def step(self, name):
+        game = self
+
+        class Step:
+            def __enter__(self):
+                game.step_no += 1
+                game.step_name = name
+                self.t = time.time()
+                print("step %02d: %s" % (game.step_no, name), flush=True)
+
+            def __exit__(self, kind, value, tb):
+                label = "%02d_%s" % (game.step_no, name.replace(" ", "_").replace("'", ""))
+                if kind is None:
+                    game.keep(label + ".png")
+                    game.times.append((name, time.time() - self.t))
+                    return False
+                game.keep(label + "_FAILED.png")
+                print("FAIL: step %02d (%s): %s" % (game.step_no, name, value), file=sys.stderr, flush=True)
+                return False
+        return Step()
+
+    def keep(self, name):
+        if not ARTIFACTS or not self.win:
+            return
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        try:
+            self.shot(os.path.join(ARTIFACTS, name))
+        except Exception:
+            pass
+
+    def screenshots(self):
+        return set(os.listdir(os.path.join(self.dir, "screenshot")))
+
+    def check_jpeg(self, before, window_png, label):
+        """The one new file of the screenshot folder, decoded independently and compared with
+        the window's picture of the same screen."""
+        end = time.time() + 10
+        new = set()
+        while time.time() < end:
+            new = self.screenshots() - before
+            if new:
+                break
+            time.sleep(0.1)
+        if len(new) != 1:
+            raise StepFailed("%d new files in screenshot/ for %s: %s" % (len(new), label, sorted(new)))
+        path = os.path.join(self.dir, "screenshot", new.pop())
+        time.sleep(0.3)  # written whole before it is read
+        out = subprocess.run([JPEGCHECK, "--565", path, window_png], capture_output=True, text=True)
+        if out.returncode != 0:
+            raise StepFailed("jpegcheck %s: %s" % (label, out.stderr.strip()))
+        fields = dict(kv.split("=") for kv in out.stdout.split())
+        print("  %s: %s" % (label, out.stdout.strip()))
+        if ARTIFACTS:
+            shutil.copy(path, os.path.join(ARTIFACTS, label + ".jpg"))
+        want = {"width": "640", "height": "480", "baseline": "1", "sampling": "2x2"}
+        for k, v in want.items():
+            if fields.get(k) != v:
+                raise StepFailed("%s: %s=%s, want %s" % (label, k, fields.get(k), v))
+        # The game encodes at quality 75 with 2x2 chroma: on the demo's textured pictures that
+        # loses about 4 to 9 per channel on average. A wrong channel order, a shifted or
+        # another picture lies far beyond the bound.
+        mad = [float(v) for v in fields["mad"].split(",")]
+        if max(mad) > 12:
+            raise StepFailed("%s differs from the window by %s per channel" % (label, mad))
+
+    # ---- play -----------------------------------------------------------------------------
+
+    def close_talks(self, count=None, timeout=10.0, grace=0.6):
+        """Clicks away talk boxes: `count` of them, or without a count as long as one comes
+        within `grace` seconds of play going on."""
+        closed = 0
+        end = time.time() + timeout
+        quiet_since = time.time()
+        while time.time() < end and (count is None or closed < count):
+            s = self.status()
+            if s.state == GS_TALK:
+                self.click(20, 300)
+                closed += 1
+                self.wait("the talk box to close", lambda t: t.state != GS_TALK or t.int("frame") > s.int("frame") + 3,
+                          5)
+                time.sleep(0.2)
+                quiet_since = time.time()
+                continue
+            if count is None and time.time() - quiet_since > grace:
+                return closed
+            time.sleep(0.05)
+        if count is not None and closed < count:
+            raise StepFailed("only %d of %d talk boxes came" % (closed, count))
+        return closed
+
+    def answer(self, yes):
+        """Answers the question showing now."""
+        self.wait("a question", lambda s: s.state == GS_TALK, 10)
+        time.sleep(0.3)
+        self.click(194 if yes else 401, 281)
+        self.wait("the answer taken", lambda s: s.state != GS_TALK or True, 2)
+        time.sleep(0.3)
+
+    def screen_of(self, s, layer_point):
+        cx, cy = s.pair("camera")
+        return layer_point[0] - cx, layer_point[1] - cy
+
+    def walk_to(self, goal, timeout=60.0, near=False):
+        """Holds the right button toward the cells of a path to the goal cell, re-aiming as the
+        camera moves, until the status shows the hero on it (or next to it when `near`)."""
+        s = self.status()
+        mapname = s.map
+        cells = self.maps[mapname]
+        end = time.time() + timeout
+        stuck_since, last_cell = time.time(), None
+        path = None
+        avoid = []
+        held = False
+        try:
+            while time.time() < end:
+                s = self.status()
+                if not self.alive():
+                    raise StepFailed("vorn ended while walking")
+                if s.map != mapname or s.state != GS_PLAY:
+                    return s
+                here = s.cell
+                if here == goal or (near and max(abs(here[0] - goal[0]), abs(here[1] - goal[1])) <= 1):
+                    return s
+                if path is None or here not in path:
+                    blocked = [n["cell"] for n in s.npcs()] + avoid
+                    path = cells.path(here, goal, blocked) or cells.path(here, goal)
+                    if not path:
+                        raise StepFailed("no path from %s to %s on %s" % (here, goal, mapname))
+                i = path.index(here)
+                # The hero's frame centre goes to the cursor; its feet stand 32 pixels lower.
+                # The cursor on a figure would make the hero stand: a nearer aim then.
+                boxes = [n["screen"] for n in s.npcs()]
+                px, py = s.pair("pos")
+                # As far ahead as the path runs straight (up to five cells), else two cells.
+                ahead = 1
+                while (i + ahead + 1 < len(path) and ahead < 5 and
+                       path[i + ahead + 1][0] - path[i + ahead][0] == path[i + 1][0] - path[i][0] and
+                       path[i + ahead + 1][1] - path[i + ahead][1] == path[i + 1][1] - path[i][1]):
+                    ahead += 1
+                for k, frac in ((max(ahead, 2), 1.0), (2, 1.0), (1, 1.0), (1, 0.5), (1, 0.25)):
+                    lx, ly = cell_point(path[min(i + k, len(path) - 1)])
+                    tx, ty = self.screen_of(s, (lx, ly - 32))
+                    x, y = px + (tx - px) * frac, py + (ty - py) * frac
+                    if not any(abs(x - bx) < 36 and abs(y - by) < 52 for bx, by in boxes):
+                        break
+                x = max(4, min(636, x))
+                y = max(4, min(396, y))
+                self.move(x, y)
+                if not held:
+                    self.xdo("mousedown", 3)
+                    held = True
+                if here != last_cell:
+                    last_cell, stuck_since = here, time.time()
+                elif time.time() - stuck_since > 2.5:
+                    # Blocked by someone walking by: plan again around where they stand now,
+                    # and around the cell that could not be entered.
+                    if i + 1 < len(path):
+                        avoid.append(path[i + 1])
+                    path = None
+                    stuck_since = time.time()
+                time.sleep(0.06)
+        finally:
+            if held:
+                self.xdo("mouseup", 3)
+        raise StepFailed("did not reach cell %s on %s (at %s)" % (goal, mapname, self.status().cell))
+
+    def talk_to(self, name, timeout=8.0):
+        """Right presses on the NPC's figure, on points that no other figure covers, until its
+        talk or its script has begun."""
+        offsets = [(0, 6), (0, -8), (0, 20), (0, -20), (-6, -14), (6, -14), (-10, 10), (10, 10)]
+        end = time.time() + timeout
+        k = 0
+        while time.time() < end:
+            s = self.status()
+            n = s.npc(name)
+            if not n:
+                raise StepFailed("%s is not on the map" % name)
+            x, y = n["screen"]
+            others = [o["screen"] for o in s.npcs() if o["num"] != n["num"]]
+            for _ in range(len(offsets)):
+                dx, dy = offsets[k % len(offsets)]
+                k += 1
+                if not any(abs(x + dx - ox) < 34 and abs(y + dy - oy) < 50 for ox, oy in others):
+                    break
+            frame = s.int("frame")
+            self.click(x + dx, y + dy, 3)
+            try:
+                self.wait("%s's answer" % name, lambda t: t.state != GS_PLAY or
+                          (t.int("talknpc") == n["num"] and t.int("frame") > frame + 2), 1.0)
+                return n["num"]
+            except StepFailed:
+                continue
+        raise StepFailed("%s did not answer the right press" % name)
+
+    def drink_if_low(self, s, share=0.55):
+        """A Red Potion from its quick slot (a right press on it) when HP is low."""
+        hp, limit = s.hp()
+        if not limit or hp >= limit * share or not s.count(RED_POTION):
+            return False
+        slot = [i for i, (item, _) in enumerate(s.bag()) if item == RED_POTION][0]
+        self.click(212 + 35 * slot, 446, 3)
+        self.wait("the potion drunk", lambda t: t.hp()[0] != hp or t.state != GS_PLAY, 3)
+        return True
+
+    def fight(self, name, timeout=60.0):
+        """Holds the left button on the nearest living NPC of that name until it has fallen;
+        potions are drunk when HP runs low."""
+        end = time.time() + timeout
+        target = None
+        held = False
+        last_note = 0
+        pressed = 0.0
+        chosen = time.time()
+        skip = set()
+
+        def release():
+            nonlocal held
+            if held:
+                self.xdo("mouseup", 1)
+                held = False
+        try:
+            while time.time() < end:
+                s = self.status()
+                if not self.alive():
+                    raise StepFailed("vorn ended in the fight")
+                if s.state == GS_DEAD:
+                    raise HeroDied("the hero died fighting %s" % name)
+                if s.state != GS_PLAY:
+                    release()
+                    time.sleep(0.1)
+                    continue
+                hp, limit = s.hp()
+                if limit and hp < limit * 0.6 and s.count(RED_POTION):
+                    release()
+                    self.drink_if_low(s, 0.6)
+                    continue
+                living = [n for n in s.npcs() if n["name"] == name and n["hp"] > 0]
+                if target is not None and not any(n["num"] == target for n in living):
+                    return s
+                if target is None:
+                    # The nearest that the paths reach (a roaming wolf may stand off the grid);
+                    # one that could not be come near in time is left for later.
+                    cells = self.maps[s.map]
+                    px, py = s.pair("pos")
+                    choice = [c for c in living if c["num"] not in skip and cells.path(s.cell, c["cell"])]
+                    if not choice:
+                        skip.clear()
+                        choice = [c for c in living if cells.path(s.cell, c["cell"])]
+                    if not choice:
+                        raise StepFailed("no %s within reach" % name)
+                    choice.sort(key=lambda n: (n["screen"][0] - px) ** 2 + (n["screen"][1] - py) ** 2)
+                    target = choice[0]["num"]
+                    chosen = time.time()
+                n = [n for n in living if n["num"] == target][0]
+                if time.time() - last_note > 1:
+                    last_note = time.time()
+                    print("    hero %s %s, %s %d: %d HP %s, potions %d" % (s.f.get("hp"), s.f.get("pstate"), name, target,
+                          n["hp"], n["state"], s.count(RED_POTION)), flush=True)
+                x, y = n["screen"]
+                px, py = s.pair("pos")
+                if (x - px) ** 2 + (y - py) ** 2 > 200 ** 2:
+                    # Far off, behind trees perhaps: walk the paths toward it first.
+                    release()
+                    if time.time() - chosen > 12:
+                        skip.add(target)
+                        target = None
+                        continue
+                    try:
+                        self.walk_to(n["cell"], timeout=2.5, near=True)
+                    except StepFailed:
+                        pass
+                    continue
+                self.move(max(2, min(637, x)), max(2, min(390, y + 6)))
+                # A pick-up under the held button stops the polling of held buttons until the
+                # next release: a standing hero gets a fresh press.
+                if held and s.f.get("pstate") == "stand" and time.time() - pressed > 0.5:
+                    release()
+                if not held:
+                    pressed = time.time()
+                    self.xdo("mousedown", 1)
+                    held = True
+                time.sleep(0.05)
+        finally:
+            release()
+        raise StepFailed("%s did not fall in time" % name)
+
+    def buy_potions(self, most):
+        """In Tobin's shop: Red Potions, the shop's first good, each taken onto the cursor and
+        put on the potions' quick slot (or the first empty one), while the money lasts."""
+        first = (20 + 20 + 16, 56 + 50 + 16)  # the 5x5 grid's first cell in the shop panel
+        bought = 0
+        while self.status().money >= 20 and bought < most:
+            s = self.status()
+            bag = s.bag()
+            slots = [i for i, (item, n) in enumerate(bag) if item == RED_POTION and n < 5]
+            slots += [i for i, (item, _) in enumerate(bag) if item == 0]
+            if not slots:
+                break
+            money = s.money
+            self.click(*first)
+            self.wait("a potion on the cursor", lambda t: t.int("held") == RED_POTION, 5)
+            self.click(212 + 35 * slots[0], 446)
+            self.wait("the potion paid", lambda t: t.money == money - 20 and t.int("held") == 0, 5)
+            bought += 1
+        return bought
+
+    def pick_up(self, want=None, timeout=20.0):
+        """Left clicks on a ground item (the first, or the first of that id); returns its id
+        once it is in the bag."""
+        s = self.status()
+        items = [(i, p) for i, p in s.items() if want is None or i == want]
+        if not items:
+            return None
+        item = items[0][0]
+        before = s.count(item)
+        end = time.time() + timeout
+        while time.time() < end:
+            s = self.status()
+            if s.count(item) > before:
+                return item
+            pts = [p for i, p in s.items() if i == item]
+            if pts:
+                # The left button held over the item for a few frames: the play frame picks up
+                # what lies under a held button.
+                x, y = pts[0]
+                self.move(max(2, min(637, x)), max(2, min(390, y)))
+                time.sleep(0.08)
+                self.xdo("mousedown", 1)
+                time.sleep(0.25)
+                self.xdo("mouseup", 1)
+            time.sleep(0.3)
+        raise StepFailed("the item %d was not picked up" % item)
+
+
+def main():
+    g = Game()
+    ok = False
+    saved = None
+    try:
+        with g.step("start"):
+            g.start_xvfb()
+            g.copy_demo()
+            g.start_game()
+
+        # ---- main menu, new game, arrival -----------------------------------------------
+        with g.step("main menu"):
+            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 40)
+            g.settle()
+        with g.step("new game"):
+            sx, sy = ini_point("mainmenu.ini", "startButton")
+            g.click(sx + 40, sy + 12)
+            g.wait("the village", lambda s: s.state in (GS_PLAY, GS_TALK) and s.map == "main.map", 30)
+        with g.step("arrival talks"):
+            g.wait("the first talk", lambda s: s.state == GS_TALK, 15)
+            g.close_talks(2)
+            s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
+            if s.cell != (16, 23):
+                raise StepFailed("the hero arrived on %s: %s" % (s.cell, s.raw))
+            # The tutorial's close box.
+            tx, ty = ini_point("tutorialpanel.ini", "panel")
+            cx, cy = ini_point("tutorialpanel.ini", "ExitButton")
+            g.click(tx + cx + 12, ty + cy + 12)
+            g.settle()
+
+        # ---- a screenshot of an info page -----------------------------------------------
+        with g.step("F11 on the attribute page"):
+            g.key("F1")
+            g.wait("the attribute page", lambda s: s.state == GS_INFO_PAGE, 5)
+            g.move(20, 300)
+            g.settle()
+            window = os.path.join(g.work, "page.png")
+            g.shot(window)
+            before = g.screenshots()
+            g.key("F11")
+            g.check_jpeg(before, window, "f11_attribute_page")
+            g.key("Escape")
+            g.wait("play", lambda s: s.state == GS_PLAY, 5)
+
+        # ---- the elder's question -------------------------------------------------------
+        with g.step("walk to the elder"):
+            g.walk_to((12, 12), near=True)
+        with g.step("elder's question answered yes"):
+            money = g.status().money
+            g.talk_to("Elder Maren")
+            g.answer(True)
+            g.close_talks()
+            s = g.wait("the wolves mission", lambda s: "Wolves of Whisperwood" in s.missions(), 10)
+            if s.money != money + 60:
+                raise StepFailed("money %d after the elder's gift, want %d" % (s.money, money + 60))
+
+        # ---- the market ----------------------------------------------------------------------
+        with g.step("walk to Tobin"):
+            g.walk_to((18, 14), near=True)
+        with g.step("Tobin's talk then shop"):
+            tobin = g.talk_to("Tobin")
+            g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
+            g.click(20, 300)
+            g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
+            g.settle()
+        with g.step("buy red potions"):
+            # The shop's first cell: the 5x5 grid's first button.
+            first = (20 + 20 + 16, 56 + 50 + 16)
+            money = g.status().money
+            bought = 0
+            while g.status().money >= 20 and bought < 3:
+                g.click(*first)
+                g.wait("a potion on the cursor", lambda s: s.int("held") == RED_POTION, 5)
+                g.click(212, 446)
+                want = money - 20 * (bought + 1)
+                g.wait("the potion paid", lambda s, want=want: s.money == want and s.int("held") == 0, 5)
+                bought += 1
+            s = g.status()
+            if s.count(RED_POTION) != bought or bought == 0:
+                raise StepFailed("bag %s after buying %d potions" % (s.f.get("bag"), bought))
+            g.key("Escape")
+            g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
+
+        # ---- into Whisperwood -------------------------------------------------------------
+        with g.step("the forest road"):
+            # Out of the market onto the village road, then east along it.
+            g.walk_to((16, 14), timeout=30, near=True)
+            g.walk_to((16, 20), timeout=30)
+            g.walk_to((33, 21), timeout=60)
+        with g.step("Orin steps aside"):
+            # The guard on the road gives the road watch and stands aside.
+            g.talk_to("Orin")
+            g.wait("Orin's word", lambda s: s.state == GS_TALK, 10)
+            g.close_talks()
+            g.wait("the road watch", lambda s: "Road Watch" in s.missions() and s.state == GS_PLAY, 10)
+        with g.step("into Whisperwood"):
+            g.walk_to((37, 21), timeout=40)
+            g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state in (GS_PLAY, GS_TALK), 20)
+            g.wait("the warning", lambda s: s.state == GS_TALK, 10)
+            g.close_talks()
+            s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
+
+        # ---- wolves, level-up, the skill key -----------------------------------------------
+        with g.step("skill chosen by its key"):
+            g.key("a")
+            g.wait("Strike as the current skill", lambda s: s.int("skill") == 1, 5)
+        # ---- save and load -----------------------------------------------------------------
+        with g.step("Esc opens the game menu"):
+            g.wait("play", lambda s: s.state == GS_PLAY, 10)
+            time.sleep(0.3)
+            saved = g.status()
+            g.key("Escape")
+            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+            g.settle()
+        with g.step("save into slot 1"):
+            mx, my = ini_point("menu.ini", "panel")
+            bx, by = ini_point("menu.ini", "saveButton")
+            g.click(mx + bx + 60, my + by + 14)
+            g.wait("the save panel", lambda s: s.state == GS_SAVE, 5)
+            g.settle()
+            px, py = ini_point("savepanel.ini", "panel")
+            g.click(320, py + 71 + 8)
+            save = os.path.join(g.dir, "saves", "1.sav")
+            end = time.time() + 10
+            while not os.path.exists(save) and time.time() < end:
+                time.sleep(0.1)
+            if not os.path.exists(save):
+                raise StepFailed("no saves/1.sav")
+            g.wait("play after saving", lambda s: s.state == GS_PLAY, 5)
+        with g.step("walk away before loading"):
+            here = g.status().cell
+            g.walk_to((here[0] - 2, here[1]), timeout=20, near=True)
+        with g.step("load slot 1"):
+            g.key("Escape")
+            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+            bx, by = ini_point("menu.ini", "loadButton")
+            g.click(mx + bx + 60, my + by + 14)
+            g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
+            g.settle()
+            g.click(320, py + 71 + 8)
+            s = g.wait("play after loading", lambda s: s.state == GS_PLAY and s.int("frame") > 0, 30)
+            time.sleep(0.5)
+            s = g.status()
+            for key in ("map", "cell", "bag", "money", "missions", "level"):
+                if s.f.get(key) != saved.f.get(key):
+                    raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
+        # ---- Whisperwood: the wolves -----------------------------------------------------
+        level0 = g.status().level
+        fights = 0
+        while True:
+            m = g.status().missions().get("Wolves of Whisperwood", (0, 0))
+            # Three wolves bring the level-up (35 experience each, 100 for the next level).
+            if m[1] >= 3 and g.status().level > level0:
+                break
+            if fights >= 9:
+                raise StepFailed("still %s after %d fights" % (m, fights))
+            fights += 1
+            with g.step("wolf fight %d" % fights):
+                try:
+                    g.fight("Wolf", timeout=90)
+                except HeroDied:
+                    # As a player would: the main menu, and the game saved before the wood.
+                    g.keep("%02d_hero_died.png" % g.step_no)
+                    g.click(320, 240)
+                    g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
+                    g.settle()
+                    lx, ly = ini_point("mainmenu.ini", "loadButton")
+                    g.click(lx + 40, ly + 12)
+                    g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
+                    g.settle()
+                    g.click(320, py + 71 + 8)
+                    g.wait("play after loading", lambda s: s.state == GS_PLAY, 30)
+                    level0 = g.status().level
+                    continue
+                g.close_talks()
+                s = g.wait("play", lambda s: s.state in (GS_PLAY, GS_DEAD), 10)
+                g.drink_if_low(s)
+        with g.step("level-up from the wolves"):
+            s = g.status()
+            print("  level %d, exp %s, HP %s" % (s.level, s.f.get("exp"), s.f.get("hp")))
+        with g.step("a pick-up"):
+            s = g.status()
+            near = [(i, p) for i, p in s.items() if 0 <= p[0] < 640 and 0 <= p[1] < 390]
+            if not near:
+                # No drop in sight: a potion taken from its quick slot and dropped beside the
+                # hero (a left press on the ground), to be picked up again.
+                slot = [k for k, (item, _) in enumerate(s.bag()) if item != 0][0]
+                g.click(212 + 35 * slot, 446)
+                g.wait("an item on the cursor", lambda t: t.int("held") != 0, 5)
+                g.click(200, 300)
+                g.wait("the item on the ground", lambda t: t.items() and t.int("held") == 0, 5)
+                near = g.status().items()
+            item = near[0][0]
+            before = g.status().count(item)
+            if g.pick_up(item) != item or g.status().count(item) <= before:
+                raise StepFailed("item %d was not picked up" % item)
+
+        if os.environ.get("VORN_PLAYTHROUGH_ENDING") == "1":
+            # The elder's reward, the bandit leader, the rune stone, the road home and the result
+            # screen: still being brought up (the fights with Harrow are not yet won reliably).
+            # ---- home to the elder, potions for the bandit leader ----------------------------------
+            with g.step("back to the village"):
+                g.walk_to((0, 24), timeout=60)
+                g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
+            with g.step("the elder's reward"):
+                g.walk_to((12, 13), timeout=40, near=True)
+                money = g.status().money
+                g.talk_to("Elder Maren")
+                g.wait("the elder's word", lambda s: s.state == GS_TALK, 10)
+                g.close_talks()
+                s = g.wait("the reward", lambda s: s.missions().get("Wolves of Whisperwood", (0, 0))[0] == 1
+                           and s.state == GS_PLAY, 10)
+                if s.money != money + 200:
+                    raise StepFailed("money %d after the reward, want %d" % (s.money, money + 200))
+            with g.step("more potions from Tobin"):
+                g.walk_to((18, 14), timeout=40, near=True)
+                tobin = g.talk_to("Tobin")
+                g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
+                g.click(20, 300)
+                g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
+                g.settle()
+                print("  bought %d potions" % g.buy_potions(10))
+                g.key("Escape")
+                g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
+            with g.step("the forest road again"):
+                g.walk_to((16, 14), timeout=30, near=True)
+                g.walk_to((16, 20), timeout=30)
+                g.walk_to((37, 21), timeout=90)
+                g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state == GS_PLAY, 20)
+
+            # ---- Harrow --------------------------------------------------------------------------
+            with g.step("walk to Harrow"):
+                while any(n["name"] == "Wolf" and n["hp"] > 0 and abs(n["screen"][0] - 320) < 300
+                          and abs(n["screen"][1] - 240) < 240 for n in g.status().npcs()):
+                    g.fight("Wolf", timeout=60)
+                    g.drink_if_low(g.status())
+                g.walk_to((19, 24), timeout=60, near=True)
+            with g.step("Harrow's question answered yes"):
+                g.talk_to("Harrow")
+                g.answer(True)
+                g.close_talks()
+                g.wait("Harrow angry", lambda s: s.vip("harrowAngry") == 1, 10)
+            with g.step("Harrow's death"):
+                g.fight("Harrow", timeout=150)
+                g.wait("the scattered camp", lambda s: s.state == GS_TALK or not s.npcs(), 15)
+                g.close_talks()
+                s = g.wait("Harrow dead", lambda s: s.vip("Harrow") == 1 and s.state == GS_PLAY, 10)
+            with g.step("pick-up of the Steel Blade"):
+                g.wait("the blade on the ground", lambda s: any(i == STEEL_BLADE for i, _ in s.items()), 10)
+                if g.pick_up(STEEL_BLADE) != STEEL_BLADE:
+                    raise StepFailed("the blade is not in the bag")
+
+            # ---- the rune stone, the road home, the result screen -------------------------------
+            with g.step("the road back"):
+                g.walk_to((0, 24), timeout=80)
+                g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
+            with g.step("the rune stone relit"):
+                g.walk_to((18, 16), timeout=40, near=True)
+                g.talk_to("Rune Stone")
+                g.wait("the stone's word", lambda s: s.state == GS_TALK, 10)
+                g.close_talks()
+                g.wait("the stone lit", lambda s: s.vip("stoneLit") == 1 and s.state == GS_PLAY, 10)
+            with g.step("home"):
+                g.walk_to((16, 24), timeout=30, near=True)
+                g.walk_to((11, 26), timeout=40)
+                g.wait("the last word", lambda s: s.state == GS_TALK, 20)
+                before = g.screenshots()
+                g.close_talks(1)
+            with g.step("the result screen"):
+                g.wait("the ending", lambda s: s.state == GS_ENDING, 20)
+                g.move(20, 300)
+                g.settle()
+                window = os.path.join(g.work, "result.png")
+                g.shot(window)
+                g.check_jpeg(before, window, "result_screen")
+            with g.step("a click to the main menu"):
+                g.click(320, 240)
+                g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
+                g.settle()
+        else:
+            with g.step("the game menu's exit to the main menu"):
+                g.wait("play", lambda s: s.state == GS_PLAY, 10)
+                g.key("Escape")
+                g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+                g.settle()
+                bx, by = ini_point("menu.ini", "exitButton")
+                g.click(mx + bx + 60, my + by + 14)
+                g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
+                g.settle()
+        with g.step("the credits"):
+            ax, ay = ini_point("mainmenu.ini", "aboutButton")
+            g.click(ax + 40, ay + 12)
+            g.wait("the credits", lambda s: s.state == GS_CREDITS, 15)
+            g.settle()
+        with g.step("a click back to the main menu"):
+            g.click(320, 240)
+            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
+            g.settle()
+        with g.step("exit"):
+            ex, ey = ini_point("mainmenu.ini", "exitButton")
+            g.click(ex + 40, ey + 12)
+            try:
+                code = g.proc.wait(20)
+            except subprocess.TimeoutExpired:
+                raise StepFailed("vorn did not end after the exit click")
+            if code != 1:
+                raise StepFailed("exit code %d, want 1" % code)
+            calls = os.path.join(g.dir, "launcher.calls")
+            end = time.time() + 10
+            while not (os.path.exists(calls) and os.path.getsize(calls)) and time.time() < end:
+                time.sleep(0.05)
+            got = open(calls).read() if os.path.exists(calls) else ""
+            if got != "[time=end]\n":
+                raise StepFailed("launcher calls: %r" % got)
+        ok = True
+
+    except StepFailed as e:
+        if not ok:
+            print("FAIL: after step %02d (%s): %s" % (g.step_no, g.step_name, e), file=sys.stderr)
+    except Exception as e:  # a fault of the driver itself still names its step
+        g.keep("%02d_%s_FAILED.png" % (g.step_no, g.step_name.replace(" ", "_")))
+        print("FAIL: step %02d (%s): %r" % (g.step_no, g.step_name, e), file=sys.stderr)
+    finally:
+        for name, t in g.times:
+            print("  %6.1f s  %s" % (t, name))
+        print("total %.1f s" % (time.time() - g.t0))
+        if not ok:
+            try:
+                tail = g.trace().splitlines()[-20:]
+                print("--- vorn's trace\n" + "\n".join(tail), file=sys.stderr)
+            except Exception:
+                pass
+        g.stop()
+    if ok:
+        print("playthrough passed")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
