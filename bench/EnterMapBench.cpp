@@ -80,7 +80,7 @@ BENCHMARK(BM_EnterMapNewGame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->
 void BM_EnterMapFirst(benchmark::State& state) { Enter(state, false, true); }
 BENCHMARK(BM_EnterMapFirst)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The parts of a second entry, each as EnterMap does it.
+// The steps of a second entry, each as EnterMap does it.
 void BM_PartLoadMap(benchmark::State& state) {
     CGame& g = game();
     const std::string path = std::string("map\\") + kMaps[state.range(0)];

@@ -341,7 +341,7 @@ public:
     void ActAtCursor();
     // Right button held in play: walks toward the cursor; on an NPC the player stands.
     void MovePlayerToCursor();
-    // The near view of a camera: the part of the layers whose NPCs are moved and drawn as
+    // The near view of a camera: the rectangle of the layers whose NPCs are moved and drawn as
     // visible (left and top edges in, right and bottom out).
     static plat::Rect NearView(int cameraX, int cameraY);
 
