@@ -462,6 +462,7 @@ class Game:
         path = None
         avoid = []
         held = False
+        woken = False
         try:
             while time.time() < end:
                 s = self.status()
@@ -501,7 +502,14 @@ class Game:
                     self.xdo("mousedown", 3)
                     held = True
                 if here != last_cell:
-                    last_cell, stuck_since = here, time.time()
+                    last_cell, stuck_since, woken = here, time.time(), False
+                elif not woken and s.f.get("pstate") == "stand" and time.time() - stuck_since > 1.0:
+                    # Standing with the button held: the game may wait for a left-button
+                    # release (a kill, a pick-up, a closed panel) before it follows the button.
+                    self.xdo("mouseup", 3)
+                    held = False
+                    self.wake_mouse()
+                    woken = True
                 elif time.time() - stuck_since > 2.5:
                     # Blocked by someone walking by: plan again around where they stand now,
                     # and around the cell that could not be entered.
@@ -542,6 +550,23 @@ class Game:
             except StepFailed:
                 continue
         raise StepFailed("%s did not answer the right press" % name)
+
+    def wake_mouse(self, timeout=8.0):
+        """While an NPC dies the game stops following held buttons until the next left-button
+        release: waits for the dying to end, then clicks once on the hero, as a player clicks
+        again after a kill."""
+        self.wait("the dying to end", lambda t: not any(n["state"] == "die" for n in t.npcs()), timeout)
+        s = self.status()
+        px, py = s.pair("pos")
+        # A point of the hero's figure that no NPC covers: a click on an NPC would talk to it
+        # or strike it.
+        others = [n["screen"] for n in s.npcs()]
+        for dx, dy in ((0, 10), (0, 24), (-10, 0), (10, 0), (0, -20), (-8, 20), (8, 20)):
+            x, y = px + dx, py + dy
+            if not any(abs(x - ox) < 40 and abs(y - oy) < 56 for ox, oy in others):
+                self.click(max(2, min(637, x)), max(2, min(390, y)))
+                return True
+        return False
 
     def drink_if_low(self, s, share=0.55):
         """A Red Potion from its quick slot (a right press on it) when HP is low."""
@@ -587,7 +612,9 @@ class Game:
                     continue
                 living = [n for n in s.npcs() if n["name"] == name and n["hp"] > 0]
                 if target is not None and not any(n["num"] == target for n in living):
-                    return s
+                    release()
+                    self.wake_mouse()
+                    return self.status()
                 if target is None:
                     # The nearest that the paths reach (a roaming wolf may stand off the grid);
                     # one that could not be come near in time is left for later.
@@ -834,10 +861,11 @@ def main():
         fights = 0
         while True:
             m = g.status().missions().get("Wolves of Whisperwood", (0, 0))
-            # Three wolves bring the level-up (35 experience each, 100 for the next level).
-            if m[1] >= 3 and g.status().level > level0:
+            # The elder asked for five; three bring the level-up (35 experience each, 100 for
+            # the next level).
+            if m[1] >= 5 and g.status().level > level0:
                 break
-            if fights >= 9:
+            if fights >= 14:
                 raise StepFailed("still %s after %d fights" % (m, fights))
             fights += 1
             with g.step("wolf fight %d" % fights):
@@ -880,98 +908,85 @@ def main():
             if g.pick_up(item) != item or g.status().count(item) <= before:
                 raise StepFailed("item %d was not picked up" % item)
 
-        if os.environ.get("VORN_PLAYTHROUGH_ENDING") == "1":
-            # The elder's reward, the bandit leader, the rune stone, the road home and the result
-            # screen: still being brought up (the fights with Harrow are not yet won reliably).
-            # ---- home to the elder, potions for the bandit leader ----------------------------------
-            with g.step("back to the village"):
-                g.walk_to((0, 24), timeout=60)
-                g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
-            with g.step("the elder's reward"):
-                g.walk_to((12, 13), timeout=40, near=True)
-                money = g.status().money
-                g.talk_to("Elder Maren")
-                g.wait("the elder's word", lambda s: s.state == GS_TALK, 10)
-                g.close_talks()
-                s = g.wait("the reward", lambda s: s.missions().get("Wolves of Whisperwood", (0, 0))[0] == 1
-                           and s.state == GS_PLAY, 10)
-                if s.money != money + 200:
-                    raise StepFailed("money %d after the reward, want %d" % (s.money, money + 200))
-            with g.step("more potions from Tobin"):
-                g.walk_to((18, 14), timeout=40, near=True)
-                tobin = g.talk_to("Tobin")
-                g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
-                g.click(20, 300)
-                g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
-                g.settle()
-                print("  bought %d potions" % g.buy_potions(10))
-                g.key("Escape")
-                g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
-            with g.step("the forest road again"):
-                g.walk_to((16, 14), timeout=30, near=True)
-                g.walk_to((16, 20), timeout=30)
-                g.walk_to((37, 21), timeout=90)
-                g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state == GS_PLAY, 20)
+        # ---- home to the elder, potions for the bandit leader ----------------------------------
+        with g.step("back to the village"):
+            g.walk_to((0, 24), timeout=60)
+            g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
+        with g.step("the elder's reward"):
+            g.walk_to((12, 13), timeout=40, near=True)
+            money = g.status().money
+            g.talk_to("Elder Maren")
+            g.wait("the elder's word", lambda s: s.state == GS_TALK, 10)
+            g.close_talks()
+            s = g.wait("the reward", lambda s: s.missions().get("Wolves of Whisperwood", (0, 0))[0] == 1
+                       and s.state == GS_PLAY, 10)
+            if s.money != money + 200:
+                raise StepFailed("money %d after the reward, want %d" % (s.money, money + 200))
+        with g.step("more potions from Tobin"):
+            g.walk_to((18, 14), timeout=40, near=True)
+            tobin = g.talk_to("Tobin")
+            g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
+            g.click(20, 300)
+            g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
+            g.settle()
+            print("  bought %d potions" % g.buy_potions(10))
+            g.key("Escape")
+            g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
+        with g.step("the forest road again"):
+            g.walk_to((16, 14), timeout=30, near=True)
+            g.walk_to((16, 20), timeout=30)
+            g.walk_to((37, 21), timeout=90)
+            g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state == GS_PLAY, 20)
 
-            # ---- Harrow --------------------------------------------------------------------------
-            with g.step("walk to Harrow"):
-                while any(n["name"] == "Wolf" and n["hp"] > 0 and abs(n["screen"][0] - 320) < 300
-                          and abs(n["screen"][1] - 240) < 240 for n in g.status().npcs()):
-                    g.fight("Wolf", timeout=60)
-                    g.drink_if_low(g.status())
-                g.walk_to((19, 24), timeout=60, near=True)
-            with g.step("Harrow's question answered yes"):
-                g.talk_to("Harrow")
-                g.answer(True)
-                g.close_talks()
-                g.wait("Harrow angry", lambda s: s.vip("harrowAngry") == 1, 10)
-            with g.step("Harrow's death"):
-                g.fight("Harrow", timeout=150)
-                g.wait("the scattered camp", lambda s: s.state == GS_TALK or not s.npcs(), 15)
-                g.close_talks()
-                s = g.wait("Harrow dead", lambda s: s.vip("Harrow") == 1 and s.state == GS_PLAY, 10)
-            with g.step("pick-up of the Steel Blade"):
-                g.wait("the blade on the ground", lambda s: any(i == STEEL_BLADE for i, _ in s.items()), 10)
-                if g.pick_up(STEEL_BLADE) != STEEL_BLADE:
-                    raise StepFailed("the blade is not in the bag")
+        # ---- Harrow --------------------------------------------------------------------------
+        with g.step("walk to Harrow"):
+            while any(n["name"] == "Wolf" and n["hp"] > 0 and abs(n["screen"][0] - 320) < 300
+                      and abs(n["screen"][1] - 240) < 240 for n in g.status().npcs()):
+                g.fight("Wolf", timeout=60)
+                g.drink_if_low(g.status())
+            g.walk_to((19, 24), timeout=60, near=True)
+        with g.step("Harrow's question answered yes"):
+            g.talk_to("Harrow")
+            g.answer(True)
+            g.close_talks()
+            g.wait("Harrow angry", lambda s: s.vip("harrowAngry") == 1, 10)
+        with g.step("Harrow's death"):
+            g.fight("Harrow", timeout=150)
+            g.wait("the scattered camp", lambda s: s.state == GS_TALK or not s.npcs(), 15)
+            g.close_talks()
+            s = g.wait("Harrow dead", lambda s: s.vip("Harrow") == 1 and s.state == GS_PLAY, 10)
+        with g.step("pick-up of the Steel Blade"):
+            g.wait("the blade on the ground", lambda s: any(i == STEEL_BLADE for i, _ in s.items()), 10)
+            if g.pick_up(STEEL_BLADE) != STEEL_BLADE:
+                raise StepFailed("the blade is not in the bag")
 
-            # ---- the rune stone, the road home, the result screen -------------------------------
-            with g.step("the road back"):
-                g.walk_to((0, 24), timeout=80)
-                g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
-            with g.step("the rune stone relit"):
-                g.walk_to((18, 16), timeout=40, near=True)
-                g.talk_to("Rune Stone")
-                g.wait("the stone's word", lambda s: s.state == GS_TALK, 10)
-                g.close_talks()
-                g.wait("the stone lit", lambda s: s.vip("stoneLit") == 1 and s.state == GS_PLAY, 10)
-            with g.step("home"):
-                g.walk_to((16, 24), timeout=30, near=True)
-                g.walk_to((11, 26), timeout=40)
-                g.wait("the last word", lambda s: s.state == GS_TALK, 20)
-                before = g.screenshots()
-                g.close_talks(1)
-            with g.step("the result screen"):
-                g.wait("the ending", lambda s: s.state == GS_ENDING, 20)
-                g.move(20, 300)
-                g.settle()
-                window = os.path.join(g.work, "result.png")
-                g.shot(window)
-                g.check_jpeg(before, window, "result_screen")
-            with g.step("a click to the main menu"):
-                g.click(320, 240)
-                g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
-                g.settle()
-        else:
-            with g.step("the game menu's exit to the main menu"):
-                g.wait("play", lambda s: s.state == GS_PLAY, 10)
-                g.key("Escape")
-                g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
-                g.settle()
-                bx, by = ini_point("menu.ini", "exitButton")
-                g.click(mx + bx + 60, my + by + 14)
-                g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
-                g.settle()
+        # ---- the rune stone, the road home, the result screen -------------------------------
+        with g.step("the road back"):
+            g.walk_to((0, 24), timeout=80)
+            g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
+        with g.step("the rune stone relit"):
+            g.walk_to((18, 16), timeout=40, near=True)
+            g.talk_to("Rune Stone")
+            g.wait("the stone's word", lambda s: s.state == GS_TALK, 10)
+            g.close_talks()
+            g.wait("the stone lit", lambda s: s.vip("stoneLit") == 1 and s.state == GS_PLAY, 10)
+        with g.step("home"):
+            g.walk_to((16, 24), timeout=30, near=True)
+            g.walk_to((11, 26), timeout=40)
+            g.wait("the last word", lambda s: s.state == GS_TALK, 20)
+            before = g.screenshots()
+            g.close_talks(1)
+        with g.step("the result screen"):
+            g.wait("the ending", lambda s: s.state == GS_ENDING, 20)
+            g.move(20, 300)
+            g.settle()
+            window = os.path.join(g.work, "result.png")
+            g.shot(window)
+            g.check_jpeg(before, window, "result_screen")
+        with g.step("a click to the main menu"):
+            g.click(320, 240)
+            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
+            g.settle()
         with g.step("the credits"):
             ax, ay = ini_point("mainmenu.ini", "aboutButton")
             g.click(ax + 40, ay + 12)
