@@ -1,7 +1,7 @@
 // The status line for end-to-end drivers: when the environment variable VORN_E2E_STATUS names a
 // file, every frame replaces that file by one line describing what a driver needs to aim and to
-// wait (the state, the camera, the map, the cell the player stands on and its numbers, the bag, the NPCs with their
-// screen points, the ground items). The line is written to a temporary file beside it and
+// wait (the state, the camera, the map, whether held buttons are followed, the cell the player
+// stands on and its numbers, the bag, the NPCs with their screen points, the ground items). The line is written to a temporary file beside it and
 // renamed over it, so that a reader sees either the old line or the new one, never half a line.
 // Without the variable the game does nothing here.
 //
@@ -61,6 +61,10 @@ std::string StatusLine(const CGame& g) {
     AppendInt(s, g.m_nHeldItem);
     s += "|talknpc=";
     AppendInt(s, g.m_nTalkNpc);
+    // Whether the play frame follows held buttons: after a kill, a pick-up or a closed panel it
+    // waits for the next left-button release.
+    s += "|poll=";
+    AppendInt(s, g.m_bPollMouse);
     if (g.m_pPlayer) {
         SRoleAttr a;
         g.m_pPlayer->GetAttributes(a);

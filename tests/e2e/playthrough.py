@@ -9,19 +9,19 @@ to aim at roaming roles and to wait on conditions, and the trace (VORN_TRACE) fo
 screen shows. Every step waits with a timeout, keeps a window screenshot under
 VORN_E2E_ARTIFACTS (a PNG per step), and names itself when it fails.
 
-The story: the main menu, a new game, the arrival's talks and the tutorial closed, an F11 shot
-of the attribute page checked by jpegcheck, the elder's question answered Yes, Tobin's talk and
-shop (Red Potions bought onto the quick slots), Orin's road watch, the forest road into
-Whisperwood, Strike chosen by its key, the game saved into slot 1 and loaded back (place, bag,
-money, missions, level), wolf fights won with potions up to the level-up (a death loads slot 1
-from the main menu, as a player would), a pick-up, the game menu's exit, the credits and the
-exit (code 1, the launcher started with "time=end"). With VORN_PLAYTHROUGH_ENDING=1 the driver
-goes on instead to the elder's reward, Harrow, the rune stone, the road home and the result
-screen's JPEG; that part does not pass yet.
+The story is the list in tests/e2e/story.steps, which the headless twin plays too: the main
+menu, a new game, the arrival, an F11 shot of the attribute page checked by jpegcheck, the
+elder's question answered Yes, Tobin's shop, Orin's road watch, Whisperwood, Strike chosen by its
+key, a save into slot 1 and its load, five wolves and the level-up, a pick-up, the elder's
+reward, more potions, a save before the bridge, Harrow's fall and the Steel Blade, the rune
+stone, the road home, the result screen's JPEG, the credits and the exit (code 1, the launcher
+started with "time=end"). When the hero falls, the driver loads the slot saved last from the
+main menu, as a player would, and plays on from the step after that save.
 """
 import collections
 import os
 import shutil
+import shlex
 import signal
 import struct
 import subprocess
@@ -365,13 +365,16 @@ class Game:
                     game.keep(label + ".png")
                     game.times.append((name, time.time() - self.t))
                     return False
+                if isinstance(value, HeroDied):
+                    print("step %02d (%s): %s" % (game.step_no, name, value), flush=True)
+                    return False
                 game.keep(label + "_FAILED.png")
                 print("FAIL: step %02d (%s): %s" % (game.step_no, name, value), file=sys.stderr, flush=True)
                 return False
         return Step()
 
     def keep(self, name):
-        if not ARTIFACTS or not self.win:
+        if not ARTIFACTS or not self.win or not self.alive():
             return
         os.makedirs(ARTIFACTS, exist_ok=True)
         try:
@@ -451,25 +454,34 @@ class Game:
         cx, cy = s.pair("camera")
         return layer_point[0] - cx, layer_point[1] - cy
 
-    def walk_to(self, goal, timeout=60.0, near=False):
+    def walk_to(self, goal, timeout=60.0, near=False, avoid=None):
         """Holds the right button toward the cells of a path to the goal cell, re-aiming as the
         camera moves, until the status shows the hero on it (or next to it when `near`)."""
-        s = self.status()
+        s = self.wait("play before walking", lambda s: s.state == GS_PLAY, 20)
         mapname = s.map
         cells = self.maps[mapname]
         end = time.time() + timeout
         stuck_since, last_cell = time.time(), None
         path = None
-        avoid = []
+        # Cells found blocked (the game tests a step point that the cell map cannot show);
+        # a caller that walks again passes the same list.
+        avoid = [] if avoid is None else avoid
+        careful_until = 0.0
         held = False
-        woken = False
         try:
             while time.time() < end:
                 s = self.status()
                 if not self.alive():
                     raise StepFailed("vorn ended while walking")
-                if s.map != mapname or s.state != GS_PLAY:
+                if s.map != mapname or (s.state != GS_PLAY and s.state != GS_FADE):
                     return s
+                if s.state == GS_FADE:
+                    # A map change by a cell's script or a portal begins with the fade, or
+                    # a fade-in still ends: a walk that has begun ends at a change.
+                    if held:
+                        return s
+                    time.sleep(0.05)
+                    continue
                 here = s.cell
                 if here == goal or (near and max(abs(here[0] - goal[0]), abs(here[1] - goal[1])) <= 1):
                     return s
@@ -484,12 +496,17 @@ class Game:
                 boxes = [n["screen"] for n in s.npcs()]
                 px, py = s.pair("pos")
                 # As far ahead as the path runs straight (up to five cells), else two cells.
+                # Held up a moment ago: the next cell's centre only, which brings the hero
+                # back onto the middle of the way.
                 ahead = 1
-                while (i + ahead + 1 < len(path) and ahead < 5 and
+                while (time.time() > careful_until and i + ahead + 1 < len(path) and ahead < 5 and
                        path[i + ahead + 1][0] - path[i + ahead][0] == path[i + 1][0] - path[i][0] and
                        path[i + ahead + 1][1] - path[i + ahead][1] == path[i + 1][1] - path[i][1]):
                     ahead += 1
-                for k, frac in ((max(ahead, 2), 1.0), (2, 1.0), (1, 1.0), (1, 0.5), (1, 0.25)):
+                aims = ((max(ahead, 2), 1.0), (2, 1.0), (1, 1.0), (1, 0.5), (1, 0.25))
+                if time.time() < careful_until:
+                    aims = ((1, 1.0), (1, 0.5), (1, 0.25))
+                for k, frac in aims:
                     lx, ly = cell_point(path[min(i + k, len(path) - 1)])
                     tx, ty = self.screen_of(s, (lx, ly - 32))
                     x, y = px + (tx - px) * frac, py + (ty - py) * frac
@@ -502,14 +519,16 @@ class Game:
                     self.xdo("mousedown", 3)
                     held = True
                 if here != last_cell:
-                    last_cell, stuck_since, woken = here, time.time(), False
-                elif not woken and s.f.get("pstate") == "stand" and time.time() - stuck_since > 1.0:
-                    # Standing with the button held: the game may wait for a left-button
-                    # release (a kill, a pick-up, a closed panel) before it follows the button.
+                    last_cell, stuck_since = here, time.time()
+                elif time.time() - stuck_since > 0.8 and careful_until < stuck_since:
+                    careful_until = time.time() + 1.5
+                elif s.f.get("poll") == "0" and time.time() - stuck_since > 0.5:
+                    # The game waits for a left-button release (after a kill, a pick-up, a
+                    # closed panel) before it follows the held button again.
                     self.xdo("mouseup", 3)
                     held = False
                     self.wake_mouse()
-                    woken = True
+                    stuck_since = time.time()
                 elif time.time() - stuck_since > 2.5:
                     # Blocked by someone walking by: plan again around where they stand now,
                     # and around the cell that could not be entered.
@@ -557,6 +576,8 @@ class Game:
         again after a kill."""
         self.wait("the dying to end", lambda t: not any(n["state"] == "die" for n in t.npcs()), timeout)
         s = self.status()
+        if s.f.get("poll") != "0":
+            return True
         px, py = s.pair("pos")
         # A point of the hero's figure that no NPC covers: a click on an NPC would talk to it
         # or strike it.
@@ -588,6 +609,8 @@ class Game:
         pressed = 0.0
         chosen = time.time()
         skip = set()
+        last_cell, cell_since = None, time.time()
+        blocked = []
 
         def release():
             nonlocal held
@@ -618,12 +641,17 @@ class Game:
                 if target is None:
                     # The nearest that the paths reach (a roaming wolf may stand off the grid);
                     # one that could not be come near in time is left for later.
+                    # Ways around the other NPCs: a bridge that someone holds is no way.
                     cells = self.maps[s.map]
                     px, py = s.pair("pos")
-                    choice = [c for c in living if c["num"] not in skip and cells.path(s.cell, c["cell"])]
+                    others = [c["cell"] for c in s.npcs() if c["name"] != name]
+
+                    def reach(c):
+                        return cells.path(s.cell, c["cell"], others)
+                    choice = [c for c in living if c["num"] not in skip and reach(c)]
                     if not choice:
                         skip.clear()
-                        choice = [c for c in living if cells.path(s.cell, c["cell"])]
+                        choice = [c for c in living if reach(c)]
                     if not choice:
                         raise StepFailed("no %s within reach" % name)
                     choice.sort(key=lambda n: (n["screen"][0] - px) ** 2 + (n["screen"][1] - py) ** 2)
@@ -632,21 +660,35 @@ class Game:
                 n = [n for n in living if n["num"] == target][0]
                 if time.time() - last_note > 1:
                     last_note = time.time()
-                    print("    hero %s %s, %s %d: %d HP %s, potions %d" % (s.f.get("hp"), s.f.get("pstate"), name, target,
-                          n["hp"], n["state"], s.count(RED_POTION)), flush=True)
+                    print("    hero %s %s at %s, %s %d: %d HP %s at %s, potions %d" % (
+                        s.f.get("hp"), s.f.get("pstate"), s.cell, name, target, n["hp"], n["state"], n["cell"],
+                        s.count(RED_POTION)), flush=True)
                 x, y = n["screen"]
                 px, py = s.pair("pos")
                 if (x - px) ** 2 + (y - py) ** 2 > 200 ** 2:
                     # Far off, behind trees perhaps: walk the paths toward it first.
                     release()
-                    if time.time() - chosen > 12:
+                    if time.time() - chosen > 25:
                         skip.add(target)
                         target = None
                         continue
                     try:
-                        self.walk_to(n["cell"], timeout=2.5, near=True)
+                        self.walk_to(n["cell"], timeout=4, near=True, avoid=blocked)
                     except StepFailed:
                         pass
+                    continue
+                # Held up by trees on the straight line to it: along the walkable cells
+                # instead, as far as next to it.
+                if s.cell != last_cell:
+                    last_cell, cell_since = s.cell, time.time()
+                elif (time.time() - cell_since > 1.5 and n["state"] != "fight" and
+                      max(abs(s.cell[0] - n["cell"][0]), abs(s.cell[1] - n["cell"][1])) > 1):
+                    release()
+                    try:
+                        self.walk_to(n["cell"], timeout=3, near=True, avoid=blocked)
+                    except StepFailed:
+                        pass
+                    cell_since = time.time()
                     continue
                 self.move(max(2, min(637, x)), max(2, min(390, y + 6)))
                 # A pick-up under the held button stops the polling of held buttons until the
@@ -662,25 +704,53 @@ class Game:
             release()
         raise StepFailed("%s did not fall in time" % name)
 
-    def buy_potions(self, most):
-        """In Tobin's shop: Red Potions, the shop's first good, each taken onto the cursor and
-        put on the potions' quick slot (or the first empty one), while the money lasts."""
+    def buy(self, item, most):
+        """In the open shop: its first good (which must be the item) taken onto the cursor and
+        put on a quick slot that holds it already or the first empty one, `most` times while
+        the money lasts; returns how many were bought."""
         first = (20 + 20 + 16, 56 + 50 + 16)  # the 5x5 grid's first cell in the shop panel
         bought = 0
-        while self.status().money >= 20 and bought < most:
+        while bought < most:
             s = self.status()
             bag = s.bag()
-            slots = [i for i, (item, n) in enumerate(bag) if item == RED_POTION and n < 5]
-            slots += [i for i, (item, _) in enumerate(bag) if item == 0]
+            slots = [i for i, (it, n) in enumerate(bag) if it == item and n < 5]
+            slots += [i for i, (it, _) in enumerate(bag) if it == 0]
             if not slots:
                 break
             money = s.money
             self.click(*first)
-            self.wait("a potion on the cursor", lambda t: t.int("held") == RED_POTION, 5)
+            t = self.wait("a good on the cursor or no money", lambda t: t.int("held") != 0 or t.money == money, 5)
+            time.sleep(0.2)
+            t = self.status()
+            if t.int("held") == 0:
+                break  # not enough money: nothing was taken
+            if t.int("held") != item:
+                raise StepFailed("the shop's first good is %d, not %d" % (t.int("held"), item))
             self.click(212 + 35 * slots[0], 446)
-            self.wait("the potion paid", lambda t: t.money == money - 20 and t.int("held") == 0, 5)
+            self.wait("the good paid", lambda t: t.int("held") == 0 and t.money < money, 5)
             bought += 1
         return bought
+
+    def pick_up_in_sight(self, want=None):
+        """A ground item in sight picked up (of that id when given); with none in sight and no
+        id asked, a bag item is first dropped beside the hero (a left press on the ground)."""
+        s = self.status()
+        near = [(i, p) for i, p in s.items() if 0 <= p[0] < 640 and 0 <= p[1] < 390 and (want is None or i == want)]
+        if not near and want is None:
+            slot = [k for k, (item, _) in enumerate(s.bag()) if item != 0][0]
+            self.click(212 + 35 * slot, 446)
+            self.wait("an item on the cursor", lambda t: t.int("held") != 0, 5)
+            self.click(200, 300)
+            self.wait("the item on the ground", lambda t: t.items() and t.int("held") == 0, 5)
+            near = self.status().items()
+        if not near:
+            raise StepFailed("no item %s in sight" % want)
+        item = near[0][0]
+        before = self.status().count(item)
+        if self.pick_up(item) != item or self.status().count(item) <= before:
+            raise StepFailed("item %d was not picked up" % item)
+        self.wake_mouse()
+        return item
 
     def pick_up(self, want=None, timeout=20.0):
         """Left clicks on a ground item (the first, or the first of that id); returns its id
@@ -710,295 +780,192 @@ class Game:
         raise StepFailed("the item %d was not picked up" % item)
 
 
-def main():
-    g = Game()
-    ok = False
-    saved = None
-    try:
-        with g.step("start"):
-            g.start_xvfb()
-            g.copy_demo()
-            g.start_game()
+STATES = {"main-menu": GS_MAIN_MENU, "play": GS_PLAY, "talk": GS_TALK, "packs": GS_PACKS,
+          "game-menu": GS_GAME_MENU, "save": GS_SAVE, "load": GS_LOAD, "credits": GS_CREDITS,
+          "info-page": GS_INFO_PAGE, "ending": GS_ENDING}
+MAIN_MENU_BUTTONS = {"start": "startButton", "load": "loadButton", "about": "aboutButton", "exit": "exitButton"}
+MENU_BUTTONS = {"save": "saveButton", "load": "loadButton", "exit": "exitButton"}
 
-        # ---- main menu, new game, arrival -----------------------------------------------
-        with g.step("main menu"):
-            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 40)
-            g.settle()
-        with g.step("new game"):
-            sx, sy = ini_point("mainmenu.ini", "startButton")
-            g.click(sx + 40, sy + 12)
-            g.wait("the village", lambda s: s.state in (GS_PLAY, GS_TALK) and s.map == "main.map", 30)
-        with g.step("arrival talks"):
-            g.wait("the first talk", lambda s: s.state == GS_TALK, 15)
-            g.close_talks(2)
-            s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
-            if s.cell != (16, 23):
-                raise StepFailed("the hero arrived on %s: %s" % (s.cell, s.raw))
-            # The tutorial's close box.
-            tx, ty = ini_point("tutorialpanel.ini", "panel")
-            cx, cy = ini_point("tutorialpanel.ini", "ExitButton")
-            g.click(tx + cx + 12, ty + cy + 12)
-            g.settle()
 
-        # ---- a screenshot of an info page -----------------------------------------------
-        with g.step("F11 on the attribute page"):
-            g.key("F1")
-            g.wait("the attribute page", lambda s: s.state == GS_INFO_PAGE, 5)
-            g.move(20, 300)
-            g.settle()
-            window = os.path.join(g.work, "page.png")
-            g.shot(window)
-            before = g.screenshots()
-            g.key("F11")
-            g.check_jpeg(before, window, "f11_attribute_page")
-            g.key("Escape")
-            g.wait("play", lambda s: s.state == GS_PLAY, 5)
+def read_steps(path):
+    """The story list: (step name, [action words]) per line; texts in double quotes."""
+    steps = []
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        name, sep, rest = line.partition(":")
+        if not sep:
+            raise SystemExit("%s:%d: a step needs a name and a colon" % (path, number))
+        actions = [shlex.split(a) for a in rest.split(";") if a.strip()]
+        steps.append((name.strip(), actions))
+    return steps
 
-        # ---- the elder's question -------------------------------------------------------
-        with g.step("walk to the elder"):
-            g.walk_to((12, 12), near=True)
-        with g.step("elder's question answered yes"):
-            money = g.status().money
-            g.talk_to("Elder Maren")
-            g.answer(True)
-            g.close_talks()
-            s = g.wait("the wolves mission", lambda s: "Wolves of Whisperwood" in s.missions(), 10)
-            if s.money != money + 60:
-                raise StepFailed("money %d after the elder's gift, want %d" % (s.money, money + 60))
 
-        # ---- the market ----------------------------------------------------------------------
-        with g.step("walk to Tobin"):
-            g.walk_to((18, 14), near=True)
-        with g.step("Tobin's talk then shop"):
-            tobin = g.talk_to("Tobin")
-            g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
-            g.click(20, 300)
-            g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
-            g.settle()
-        with g.step("buy red potions"):
-            # The shop's first cell: the 5x5 grid's first button.
-            first = (20 + 20 + 16, 56 + 50 + 16)
-            money = g.status().money
-            bought = 0
-            while g.status().money >= 20 and bought < 3:
-                g.click(*first)
-                g.wait("a potion on the cursor", lambda s: s.int("held") == RED_POTION, 5)
-                g.click(212, 446)
-                want = money - 20 * (bought + 1)
-                g.wait("the potion paid", lambda s, want=want: s.money == want and s.int("held") == 0, 5)
-                bought += 1
-            s = g.status()
-            if s.count(RED_POTION) != bought or bought == 0:
-                raise StepFailed("bag %s after buying %d potions" % (s.f.get("bag"), bought))
-            g.key("Escape")
-            g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
+class Story:
+    """Carries out the story list's actions on the real game."""
 
-        # ---- into Whisperwood -------------------------------------------------------------
-        with g.step("the forest road"):
-            # Out of the market onto the village road, then east along it.
-            g.walk_to((16, 14), timeout=30, near=True)
-            g.walk_to((16, 20), timeout=30)
-            g.walk_to((33, 21), timeout=60)
-        with g.step("Orin steps aside"):
-            # The guard on the road gives the road watch and stands aside.
-            g.talk_to("Orin")
-            g.wait("Orin's word", lambda s: s.state == GS_TALK, 10)
-            g.close_talks()
-            g.wait("the road watch", lambda s: "Road Watch" in s.missions() and s.state == GS_PLAY, 10)
-        with g.step("into Whisperwood"):
-            g.walk_to((37, 21), timeout=40)
-            g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state in (GS_PLAY, GS_TALK), 20)
-            g.wait("the warning", lambda s: s.state == GS_TALK, 10)
-            g.close_talks()
-            s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
+    def __init__(self, g):
+        self.g = g
+        self.saves = {}  # slot: the status line when it was saved
+        self.last_save = None  # (slot, index of the step after the save)
+        self.shots = set()  # screenshot files already accounted for
+        self.loaded_level = None
+        self.step_start = None
+        self.index = 0
 
-        # ---- wolves, level-up, the skill key -----------------------------------------------
-        with g.step("skill chosen by its key"):
-            g.key("a")
-            g.wait("Strike as the current skill", lambda s: s.int("skill") == 1, 5)
-        # ---- save and load -----------------------------------------------------------------
-        with g.step("Esc opens the game menu"):
-            g.wait("play", lambda s: s.state == GS_PLAY, 10)
-            time.sleep(0.3)
-            saved = g.status()
-            g.key("Escape")
-            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
-            g.settle()
-        with g.step("save into slot 1"):
+    def panel_point(self, panel, button):
+        if panel == "mainmenu":
+            x, y = ini_point("mainmenu.ini", MAIN_MENU_BUTTONS[button])
+            return x + 40, y + 12
+        if panel == "menu":
             mx, my = ini_point("menu.ini", "panel")
-            bx, by = ini_point("menu.ini", "saveButton")
-            g.click(mx + bx + 60, my + by + 14)
+            x, y = ini_point("menu.ini", MENU_BUTTONS[button])
+            return mx + x + 60, my + y + 14
+        if panel == "tutorial" and button == "close":
+            tx, ty = ini_point("tutorialpanel.ini", "panel")
+            x, y = ini_point("tutorialpanel.ini", "ExitButton")
+            return tx + x + 12, ty + y + 12
+        raise StepFailed("no button %s %s" % (panel, button))
+
+    def slot_point(self, slot):
+        _, py = ini_point("savepanel.ini", "panel")
+        _, by = ini_point("savepanel.ini", "Button%d" % (slot - 1))
+        return 320, py + by + 8
+
+    def game_menu(self, button):
+        g = self.g
+        g.wait("play", lambda s: s.state == GS_PLAY, 10)
+        time.sleep(0.3)
+        g.key("Escape")
+        g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
+        g.settle()
+        g.click(*self.panel_point("menu", button))
+
+    def new_shot(self, label, window_png):
+        before = set(self.shots)
+        g = self.g
+        g.check_jpeg(before, window_png, label)
+        self.shots = g.screenshots()
+
+    # ---- the actions -----------------------------------------------------------------------
+
+    def do(self, words):
+        g = self.g
+        verb, args = words[0], words[1:]
+        if verb == "wait":
+            want = STATES[args[0]]
+            timeout = 40 if want == GS_MAIN_MENU else 20
+            g.wait(args[0], lambda s: s.state == want, timeout)
+            # A map entry's fade may still come: the state has to hold for a few frames.
+            end = time.time() + timeout
+            while time.time() < end:
+                s = g.status()
+                time.sleep(0.3)
+                t = g.status()
+                if s.state == want and t.state == want and t.int("frame") >= s.int("frame") + 3:
+                    break
+                g.wait(args[0], lambda s: s.state == want, timeout)
+            if want in (GS_MAIN_MENU, GS_CREDITS, GS_PACKS, GS_GAME_MENU):
+                g.settle()
+        elif verb == "wait-map":
+            g.wait(args[0], lambda s: s.map == args[0] and s.state in (GS_PLAY, GS_TALK), 30)
+        elif verb == "button":
+            g.click(*self.panel_point(args[0], args[1]))
+            if args[0] == "tutorial":
+                g.settle()
+        elif verb == "key":
+            g.key(args[0])
+        elif verb == "talks":
+            if args:
+                g.wait("a talk box", lambda s: s.state == GS_TALK, 15)
+                g.close_talks(int(args[0]))
+            else:
+                g.close_talks()
+        elif verb == "talk":
+            g.talk_to(args[0])
+        elif verb == "answer":
+            g.answer(args[0] == "yes")
+        elif verb in ("walk", "walk-by"):
+            x, y = (int(v) for v in args[0].split(","))
+            if verb == "walk-by":
+                here = g.status().cell
+                x, y = here[0] + x, here[1] + y
+            g.walk_to((x, y), timeout=90, near="near" in args[1:])
+        elif verb == "buy":
+            item, most = int(args[0]), int(args[1])
+            if g.buy(item, most) == 0:
+                raise StepFailed("no item %d bought" % item)
+        elif verb == "save":
+            slot = int(args[0])
+            saved = g.status()
+            self.game_menu("save")
             g.wait("the save panel", lambda s: s.state == GS_SAVE, 5)
             g.settle()
-            px, py = ini_point("savepanel.ini", "panel")
-            g.click(320, py + 71 + 8)
-            save = os.path.join(g.dir, "saves", "1.sav")
+            path = os.path.join(g.dir, "saves", "%d.sav" % slot)
+            stamp = os.path.getmtime(path) if os.path.exists(path) else None
+            g.click(*self.slot_point(slot))
             end = time.time() + 10
-            while not os.path.exists(save) and time.time() < end:
+            while time.time() < end and (not os.path.exists(path) or os.path.getmtime(path) == stamp):
                 time.sleep(0.1)
-            if not os.path.exists(save):
-                raise StepFailed("no saves/1.sav")
+            if not os.path.exists(path) or os.path.getmtime(path) == stamp:
+                raise StepFailed("no saves/%d.sav written" % slot)
             g.wait("play after saving", lambda s: s.state == GS_PLAY, 5)
-        with g.step("walk away before loading"):
-            here = g.status().cell
-            g.walk_to((here[0] - 2, here[1]), timeout=20, near=True)
-        with g.step("load slot 1"):
-            g.key("Escape")
-            g.wait("the game menu", lambda s: s.state == GS_GAME_MENU, 5)
-            bx, by = ini_point("menu.ini", "loadButton")
-            g.click(mx + bx + 60, my + by + 14)
-            g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
-            g.settle()
-            g.click(320, py + 71 + 8)
-            s = g.wait("play after loading", lambda s: s.state == GS_PLAY and s.int("frame") > 0, 30)
-            time.sleep(0.5)
-            s = g.status()
-            for key in ("map", "cell", "bag", "money", "missions", "level"):
-                if s.f.get(key) != saved.f.get(key):
-                    raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
-        # ---- Whisperwood: the wolves -----------------------------------------------------
-        level0 = g.status().level
-        fights = 0
-        while True:
-            m = g.status().missions().get("Wolves of Whisperwood", (0, 0))
-            # The elder asked for five; three bring the level-up (35 experience each, 100 for
-            # the next level).
-            if m[1] >= 5 and g.status().level > level0:
-                break
-            if fights >= 14:
-                raise StepFailed("still %s after %d fights" % (m, fights))
-            fights += 1
-            with g.step("wolf fight %d" % fights):
-                try:
-                    g.fight("Wolf", timeout=90)
-                except HeroDied:
-                    # As a player would: the main menu, and the game saved before the wood.
-                    g.keep("%02d_hero_died.png" % g.step_no)
-                    g.click(320, 240)
-                    g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
-                    g.settle()
-                    lx, ly = ini_point("mainmenu.ini", "loadButton")
-                    g.click(lx + 40, ly + 12)
-                    g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
-                    g.settle()
-                    g.click(320, py + 71 + 8)
-                    g.wait("play after loading", lambda s: s.state == GS_PLAY, 30)
-                    level0 = g.status().level
-                    continue
-                g.close_talks()
-                s = g.wait("play", lambda s: s.state in (GS_PLAY, GS_DEAD), 10)
-                g.drink_if_low(s)
-        with g.step("level-up from the wolves"):
-            s = g.status()
-            print("  level %d, exp %s, HP %s" % (s.level, s.f.get("exp"), s.f.get("hp")))
-        with g.step("a pick-up"):
-            s = g.status()
-            near = [(i, p) for i, p in s.items() if 0 <= p[0] < 640 and 0 <= p[1] < 390]
-            if not near:
-                # No drop in sight: a potion taken from its quick slot and dropped beside the
-                # hero (a left press on the ground), to be picked up again.
-                slot = [k for k, (item, _) in enumerate(s.bag()) if item != 0][0]
-                g.click(212 + 35 * slot, 446)
-                g.wait("an item on the cursor", lambda t: t.int("held") != 0, 5)
-                g.click(200, 300)
-                g.wait("the item on the ground", lambda t: t.items() and t.int("held") == 0, 5)
-                near = g.status().items()
-            item = near[0][0]
-            before = g.status().count(item)
-            if g.pick_up(item) != item or g.status().count(item) <= before:
-                raise StepFailed("item %d was not picked up" % item)
-
-        # ---- home to the elder, potions for the bandit leader ----------------------------------
-        with g.step("back to the village"):
-            g.walk_to((0, 24), timeout=60)
-            g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
-        with g.step("the elder's reward"):
-            g.walk_to((12, 13), timeout=40, near=True)
-            money = g.status().money
-            g.talk_to("Elder Maren")
-            g.wait("the elder's word", lambda s: s.state == GS_TALK, 10)
-            g.close_talks()
-            s = g.wait("the reward", lambda s: s.missions().get("Wolves of Whisperwood", (0, 0))[0] == 1
-                       and s.state == GS_PLAY, 10)
-            if s.money != money + 200:
-                raise StepFailed("money %d after the reward, want %d" % (s.money, money + 200))
-        with g.step("more potions from Tobin"):
-            g.walk_to((18, 14), timeout=40, near=True)
-            tobin = g.talk_to("Tobin")
-            g.wait("Tobin's talk", lambda s: s.state == GS_TALK and s.int("talknpc") == tobin, 10)
-            g.click(20, 300)
-            g.wait("Tobin's shop", lambda s: s.state == GS_PACKS, 10)
-            g.settle()
-            print("  bought %d potions" % g.buy_potions(10))
-            g.key("Escape")
-            g.wait("play after the shop", lambda s: s.state == GS_PLAY, 5)
-        with g.step("the forest road again"):
-            g.walk_to((16, 14), timeout=30, near=True)
-            g.walk_to((16, 20), timeout=30)
-            g.walk_to((37, 21), timeout=90)
-            g.wait("Whisperwood", lambda s: s.map == "whisperwood.map" and s.state == GS_PLAY, 20)
-
-        # ---- Harrow --------------------------------------------------------------------------
-        with g.step("walk to Harrow"):
-            while any(n["name"] == "Wolf" and n["hp"] > 0 and abs(n["screen"][0] - 320) < 300
-                      and abs(n["screen"][1] - 240) < 240 for n in g.status().npcs()):
-                g.fight("Wolf", timeout=60)
-                g.drink_if_low(g.status())
-            g.walk_to((19, 24), timeout=60, near=True)
-        with g.step("Harrow's question answered yes"):
-            g.talk_to("Harrow")
-            g.answer(True)
-            g.close_talks()
-            g.wait("Harrow angry", lambda s: s.vip("harrowAngry") == 1, 10)
-        with g.step("Harrow's death"):
-            g.fight("Harrow", timeout=150)
-            g.wait("the scattered camp", lambda s: s.state == GS_TALK or not s.npcs(), 15)
-            g.close_talks()
-            s = g.wait("Harrow dead", lambda s: s.vip("Harrow") == 1 and s.state == GS_PLAY, 10)
-        with g.step("pick-up of the Steel Blade"):
-            g.wait("the blade on the ground", lambda s: any(i == STEEL_BLADE for i, _ in s.items()), 10)
-            if g.pick_up(STEEL_BLADE) != STEEL_BLADE:
-                raise StepFailed("the blade is not in the bag")
-
-        # ---- the rune stone, the road home, the result screen -------------------------------
-        with g.step("the road back"):
-            g.walk_to((0, 24), timeout=80)
-            g.wait("the village", lambda s: s.map == "main.map" and s.state == GS_PLAY, 20)
-        with g.step("the rune stone relit"):
-            g.walk_to((18, 16), timeout=40, near=True)
-            g.talk_to("Rune Stone")
-            g.wait("the stone's word", lambda s: s.state == GS_TALK, 10)
-            g.close_talks()
-            g.wait("the stone lit", lambda s: s.vip("stoneLit") == 1 and s.state == GS_PLAY, 10)
-        with g.step("home"):
-            g.walk_to((16, 24), timeout=30, near=True)
-            g.walk_to((11, 26), timeout=40)
-            g.wait("the last word", lambda s: s.state == GS_TALK, 20)
-            before = g.screenshots()
-            g.close_talks(1)
-        with g.step("the result screen"):
-            g.wait("the ending", lambda s: s.state == GS_ENDING, 20)
+            self.saves[slot] = saved
+            self.last_save = (slot, self.index + 1)
+        elif verb == "load":
+            self.load(int(args[0]), from_menu=False)
+        elif verb == "fight":
+            name = args[0]
+            if len(args) >= 3:
+                mission, need = args[1], int(args[2])
+                fights = 0
+                while g.status().missions().get(mission, (0, 0))[1] < need:
+                    fights += 1
+                    if fights > 3 * need:
+                        raise StepFailed("%s: %s after %d fights" % (mission, g.status().missions().get(mission),
+                                                                      fights))
+                    g.fight(name, timeout=150)
+                    g.close_talks()
+                    s = g.wait("play", lambda s: s.state == GS_PLAY, 10)
+                    # The drop, as a player takes it: potions for the next fights.
+                    try:
+                        if any(0 <= p[0] < 640 and 0 <= p[1] < 390 for _, p in s.items()):
+                            g.pick_up_in_sight()
+                    except StepFailed as e:
+                        print("  the drop stays: %s" % e, flush=True)
+                    s = g.status()
+                    g.drink_if_low(s)
+                    print("  %s: %s, level %d, HP %s" % (mission, s.missions().get(mission), s.level, s.f.get("hp")),
+                          flush=True)
+            else:
+                g.fight(name, timeout=150)
+        elif verb == "pick-up":
+            want = int(args[0]) if args else None
+            if want is not None:
+                g.wait("item %d on the ground" % want, lambda s: any(i == want for i, _ in s.items()), 10)
+            item = g.pick_up_in_sight(want)
+            if want is not None and item != want:
+                raise StepFailed("item %d was not picked up" % want)
+        elif verb == "shot":
             g.move(20, 300)
             g.settle()
-            window = os.path.join(g.work, "result.png")
+            window = os.path.join(g.work, args[0] + ".png")
             g.shot(window)
-            g.check_jpeg(before, window, "result_screen")
-        with g.step("a click to the main menu"):
+            g.key("F11")
+            self.new_shot(args[0], window)
+        elif verb == "result-shot":
+            g.move(20, 300)
+            g.settle()
+            window = os.path.join(g.work, args[0] + ".png")
+            g.shot(window)
+            self.new_shot(args[0], window)
+        elif verb == "click":
             g.click(320, 240)
-            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
-            g.settle()
-        with g.step("the credits"):
-            ax, ay = ini_point("mainmenu.ini", "aboutButton")
-            g.click(ax + 40, ay + 12)
-            g.wait("the credits", lambda s: s.state == GS_CREDITS, 15)
-            g.settle()
-        with g.step("a click back to the main menu"):
-            g.click(320, 240)
-            g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
-            g.settle()
-        with g.step("exit"):
-            ex, ey = ini_point("mainmenu.ini", "exitButton")
-            g.click(ex + 40, ey + 12)
+        elif verb == "expect":
+            self.expect(args)
+        elif verb == "quit":
+            g.click(*self.panel_point("mainmenu", "exit"))
             try:
                 code = g.proc.wait(20)
             except subprocess.TimeoutExpired:
@@ -1012,6 +979,95 @@ def main():
             got = open(calls).read() if os.path.exists(calls) else ""
             if got != "[time=end]\n":
                 raise StepFailed("launcher calls: %r" % got)
+        else:
+            raise StepFailed("unknown action %r" % verb)
+
+    def load(self, slot, from_menu):
+        g = self.g
+        if from_menu:
+            g.click(*self.panel_point("mainmenu", "load"))
+        else:
+            self.game_menu("load")
+        g.wait("the load panel", lambda s: s.state == GS_LOAD, 5)
+        g.settle()
+        g.click(*self.slot_point(slot))
+        g.wait("play after loading", lambda s: s.state == GS_PLAY and s.int("frame") > 0, 30)
+        time.sleep(0.5)
+        s = g.status()
+        saved = self.saves.get(slot)
+        if saved:
+            for key in ("map", "cell", "bag", "money", "missions", "level"):
+                if s.f.get(key) != saved.f.get(key):
+                    raise StepFailed("%s after loading: %s, saved: %s" % (key, s.f.get(key), saved.f.get(key)))
+        self.loaded_level = s.level
+
+    def expect(self, args):
+        s = self.g.status()
+        what = args[0]
+        if what == "cell":
+            want = tuple(int(v) for v in args[1].split(","))
+            ok = s.cell == want
+        elif what == "skill":
+            ok = s.int("skill") == int(args[1])
+        elif what == "mission":
+            ok = args[1] in s.missions()
+        elif what == "mission-done":
+            ok = s.missions().get(args[1], (0, 0))[0] == 1
+        elif what == "money":
+            ok = s.money == self.step_start.money + int(args[1])
+        elif what == "level-up":
+            ok = self.loaded_level is not None and s.level > self.loaded_level
+        elif what == "vip":
+            key, _, value = args[1].partition("=")
+            ok = s.vip(key) == int(value)
+        elif what == "item":
+            ok = s.count(int(args[1])) > 0
+        else:
+            raise StepFailed("unknown expectation %r" % what)
+        if not ok:
+            raise StepFailed("expected %s; status: %s" % (" ".join(args), s.raw.strip()[:600]))
+
+    def replay_from_save(self):
+        """As a player would after a death: the click to the main menu, Load, the slot saved
+        last; the story goes on from the step after that save."""
+        if not self.last_save:
+            raise StepFailed("the hero died before any save")
+        g = self.g
+        slot, after = self.last_save
+        g.keep("%02d_hero_died.png" % g.step_no)
+        g.click(320, 240)
+        g.wait("the main menu", lambda s: s.state == GS_MAIN_MENU, 15)
+        g.settle()
+        self.load(slot, from_menu=True)
+        return after
+
+
+def main():
+    g = Game()
+    ok = False
+    steps = read_steps(os.path.join(SOURCE, "tests", "e2e", "story.steps"))
+    story = Story(g)
+    deaths = 0
+    try:
+        with g.step("start"):
+            g.start_xvfb()
+            g.copy_demo()
+            g.start_game()
+        while story.index < len(steps):
+            name, actions = steps[story.index]
+            try:
+                with g.step(name):
+                    story.step_start = g.status()
+                    for words in actions:
+                        story.do(words)
+            except HeroDied:
+                deaths += 1
+                if deaths > 3:
+                    raise
+                with g.step("load after the hero's death"):
+                    story.index = story.replay_from_save()
+                continue
+            story.index += 1
         ok = True
 
     except StepFailed as e:

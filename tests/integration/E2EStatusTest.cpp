@@ -63,6 +63,7 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
     game.SetVIPInfo("wellUsed", 1);
     game.m_nHeldItem = 4;
     game.m_nTalkNpc = 2;
+    game.m_bPollMouse = 0;
     game.RunFrame();
 
     const std::string line = g.Line();
@@ -89,6 +90,7 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
         {"skill", "1"},
         {"held", "4"},
         {"talknpc", "2"},
+        {"poll", "0"},
         {"bag", "1x2;0x1;0x1;0x1;0x1;0x1;0x1;0x1;0x1"},
         {"items", "14:" + Pair(1016 - game.m_nCameraX, ',', 816 - game.m_nCameraY)},
         {"missions", "Wolves of Whisperwood:0:0"},
