@@ -8,8 +8,8 @@ if(state==4)
     if(yes)
         AddMission("Wolves of Whisperwood","Elder Maren asked me to kill five wolves in Whisperwood.",1,Wolf,5,0,0)
         PlaySound(quest.wav)
-        AddMoney(60)
-        Say("Elder Maren","Bless you. Here are 60 gold: buy <4red potions/> from Tobin at the market before you go.",elder.bmp)
+        AddMoney(100)
+        Say("Elder Maren","Bless you. Here are 100 gold: buy <4red potions/> from Tobin at the market before you go.",elder.bmp)
     else
         Say("Elder Maren","I understand. Come back to me if you change your mind.",elder.bmp)
     endif

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The demo played end to end in the real vorn under Xvfb, as a player would, without cheat keys.
 
-    playthrough.py <vorn> <xwin> <jpegcheck> <source dir>
+    playthrough.py <vorn> <xwin> <jpegcheck> <source dir> [<step list>]
 
 The game runs in a private copy of its folder (own saves and screenshot folders). Input goes
 only through the X server (xdotool); the driver reads the game's status line (VORN_E2E_STATUS)
@@ -30,6 +30,8 @@ import tempfile
 import time
 
 VORN, XWIN, JPEGCHECK, SOURCE = sys.argv[1:5]
+# Another step list (a part of the story, while working on it) may follow.
+STEPS = sys.argv[5] if len(sys.argv) > 5 else os.path.join(SOURCE, "tests", "e2e", "story.steps")
 ARTIFACTS = os.environ.get("VORN_E2E_ARTIFACTS", "")
 DEMO = os.path.dirname(os.path.abspath(VORN))
 
@@ -217,6 +219,7 @@ class Game:
         self.step_no = 0
         self.step_name = ""
         self.maps = {}
+        self.escapes = 0
         self.times = []
         self.t0 = time.time()
 
@@ -301,6 +304,8 @@ class Game:
             s = self.status()
             if s.raw and cond(s):
                 return s
+            if s.state == GS_DEAD:
+                raise HeroDied("the hero died while waiting for %s" % what)
             time.sleep(poll)
         raise StepFailed("timed out waiting for %s; status: %s" % (what, self.status().raw.strip()[:600]))
 
@@ -473,6 +478,8 @@ class Game:
                 s = self.status()
                 if not self.alive():
                     raise StepFailed("vorn ended while walking")
+                if s.state == GS_DEAD:
+                    raise HeroDied("the hero died on the way to %s" % (goal,))
                 if s.map != mapname or (s.state != GS_PLAY and s.state != GS_FADE):
                     return s
                 if s.state == GS_FADE:
@@ -485,9 +492,36 @@ class Game:
                 here = s.cell
                 if here == goal or (near and max(abs(here[0] - goal[0]), abs(here[1] - goal[1])) <= 1):
                     return s
+                hp, limit = s.hp()
+                if limit and hp < limit * 0.5 and s.count(RED_POTION):
+                    # Bitten on the way: a potion first (the quick slot's right press).
+                    if held:
+                        self.xdo("mouseup", 3)
+                        held = False
+                    self.drink_if_low(s, 0.5)
+                    continue
+                if not cells.free(here) and time.time() - stuck_since > 0.8:
+                    # The feet ended on a blocked cell's edge (a fight's last steps): the game
+                    # lets the hero step only where the point a few pixels ahead is free, so
+                    # short aims around him until one takes him off it.
+                    px, py = s.pair("pos")
+                    # Each try turns on from the last one, across walks too.
+                    k = self.escapes % 8
+                    self.escapes += 1
+                    dx, dy = ((40, 0), (40, 20), (0, 24), (-40, 20), (-40, 0), (-40, -20), (0, -24), (40, -20))[k]
+                    self.move(max(4, min(636, px + dx)), max(4, min(396, py + dy)))
+                    if not held:
+                        self.xdo("mousedown", 3)
+                        held = True
+                    time.sleep(0.4)
+                    continue
                 if path is None or here not in path:
-                    blocked = [n["cell"] for n in s.npcs()] + avoid
-                    path = cells.path(here, goal, blocked) or cells.path(here, goal)
+                    # A berth around the NPCs first: a figure covers more than its own cell,
+                    # and the game holds the hero at a figure's drawn pixels.
+                    standing = [n["cell"] for n in s.npcs()]
+                    berth = [(x + dx, y + dy) for x, y in standing for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+                    path = (cells.path(here, goal, berth + avoid) or cells.path(here, goal, standing + avoid)
+                            or cells.path(here, goal))
                     if not path:
                         raise StepFailed("no path from %s to %s on %s" % (here, goal, mapname))
                 i = path.index(here)
@@ -530,6 +564,7 @@ class Game:
                     self.wake_mouse()
                     stuck_since = time.time()
                 elif time.time() - stuck_since > 2.5:
+                    print("    held up at %s on the way to %s" % (here, goal), flush=True)
                     # Blocked by someone walking by: plan again around where they stand now,
                     # and around the cell that could not be entered.
                     if i + 1 < len(path):
@@ -563,11 +598,17 @@ class Game:
             frame = s.int("frame")
             self.click(x + dx, y + dy, 3)
             try:
-                self.wait("%s's answer" % name, lambda t: t.state != GS_PLAY or
-                          (t.int("talknpc") == n["num"] and t.int("frame") > frame + 2), 1.0)
-                return n["num"]
+                t = self.wait("%s's answer" % name, lambda t: t.state != GS_PLAY or
+                              (t.int("talknpc") == n["num"] and t.int("frame") > frame + 2), 1.0)
+            except HeroDied:
+                raise
             except StepFailed:
                 continue
+            if t.int("talknpc") == n["num"]:
+                return n["num"]
+            # Someone walking by took the press: their talk is closed, and the press again.
+            print("    %s answered instead of %s" % (t.int("talknpc"), name), flush=True)
+            self.close_talks()
         raise StepFailed("%s did not answer the right press" % name)
 
     def wake_mouse(self, timeout=8.0):
@@ -1045,7 +1086,7 @@ class Story:
 def main():
     g = Game()
     ok = False
-    steps = read_steps(os.path.join(SOURCE, "tests", "e2e", "story.steps"))
+    steps = read_steps(STEPS)
     story = Story(g)
     deaths = 0
     try:

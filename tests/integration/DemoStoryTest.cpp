@@ -590,7 +590,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     const std::vector<std::string> book = game.m_pMissionSystem->GetMissionTexts();
     ASSERT_EQ(book.size(), 1u);
     EXPECT_NE(book[0].find("kill five wolves"), std::string::npos) << book[0];
-    EXPECT_EQ(p.Hero().m_nMoney, startMoney + 60);
+    EXPECT_EQ(p.Hero().m_nMoney, startMoney + 100);
     p.ClickThroughTalks();
     ASSERT_EQ(game.m_nState, GS_PLAY);
 
@@ -608,7 +608,7 @@ TEST_F(DemoStoryTest, FromTheNewGameToTheBanditLeadersFallAndHome) {
     EXPECT_EQ(goods, (std::vector<int>{1, 2, 3})) << "the potions: red, blue, ginseng";
     p.Sounds();
     ASSERT_TRUE(p.Buy(RED_POTION)) << "a red potion";
-    EXPECT_EQ(p.Hero().m_nMoney, startMoney + 40);
+    EXPECT_EQ(p.Hero().m_nMoney, startMoney + 80);
     EXPECT_EQ(p.Hero().m_pItemPack->Count(RED_POTION), 1);
     EXPECT_TRUE(p.Heard("buy.wav"));
     p.Key(plat::VK_ESCAPE);
