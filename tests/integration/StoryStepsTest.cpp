@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -189,13 +190,17 @@ struct HeroFell {};
 class StoryTwin {
 public:
     StoryPlayer p;
+    // Whether the foes' blows miss during fights (else every blow lands).
+    bool foesMiss = true;
+    // Called before each step is played.
+    std::function<void(const Step&)> beforeStep;
 
     // Plays the steps in turn; false with a failure recorded that names the step and action.
     bool Play(const std::vector<Step>& steps) {
-        int falls = 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
             step_ = static_cast<int>(i);
+            if (beforeStep) beforeStep(step);
             moneyAtStep_ = G().m_pPlayer ? p.Hero().m_nMoney : 0;
             for (const Action& action : step.actions) {
                 SCOPED_TRACE("step \"" + step.name + "\" (line " + std::to_string(step.line) + "), action \"" +
@@ -204,7 +209,7 @@ public:
                 try {
                     r = Do(action);
                 } catch (const HeroFell&) {
-                    if (lastSave_ < 0 || ++falls > 3) {
+                    if (lastSave_ < 0 || fallsSeen >= 3) {
                         ADD_FAILURE() << "the hero fell in step \"" << step.name << "\" with no save to go back to";
                         return false;
                     }
@@ -228,6 +233,7 @@ public:
         return true;
     }
 
+    // Times the hero fell and the save was loaded.
     int fallsSeen = 0;
 
 private:
@@ -545,8 +551,8 @@ private:
 
     Result Fight(const std::string& name, const std::string& mission, int kills) {
         if (!FramesUntil([&] { return G().m_nState == GS_PLAY; }, 100)) return Fail() << "no play to fight in";
-        // The foes' blows miss; the hero's land.
-        p.FixClock(StoryPlayer::kFoesMiss);
+        // The hero's blows land; the foes' miss, or land too.
+        p.FixClock(foesMiss ? StoryPlayer::kFoesMiss : StoryPlayer::kAllHit);
         if (mission.empty()) return FightOne(name);
         if (G().m_pMissionSystem->FindMission(mission) < 0) return Fail() << "no mission \"" << mission << "\"";
         for (int fights = 0; p.Mission(mission).m_nHave < kills; ++fights) {
@@ -734,18 +740,56 @@ private:
     std::set<std::string> shots_;
 };
 
-TEST(StoryStepsTest, TheStoryListPlaysFromTheMainMenuToTheExit) {
+std::vector<Step> StorySteps() {
     const std::string path = testsupport::sourceDir() + "/tests/e2e/story.steps";
-    ASSERT_TRUE(testsupport::fileExists(path)) << path;
     std::vector<Step> steps;
     std::string error;
-    ASSERT_TRUE(ParseSteps(testsupport::readFile(path), steps, error)) << path << ": " << error;
+    EXPECT_TRUE(testsupport::fileExists(path)) << path;
+    EXPECT_TRUE(ParseSteps(testsupport::readFile(path), steps, error)) << path << ": " << error;
+    return steps;
+}
+
+TEST(StoryStepsTest, TheStoryListPlaysFromTheMainMenuToTheExit) {
+    const std::vector<Step> steps = StorySteps();
     ASSERT_FALSE(steps.empty());
 
     StoryTwin twin;
     ASSERT_TRUE(twin.p.Begin());
     EXPECT_TRUE(twin.Play(steps));
     EXPECT_EQ(twin.fallsSeen, 0) << "the hero fell although the foes' blows miss";
+}
+
+// The hero falling in a fight: the death screen, the main menu's Load and the slot saved last,
+// the save's map, cell, bag, money, missions and level back, and the steps again from the one
+// after the save. The story up to the save into slot 1, then a fight with every blow landing
+// on a hero left with 1 HP and no potion; the fight again after the load, at full strength.
+TEST(StoryStepsTest, AHeroWhoFallsGoesOnFromTheSaveMadeLast) {
+    std::vector<Step> steps = StorySteps();
+    std::size_t saved = 0;
+    while (saved < steps.size() && steps[saved].name != "save into slot 1") ++saved;
+    ASSERT_LT(saved, steps.size()) << "the list saves into slot 1";
+    steps.resize(saved + 1);
+    std::vector<Step> fight;
+    std::string error;
+    ASSERT_TRUE(ParseSteps("a fatal fight: fight Wolf\n", fight, error)) << error;
+    steps.push_back(fight[0]);
+
+    StoryTwin twin;
+    twin.foesMiss = false;
+    int weakened = 0;
+    twin.beforeStep = [&](const Step& step) {
+        if (step.name != "a fatal fight" || weakened++) return;
+        CRole& hero = twin.p.Hero();
+        hero.m_nHP = 1;
+        for (int s = 0; s < 9; ++s)
+            while (hero.m_pItemPack->GetItem(s) == StoryPlayer::kRedPotion) hero.m_pItemPack->RemoveAt(s);
+    };
+    ASSERT_TRUE(twin.p.Begin());
+    EXPECT_TRUE(twin.Play(steps));
+    EXPECT_EQ(weakened, 2) << "the fight played again after the load";
+    EXPECT_EQ(twin.fallsSeen, 1);
+    EXPECT_EQ(twin.p.g->m_nState, GS_PLAY);
+    EXPECT_GT(twin.p.Hero().m_nHP, 1) << "the save's hero";
 }
 
 }  // namespace
