@@ -14,6 +14,6 @@ set_tests_properties(e2e.world PROPERTIES LABELS e2e TIMEOUT 120)
 # The demo's story played through from the new game to the ending.
 vorn_test(demo_story_tests SOURCES
   integration/DemoStoryTest.cpp
-  LIBS game)
+  LIBS game story_player)
 add_dependencies(demo_story_tests demo_databases demo_npcs demo_maps demo_roles demo_sound demo_role_qpk demo_items_qpk
   demo_main_qpk demo_tiles_qpk demo_script_qpk demo_face_qpk demo_ui_qpk demo_skill_qpk)

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
 #include "Graph.h"
 #include "ItemPack.h"
 #include "MenuPanels.h"
@@ -26,6 +25,7 @@
 #include "Role.h"
 #include "RoleNPC.h"
 #include "Script.h"
+#include "StoryPlayer.h"
 #include "Talk.h"
 #include "Tip.h"
 #include "plat/headless_audio.h"
@@ -33,7 +33,6 @@
 
 namespace {
 
-using testsupport::StartedGame;
 
 enum : int { RED_POTION = 1, SHORT_SWORD = 4, POUCH = 11, STRIKE = 1, FLAME_STRIKE = 2 };
 
@@ -68,24 +67,9 @@ std::ostream& operator<<(std::ostream& os, const Snap& s) {
 // The village entered as a new game, the hero carrying three red potions (quick slot 1), a
 // pouch (quick slot 2) and a short sword (quick slot 3), knowing Strike and Flame Strike with
 // Flame Strike current; the folders the game writes into made.
-struct Village : StartedGame {
-    CGame* g = nullptr;
-    plat::headless::AudioHost* audio = nullptr;
-    std::size_t heard = 0;
-    std::map<std::string, std::string> wavs;  // sample bytes by sound name
-
+struct Village : testsupport::StoryPlayer {
     bool Begin() {
-        std::filesystem::create_directory(demo.file("saves"));
-        std::filesystem::create_directory(demo.file("screenshot"));
-        if (!Start() || !Enter("main.map", -1, -1, 5, 1)) return false;
-        g = game.get();
-        audio = &plat::headless::audio();
-        for (const auto& e : std::filesystem::directory_iterator(demo.file("sound")))
-        {
-            // A sound's buffer holds the file's samples from byte 44 on, less its last 764 bytes.
-            const std::string file = testsupport::readFile(e.path().string());
-            if (file.size() > 44 + 764) wavs[e.path().filename().string()] = file.substr(44, file.size() - 44 - 764);
-        }
+        if (!StartOnDemo() || !Enter("main.map", -1, -1, 5, 1)) return false;
         const plat::Point origin = g->m_pPlayer->GetViewOrigin();
         g->m_nCameraX = origin.x;
         g->m_nCameraY = origin.y;
@@ -137,47 +121,12 @@ struct Village : StartedGame {
                 hero.GetStatus(), bag.GetItem(0) * 10 + bag.GetCount(0), g->m_pTutorialPanel != nullptr};
     }
 
-    // The demo sounds played since the last Reset or call, by their sample bytes.
-    std::vector<std::string> Sounds() {
-        std::vector<std::string> names;
-        for (std::size_t i = heard; i < audio->plays.size(); ++i) {
-            const std::vector<unsigned char>* bytes = nullptr;
-            for (const auto& load : audio->loads)
-                if (load.voice == audio->plays[i].voice) bytes = &load.bytes;
-            std::string name = "?";
-            for (const auto& [file, samples] : wavs)
-                if (bytes && bytes->size() >= samples.size() &&
-                    std::equal(samples.begin(), samples.end(), bytes->begin(),
-                               [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }))
-                    name = file;
-            names.push_back(name);
-        }
-        heard = audio->plays.size();
-        return names;
-    }
-
-    // The cursor on a point of the view (the window's client area).
-    void CursorAt(plat::Point p) {
-        const plat::Rect client = plat::clientRectOnScreen(g->m_hWnd);
-        host->cursor = {client.left + p.x, client.top + p.y};
-    }
     static plat::Point Centre(const CButton& b) {
         return {(b.m_rcButton.left + b.m_rcButton.right) / 2, (b.m_rcButton.top + b.m_rcButton.bottom) / 2};
     }
     plat::Point PlayerButton(int index) const {
         return Centre(g->m_pPlayerPanel->m_vecButtons[static_cast<std::size_t>(index)]);
     }
-    plat::Point QuickSlot(int slot) const { return PlayerButton(CPlayerPanel::kFirstQuickSlot + slot); }
-
-    void Press(plat::Point p) {
-        CursorAt(p);
-        g->OnLButtonDown();
-    }
-    void RightPress(plat::Point p) {
-        CursorAt(p);
-        g->OnRButtonDown();
-    }
-    void Key(int vk) { g->OnKeyDown(static_cast<plat::WParam>(vk)); }
 
     // A bag shown in the first pack panel: the pouch's contents.
     void OpenPouch() { ASSERT_EQ(g->ShowBag(g->m_pPlayer->m_pItemPack->GetBag(1)), 1); }
@@ -248,7 +197,7 @@ Input KeyInput(int vk) {
     return [vk](Village& v) { v.Key(vk); };
 }
 Input PressAt(plat::Point p) {
-    return [p](Village& v) { v.Press(p); };
+    return [p](Village& v) { v.LeftDown(p); };
 }
 Input RightPressAt(plat::Point p) {
     return [p](Village& v) { v.RightPress(p); };
@@ -402,7 +351,7 @@ TEST(InputTest, LeftPressesByStateOnEachButtonAndArea) {
     const std::vector<std::string> click = {"button_click.wav"};
     // Buttons by panel and index, looked up when the row runs (the panels are the game's own).
     auto on = [&v](std::function<CPanel*()> panel, int index) {
-        return Input([&v, panel, index](Village&) { v.Press(MenuButton(panel(), index)); });
+        return Input([&v, panel, index](Village&) { v.LeftDown(MenuButton(panel(), index)); });
     };
     auto menu = [&game] { return static_cast<CPanel*>(game.m_pMenuPanel); };
     auto mainMenu = [&game] { return static_cast<CPanel*>(game.m_pMainMenuPanel); };
@@ -601,12 +550,12 @@ TEST(InputTest, APageKeyTwiceClosesItsPageAndAnotherKeySwitches) {
     EXPECT_EQ(v.Sounds(), std::vector<std::string>(4, "button_click.wav"));
     // The game menu opened from the strip leaves its page number behind: F1 to F4 open their
     // pages, and the menu button opens the menu again.
-    v.Press(v.PlayerButton(5));
+    v.LeftDown(v.PlayerButton(5));
     EXPECT_EQ(game.m_nState, GS_GAME_MENU);
     v.Key(plat::VK_ESCAPE);
     EXPECT_EQ(game.m_nState, GS_PLAY);
     EXPECT_EQ(game.m_nOpenPage, 5);
-    v.Press(v.PlayerButton(5));
+    v.LeftDown(v.PlayerButton(5));
     EXPECT_EQ(game.m_nState, GS_GAME_MENU);
 }
 
@@ -650,7 +599,7 @@ TEST(InputTest, TheBossKeyReturnsToItsStateWhichKeepsItsOwnReturnAndPicture) {
         if (useEsc)
             v.Key(plat::VK_ESCAPE);
         else
-            v.Press(Village::Centre(game.m_pSavePanel->m_vecButtons[0]));
+            v.LeftDown(Village::Centre(game.m_pSavePanel->m_vecButtons[0]));
         EXPECT_EQ(game.m_nState, GS_MAIN_MENU) << (useEsc ? "Esc" : "back");
     }
 
@@ -702,12 +651,12 @@ TEST(InputTest, AnOwnItemDroppedOnTheMapLandsBesideTheHeroWhoStands) {
         game.m_pMissionSystem->ClearMissions();
         game.m_pMissionSystem->AddMission("sword", "Bring two swords", MK_GET_ITEMS, "Short Sword", 2, 0, 0);
         game.m_pMissionSystem->OnCount("Short Sword", 1);
-        v.Press(v.QuickSlot(2));  // the sword onto the cursor
+        v.LeftDown(v.QuickSlot(2));  // the sword onto the cursor
         ASSERT_EQ(game.m_nHeldItem, SHORT_SWORD);
         EXPECT_EQ(game.m_bWorldClick, 0);
         game.m_pPlayer->MoveTo(game.m_pPlayer->m_nX + 200, game.m_pPlayer->m_nY, "walk");
         game.OnLButtonUp();
-        v.Press(kWorld);
+        v.LeftDown(kWorld);
         ASSERT_EQ(game.m_listGroundItems.size(), 1u);
         const CItem& item = game.m_listGroundItems.front();
         EXPECT_EQ(item.m_nID, SHORT_SWORD);
@@ -736,7 +685,7 @@ TEST(InputTest, EscInThePacksSendsAGoodBackAndKeepsAnOwnItemOnTheCursor) {
     v.Reset();
     game.m_nState = GS_PLAY;
     v.OpenShop();
-    v.Press(Village::Centre(game.m_pPackPanel2->m_vecButtons[1]));
+    v.LeftDown(Village::Centre(game.m_pPackPanel2->m_vecButtons[1]));
     const int good = game.m_nHeldItem;
     ASSERT_NE(good, 0);
     EXPECT_EQ(s_bHeldFromShop, 1);
@@ -756,7 +705,7 @@ TEST(InputTest, EscInThePacksSendsAGoodBackAndKeepsAnOwnItemOnTheCursor) {
     game.m_pPlayer->m_pItemPack->GetBag(1)->SetItem(RED_POTION, 0);
     game.m_nState = GS_PLAY;
     v.OpenPouch();
-    v.Press(Village::Centre(game.m_pPackPanel1->m_vecButtons[1]));
+    v.LeftDown(Village::Centre(game.m_pPackPanel1->m_vecButtons[1]));
     ASSERT_EQ(game.m_nHeldItem, RED_POTION);
     v.Key(plat::VK_ESCAPE);
     EXPECT_EQ(game.m_nState, GS_PLAY);
@@ -777,7 +726,7 @@ TEST(InputTest, EscWhileHoldingPutsTheItemBackBeforeTheMenuOpensOrDoesNothing) {
     // The sword back into the bag.
     v.Reset();
     game.m_nState = GS_PLAY;
-    v.Press(v.QuickSlot(2));
+    v.LeftDown(v.QuickSlot(2));
     ASSERT_EQ(game.m_nHeldItem, SHORT_SWORD);
     ASSERT_EQ(bag.Count(SHORT_SWORD), 0);
     v.Key(plat::VK_ESCAPE);
@@ -792,7 +741,7 @@ TEST(InputTest, EscWhileHoldingPutsTheItemBackBeforeTheMenuOpensOrDoesNothing) {
     game.m_nState = GS_PLAY;
     CItemPack* contents = bag.GetBag(1);
     contents->SetItem(RED_POTION, 4);
-    v.Press(v.QuickSlot(1));
+    v.LeftDown(v.QuickSlot(1));
     ASSERT_EQ(game.m_nHeldItem, POUCH);
     ASSERT_EQ(bag.GetHeldBag(), contents);
     v.Key(plat::VK_ESCAPE);
@@ -820,7 +769,7 @@ TEST(InputTest, EscWhileHoldingPutsTheItemBackBeforeTheMenuOpensOrDoesNothing) {
     EXPECT_EQ(game.m_nState, GS_PLAY);
     EXPECT_EQ(game.m_nHeldItem, SHORT_SWORD);
     EXPECT_EQ(game.m_pPlayerPanel->m_nPickedItem, SHORT_SWORD);
-    v.Press(v.PlayerButton(5));
+    v.LeftDown(v.PlayerButton(5));
     EXPECT_EQ(game.m_nState, GS_PLAY);
 }
 
@@ -896,7 +845,7 @@ TEST(InputTest, ARightPressOnAnNpcRunsItsScriptOrTalksAndTheTalkClosesIntoTheSho
     EXPECT_EQ(g.m_nTalkNpc, tobin);
     EXPECT_NE(g.m_pTalk, nullptr);
     EXPECT_EQ(g.m_pScript, nullptr);
-    v.Press(kWorld);
+    v.LeftDown(kWorld);
     EXPECT_EQ(g.m_nState, GS_PACKS);
     EXPECT_EQ(g.m_pTalk, nullptr);
     EXPECT_EQ(g.m_bSellOpen, 1);

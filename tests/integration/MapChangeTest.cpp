@@ -16,6 +16,7 @@
 #include "Graph.h"
 #include "Mission.h"
 #include "Png.h"
+#include "Snapshot.h"
 #include "plat/window.h"
 
 namespace {
@@ -348,18 +349,7 @@ TEST(MapChangeTest, TheVillageWithEachOfItsPeople) {
             for (int c = 0; c < 3; ++c)
                 image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3 + c] = static_cast<std::uint8_t>((sum[c] + 2) / 4);
         }
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/npcs_village.png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(snapshot, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    ASSERT_EQ(expected.width, image.width);
-    ASSERT_EQ(expected.height, image.height);
-    const bool same = expected.rgb == image.rgb;
-    if (!same) testsupport::writePng(testsupport::buildDir() + "/npcs_village.actual.png", image);
-    EXPECT_TRUE(same) << "see " << testsupport::buildDir() << "/npcs_village.actual.png";
+    testsupport::ExpectSnapshot(image, "npcs_village");
 }
 
 }  // namespace

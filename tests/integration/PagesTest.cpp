@@ -22,6 +22,7 @@
 #include "PackageWriter.h"
 #include "PlayerPanel.h"
 #include "Png.h"
+#include "Snapshot.h"
 #include "plat/window.h"
 
 namespace {
@@ -418,21 +419,7 @@ TEST(PagesTest, InThePacksStateThePanelHoldingTheItemIsDrawnLast) {
 
 // --- Snapshots ------------------------------------------------------------------------------
 
-void ExpectSnapshot(const testsupport::RgbImage& image, const std::string& name) {
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/" + name + ".png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(snapshot, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    ASSERT_EQ(expected.width, image.width);
-    ASSERT_EQ(expected.height, image.height);
-    const bool same = expected.rgb == image.rgb;
-    const std::string actual = testsupport::buildDir() + "/" + name + ".actual.png";
-    if (!same) testsupport::writePng(actual, image);
-    EXPECT_TRUE(same) << "see " << actual;
-}
+using testsupport::ExpectSnapshot;
 
 // The rectangle of the back buffer as an image.
 testsupport::RgbImage Capture(CGame& game, const plat::Rect& r) {

@@ -11,6 +11,7 @@
 #include "PackageWriter.h"
 #include "Png.h"
 #include "Role.h"
+#include "Snapshot.h"
 #include "plat/dc.h"
 #include "plat/headless_audio.h"
 
@@ -86,12 +87,8 @@ TEST(ResultScreenTest, TheScoreRankAndStatisticsAreDrawnSavedAndFadedIntoTheEndi
     EXPECT_GT(CountPixels(ground, 240, top / 2, 400, top / 2 + 50, kBlack), 20);
     EXPECT_EQ(CountPixels(ground, 0, 0, 640, top / 2, kRed), 0);
 
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/result_screen.png";
-    auto image = testsupport::fromPixels16(ground.rowPointer(0), 640, 480, ground.pitchBytes(), false);
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) testsupport::writePng(snapshot, image);
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    EXPECT_TRUE(expected.rgb == image.rgb) << "the result screen differs from " << snapshot;
+    testsupport::ExpectSnapshot(testsupport::fromPixels16(ground.rowPointer(0), 640, 480, ground.pitchBytes(), false),
+                                "result_screen");
 
     // The fade-out, then the ending shows the screen and starts its music once.
     EXPECT_GT(g.RunTo(GS_ENDING), 0);

@@ -11,6 +11,7 @@
 
 #include "DemoFixture.h"
 #include "PackageWriter.h"
+#include "Snapshot.h"
 #include "plat/jpeg.h"
 #include "Game.h"
 #include "Graph.h"
@@ -76,11 +77,7 @@ TEST_F(ScreensTest, CreditsFadeInWithTheirMusicAndAClickLeadsBackKeepingIt) {
     // The screen: the credits picture with the text centred on it (reviewed snapshot).
     plat::Surface* back = game->m_pGraph->m_pSurface[SURFACE_BACK];
     auto image = testsupport::fromPixels16(back->rowPointer(0), back->width(), back->height(), back->pitchBytes(), false);
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/credits.png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) testsupport::writePng(snapshot, image);
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    EXPECT_TRUE(expected.rgb == image.rgb) << "the credits screen differs from " << snapshot;
+    testsupport::ExpectSnapshot(image, "credits");
 
     // A click fades back to the main menu; the credits music goes on playing there.
     std::size_t opened = 0;

@@ -19,6 +19,7 @@
 #include "Png.h"
 #include "Random.h"
 #include "Script.h"
+#include "Snapshot.h"
 #include "WorldFixture.h"
 #include "plat/system.h"
 
@@ -40,17 +41,7 @@ void SetState(CRole& role, const char* state) {
 void ExpectSnapshot(plat::Surface& surface, const std::string& name) {
     const testsupport::RgbImage image = testsupport::fromPixels16(surface.rowPointer(0), surface.width(),
                                                                   surface.height(), surface.pitchBytes(), false);
-    const std::string path = testsupport::sourceDir() + "/tests/snapshots/" + name + ".png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(path, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(path, expected)) << path;
-    const bool same = expected.width == image.width && expected.height == image.height && expected.rgb == image.rgb;
-    const std::string actual = testsupport::buildDir() + "/" + name + ".actual.png";
-    if (!same) testsupport::writePng(actual, image);
-    EXPECT_TRUE(same) << "see " << actual;
+    testsupport::ExpectSnapshot(image, name);
 }
 
 class WorldUpdateTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "Graph.h"
 #include "Map.h"
 #include "Png.h"
+#include "Snapshot.h"
 #include "Terrain.h"
 #include "plat/headless.h"
 #include "plat/window.h"
@@ -92,23 +93,6 @@ testsupport::RgbImage reduced(const std::vector<std::uint16_t>& frame) {
     return out;
 }
 
-void expectSnapshot(const testsupport::RgbImage& image, const std::string& name) {
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/" + name + ".png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(snapshot, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    ASSERT_EQ(expected.width, image.width);
-    ASSERT_EQ(expected.height, image.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.rgb.size(); i += 3)
-        if (std::memcmp(&image.rgb[i], &expected.rgb[i], 3) != 0) ++differing;
-    const std::string actual = testsupport::buildDir() + "/" + name + ".actual.png";
-    if (differing) testsupport::writePng(actual, image);
-    EXPECT_EQ(differing, 0u) << "see " << actual;
-}
 
 // The view of a player standing on a cell: the camera centred on the cell's box, kept on the
 // layers.
@@ -128,9 +112,9 @@ TEST(MapSnapshotTest, EachMapsLayersComposedAndItsStartView) {
         DemoMap demo(m.file);
         ASSERT_TRUE(HasFailure() == false) << m.file;
         const std::vector<std::uint16_t> frame = compose(demo);
-        expectSnapshot(reduced(frame), m.name);
+        testsupport::ExpectSnapshot(reduced(frame), m.name);
         const plat::Point view = viewAt(*demo.game->m_pMap, demo.header().m_nStartX, demo.header().m_nStartY);
-        expectSnapshot(crop(frame, view.x, view.y, 640, 480), std::string(m.name) + "_start");
+        testsupport::ExpectSnapshot(crop(frame, view.x, view.y, 640, 480), std::string(m.name) + "_start");
     }
 }
 
@@ -200,7 +184,7 @@ TEST(MapSnapshotTest, AFigureWalksInFrontOfABaseAndBehindItsUpperPart) {
         for (int y = 0; y < 240; ++y)
             std::memcpy(&strip.rgb[(static_cast<std::size_t>(y) * 960 + i * 320) * 3], &part.rgb[static_cast<std::size_t>(y) * 320 * 3], 320 * 3);
     }
-    expectSnapshot(strip, "map_figures");
+    testsupport::ExpectSnapshot(strip, "map_figures");
 }
 
 // Seams: across every cell edge between two tiles of one type, the colours change no more

@@ -13,6 +13,7 @@
 #include "MenuPanels.h"
 #include "PanelFixture.h"
 #include "Png.h"
+#include "Snapshot.h"
 
 namespace {
 
@@ -31,22 +32,7 @@ void expectSnapshot(DemoScreen& s, const std::string& name) {
     plat::Surface* back = s.back();
     const testsupport::RgbImage image =
         testsupport::fromPixels16(back->rowPointer(0), back->width(), back->height(), back->pitchBytes(), back->format().is555());
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/" + name + ".png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(snapshot, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    ASSERT_EQ(expected.width, image.width);
-    ASSERT_EQ(expected.height, image.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.rgb.size(); i += 3)
-        if (image.rgb[i] != expected.rgb[i] || image.rgb[i + 1] != expected.rgb[i + 1] || image.rgb[i + 2] != expected.rgb[i + 2])
-            ++differing;
-    const std::string actual = testsupport::buildDir() + "/" + name + ".actual.png";
-    if (differing) testsupport::writePng(actual, image);
-    EXPECT_EQ(differing, 0u) << "see " << actual;
+    testsupport::ExpectSnapshot(image, name);
 }
 
 TEST(PanelSnapshotTest, MainMenuWithTheLoadButtonHovered) {

@@ -24,6 +24,7 @@
 #include "Png.h"
 #include "RoleDesc.h"
 #include "SkillInfo.h"
+#include "Snapshot.h"
 #include "TestSupport.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
@@ -150,25 +151,6 @@ int nearKeyPixels(const std::string& bytes) {
             n += !key && (p[2] >> 3) == 31 && (p[1] >> 2) == 0 && (p[0] >> 3) == 31;
         }
     return n;
-}
-
-void expectSnapshot(const testsupport::RgbImage& image, const std::string& name) {
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/" + name + ".png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(snapshot, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    ASSERT_EQ(expected.width, image.width) << name;
-    ASSERT_EQ(expected.height, image.height) << name;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.rgb.size(); i += 3)
-        if (image.rgb[i] != expected.rgb[i] || image.rgb[i + 1] != expected.rgb[i + 1] || image.rgb[i + 2] != expected.rgb[i + 2])
-            ++differing;
-    const std::string actual = testsupport::buildDir() + "/" + name + ".actual.png";
-    if (differing) testsupport::writePng(actual, image);
-    EXPECT_EQ(differing, 0u) << "see " << actual;
 }
 
 // --- The role package ------------------------------------------------------------------------
@@ -322,7 +304,7 @@ TEST(RoleSnapshot, EachRoleEveryPoseInTheEightDirections) {
                     int w, h;
                     ASSERT_TRUE(s.draw(PACKAGE_ROLE, d.pictureName(a, dir, p), column * d.width, (dir - 1) * d.height, w, h));
                 }
-        expectSnapshot(s.region(0, 0, column * d.width, 8 * d.height), "role_" + d.folder);
+        testsupport::ExpectSnapshot(s.region(0, 0, column * d.width, 8 * d.height), "role_" + d.folder);
         s.graph.ClearBitmapCache(0);
         s.clear(0, 0, 3200, 1600);
     }
@@ -385,7 +367,7 @@ TEST(SkillSnapshot, IconsAndEffectFrames) {
         width = std::max(width, x);
         y += rowH + 4;
     }
-    expectSnapshot(s.region(0, 0, width, y), "skill_art");
+    testsupport::ExpectSnapshot(s.region(0, 0, width, y), "skill_art");
 }
 
 // --- The items package -----------------------------------------------------------------------
@@ -428,7 +410,7 @@ TEST(ItemSnapshot, EveryItemInIdOrder) {
         int w, h;
         ASSERT_TRUE(s.draw(PACKAGE_ITEMS, items.Get(id).m_szPicture, ((id - 1) % 7) * 36, ((id - 1) / 7) * 36, w, h));
     }
-    expectSnapshot(s.region(0, 0, 7 * 36, ((n + 6) / 7) * 36), "items");
+    testsupport::ExpectSnapshot(s.region(0, 0, 7 * 36, ((n + 6) / 7) * 36), "items");
 }
 
 // --- Portraits ---------------------------------------------------------------------------------
@@ -441,7 +423,7 @@ TEST(PortraitSnapshot, TheShopkeeperTheGuardAndTheSage) {
         ASSERT_TRUE(s.draw(PACKAGE_FACE, name, x, 0, w, h)) << name;
         x += w + 4;
     }
-    expectSnapshot(s.region(0, 0, x, 80), "portraits_market_guard_sage");
+    testsupport::ExpectSnapshot(s.region(0, 0, x, 80), "portraits_market_guard_sage");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Graph.h"
 #include "Png.h"
 #include "SampleScreen.h"
+#include "Snapshot.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 #include "plat/window.h"
@@ -33,21 +34,9 @@ TEST(SampleScreenTest, MatchesTheReviewedSnapshot) {
     const plat::headless::FrameRecord& frame = host.frames[0];
     testsupport::RgbImage image = testsupport::fromPixels16(frame.pixels.data(), frame.width, frame.height, frame.width * 2, frame.is555);
 
-    const std::string snapshot = testsupport::sourceDir() + "/tests/snapshots/render_sample.png";
-    if (std::getenv("VORN_UPDATE_SNAPSHOTS")) {
-        ASSERT_TRUE(testsupport::writePng(snapshot, image));
-        return;
-    }
-    testsupport::RgbImage expected;
-    ASSERT_TRUE(testsupport::readPng(snapshot, expected)) << snapshot;
-    ASSERT_EQ(expected.width, 640);
-    ASSERT_EQ(expected.height, 480);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.rgb.size(); i += 3)
-        if (image.rgb[i] != expected.rgb[i] || image.rgb[i + 1] != expected.rgb[i + 1] || image.rgb[i + 2] != expected.rgb[i + 2])
-            ++differing;
-    if (differing) testsupport::writePng(testsupport::buildDir() + "/render_sample.actual.png", image);
-    EXPECT_EQ(differing, 0u) << "see " << testsupport::buildDir() << "/render_sample.actual.png";
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    testsupport::ExpectSnapshot(image, "render_sample");
 }
 
 }  // namespace
