@@ -203,70 +203,125 @@ int CCompressLZ77::Compress(const unsigned char* src, int len, unsigned char* ds
 
 namespace {
 
-// Copies 8 bytes through a register: the load is done before the store, so the two ranges may
-// overlap.
-inline void Copy8(unsigned char* to, const unsigned char* from) {
-    std::uint64_t v;
-    std::memcpy(&v, from, 8);
-    std::memcpy(to, &v, 8);
+// Copies 16 bytes through a register: the load is done before the store, so the two ranges
+// may overlap.
+inline void Copy16(unsigned char* to, const unsigned char* from) {
+    unsigned char v[16];
+    std::memcpy(v, from, 16);
+    std::memcpy(to, v, 16);
 }
 
-// The fast loop of the decoder: runs while 8 stream bytes can be read at the stream position
-// and 16 bytes of room are left in the block, so that neither needs a test per token (no token
-// is longer than 48 bits). It stops at the first token that is not valid, which the careful
-// loop then refuses. The caller makes sure that srcLen >= 8 and len > 16.
+// The match flags of six literals in a row at the top of a 64-bit window: bits 63, 54, ... 18.
+constexpr std::uint64_t kLiteralFlags = 0x8040201008040000ull;
+// The bytes of those six literals.
+constexpr std::uint64_t kLiteralBytes = 0x7FBFDFEFF7FBFC00ull;
+
+// The bytes of up to six literals at the top of the window, the first in the lowest byte (the
+// two highest bytes are zero).
+template <bool kPext>
+[[gnu::always_inline]] inline std::uint64_t LiteralBytes(std::uint64_t window) {
+    if constexpr (kPext) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        std::uint64_t packed;
+        asm("pextq %2, %1, %0" : "=r"(packed) : "r"(window), "r"(kLiteralBytes));
+        return __builtin_bswap64(packed << 16);
+#endif
+    }
+    std::uint64_t out = 0;
+    for (int k = 0; k < 6; ++k) out |= ((window >> (55 - 9 * k)) & 0xFFu) << (8 * k);
+    return out;
+}
+
+// The fast loop of the decoder: runs while 8 stream bytes can be read for the next refill and
+// 24 bytes of room are left in the block, so that neither needs a test per token. The stream
+// bits wait MSB-aligned in a 64-bit buffer, refilled at each step to 56 or more bits from the
+// next 8 bytes; since the place of those bytes is known a step ahead, the load is out of the way
+// of the count of bits. Each step takes the literals at the buffer's top (up to six, stored with
+// one 8-byte store whatever their number) and the match after them when the buffer holds it
+// whole, so that a literal and a match cost no branch between them. It stops at the first
+// token that is not valid, which the careful loop then refuses, and returns the stream position
+// in bits. The caller makes sure that srcLen >= 8 and len > 24.
+template <bool kPext>
 [[gnu::always_inline]] inline void FastLoop(unsigned char* dst, int len, const unsigned char* src, int srcLen,
                                             std::uint64_t& bitOut, int& nOut) {
-    std::uint64_t bit = 0;
     int n = 0;
-    const std::uint64_t lastWindowBit = static_cast<std::uint64_t>(srcLen - 8) * 8;
-    const int roomEnd = len - 16;
+    const unsigned char* next = src;  // the bytes of the next refill
+    const unsigned char* const lastRefill = src + (srcLen - 8);
+    std::uint64_t buffer = 0;  // the stream bits from the position on, then zeros
+    unsigned count = 0;        // of which the buffer counts this many as held
+    const int roomEnd = len - 24;
     // UpperLog2(n), the width of a match position, kept up to date as n passes powers of
     // two rather than computed for each match: the next token's place in the stream then
     // does not wait for this one's length.
-    int width = 0;
+    unsigned width = 0;
     int widthLimit = 1;
 
-    // Decodes the token at the top of a 64-bit MSB-aligned window: the bits it used, or -1
-    // (nothing done) for a token that the careful loop must look at.
-    auto token = [&](std::uint64_t window) __attribute__((always_inline)) -> int {
-        if ((window >> 63) == 0) {
-            dst[n++] = static_cast<unsigned char>(window >> 55);
-            return 9;
+    while (n <= roomEnd && next <= lastRefill) {
+        // The refill: the bits below those held are the next bytes' (the bytes already held
+        // in part give the same bits again), and the buffer then holds 56 to 63 bits.
+        buffer |= __builtin_bswap64(Load64(next)) >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
+
+        // Up to six literals at 9 bits each, then the first match flag: 9 x literals, or 64
+        // after six literals.
+        const auto matchAt = static_cast<unsigned>(std::countl_zero(buffer & kLiteralFlags));
+        std::uint64_t bytes = LiteralBytes<kPext>(buffer);
+        std::memcpy(dst + n, &bytes, 8);
+        if (matchAt == 64) {
+            n += 6;
+            buffer <<= 54;
+            count -= 54;
+            continue;
         }
+        n += static_cast<int>((matchAt * 57) >> 9);  // matchAt / 9
+
         // 1, q ones and a zero, q bits r: L = 2^q + r + 1; then the position in as many bits
-        // as UpperLog2(n). The shifts in two steps keep them below 64 for q = 0 and a width
-        // of 0; the low bit set keeps the count defined (16 or more ones are refused anyway).
-        const int q = __builtin_clzll(~(window << 1) | 1u);
-        const int lengthBits = 2 + q;
-        const auto r = static_cast<std::uint32_t>((window << lengthBits) >> (63 - q) >> 1);
-        const int length = (1 << q) + static_cast<int>(r) + 1;
-        const int used = lengthBits + q;
+        // as UpperLog2(n). Counted on the inverted buffer, the ones run on into the zeros that
+        // fill it from below, so a match that the buffer does not hold whole ends past it.
+        const auto ones = static_cast<unsigned>(std::countl_zero(~buffer << matchAt));  // 1 + q
         if (n > widthLimit) [[unlikely]] {
-            width = std::bit_width(static_cast<std::uint32_t>(n - 1));
+            width = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(n - 1)));
             widthLimit = 1 << width;
         }
-        const auto p = static_cast<std::uint32_t>((window << used) >> (63 - width) >> 1);
-        // A length above any block, a match before any byte or at or past n, a copy past the
+        const unsigned used = matchAt + width + 2 * ones;
+        if ((used > count) | (ones > 16)) [[unlikely]] {
+            // A match that the buffer does not hold whole: the next step starts at it. With no
+            // literals before it, or with a length above any block, it is not valid, and the
+            // careful loop refuses it.
+            buffer <<= matchAt;
+            count -= matchAt;
+            if (matchAt == 0 || ones > 16) break;
+            continue;
+        }
+        const unsigned q = ones - 1;
+        const std::uint64_t match = buffer << matchAt;
+        const auto r = static_cast<std::uint32_t>((match << (q + 2)) >> (63 - q) >> 1);
+        const int length = (1 << q) + static_cast<int>(r) + 1;
+        const auto p = static_cast<std::uint32_t>((match << (2 * q + 2)) >> (63 - width) >> 1);
+        // A position at or past n (so also any match before the first byte), a copy past the
         // block's end.
-        if ((q > 15) | (n == 0) | (p >= static_cast<std::uint32_t>(n)) | (length > len - n)) return -1;
+        if ((p >= static_cast<std::uint32_t>(n)) | (length > len - n)) [[unlikely]] {
+            buffer <<= matchAt;
+            count -= matchAt;
+            break;
+        }
+        buffer <<= used;
+        count -= used;
 
         unsigned char* to = dst + n;
         const unsigned char* from = dst + p;
         const int distance = n - static_cast<int>(p);
-        if (length <= distance) {
-            // No overlap, as in every stream the encoder makes. Whole chunks may run past the
-            // match into room that later tokens overwrite; a chunk only ever takes bytes
-            // already produced for the places the match covers.
-            if (length <= 16) {
-                Copy8(to, from);
-                Copy8(to + 8, from + 8);
-            } else if (length <= len - n - 16) {
-                // distance > 16: every 16-byte chunk reads bytes produced before it.
+        if (length <= 16 && length <= distance) [[likely]] {
+            // One chunk, which may run past the match into room that later tokens overwrite;
+            // the bytes it takes for the places the match covers were all produced before.
+            Copy16(to, from);
+        } else if (length <= distance) {
+            // No overlap, as in every stream the encoder makes: whole chunks again.
+            if (length <= len - n - 16) {
                 unsigned char* end = to + length;
                 do {
-                    Copy8(to, from);
-                    Copy8(to + 8, from + 8);
+                    Copy16(to, from);
                     to += 16;
                     from += 16;
                 } while (to < end);
@@ -279,16 +334,9 @@ inline void Copy8(unsigned char* to, const unsigned char* from) {
             for (int k = 0; k < length; ++k) to[k] = from[k];
         }
         n += length;
-        return used + width;
-    };
-
-    while (n <= roomEnd && bit <= lastWindowBit) {
-        // At least 57 stream bits, MSB-aligned.
-        const int used = token(__builtin_bswap64(Load64(src + (bit >> 3))) << (bit & 7));
-        if (used < 0) break;
-        bit += static_cast<unsigned>(used);
     }
-    bitOut = bit;
+    // The buffer's top is the stream position.
+    bitOut = static_cast<std::uint64_t>(next - src) * 8 - count;
     nOut = n;
 }
 
@@ -297,7 +345,7 @@ inline void Copy8(unsigned char* to, const unsigned char* from) {
 // register without flags (BMI2): the length code and the next token's place come sooner.
 __attribute__((target("lzcnt,bmi,bmi2"))) void FastLoopBmi2(unsigned char* dst, int len, const unsigned char* src,
                                                              int srcLen, std::uint64_t& bit, int& n) {
-    FastLoop(dst, len, src, srcLen, bit, n);
+    FastLoop<true>(dst, len, src, srcLen, bit, n);
 }
 // BMI2: leaf 7, EBX bit 8; LZCNT: leaf 0x80000001, ECX bit 5.
 bool HasBmi2() {
@@ -311,7 +359,7 @@ bool HasBmi2() {
 #endif
 
 void FastLoopGeneric(unsigned char* dst, int len, const unsigned char* src, int srcLen, std::uint64_t& bit, int& n) {
-    FastLoop(dst, len, src, srcLen, bit, n);
+    FastLoop<false>(dst, len, src, srcLen, bit, n);
 }
 
 }  // namespace
@@ -328,7 +376,7 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
     std::uint64_t bit = 0;  // stream position in bits
     int n = 0;              // bytes produced
 
-    if (srcLen >= 8 && len > 16) {
+    if (srcLen >= 8 && len > 24) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
         if (HasBmi2())
             FastLoopBmi2(dst, len, src, srcLen, bit, n);
