@@ -244,19 +244,20 @@ template <bool kPext>
 template <bool kPext>
 [[gnu::always_inline]] inline void FastLoop(unsigned char* dst, int len, const unsigned char* src, int srcLen,
                                             std::uint64_t& bitOut, int& nOut) {
-    int n = 0;
+    unsigned char* out = dst;  // the next byte to produce
+    unsigned char* const roomEnd = dst + (len - 24);
+    unsigned char* const blockEnd = dst + len;
     const unsigned char* next = src;  // the bytes of the next refill
     const unsigned char* const lastRefill = src + (srcLen - 8);
     std::uint64_t buffer = 0;  // the stream bits from the position on, then zeros
     unsigned count = 0;        // of which the buffer counts this many as held
-    const int roomEnd = len - 24;
     // UpperLog2(n), the width of a match position, kept up to date as n passes powers of
     // two rather than computed for each match: the next token's place in the stream then
     // does not wait for this one's length.
     unsigned width = 0;
-    int widthLimit = 1;
+    unsigned char* widthEnd = dst + 1;
 
-    while (n <= roomEnd && next <= lastRefill) {
+    while (out <= roomEnd && next <= lastRefill) {
         // The refill: the bits below those held are the next bytes' (the bytes already held
         // in part give the same bits again), and the buffer then holds 56 to 63 bits.
         buffer |= __builtin_bswap64(Load64(next)) >> count;
@@ -267,22 +268,22 @@ template <bool kPext>
         // after six literals.
         const auto matchAt = static_cast<unsigned>(std::countl_zero(buffer & kLiteralFlags));
         std::uint64_t bytes = LiteralBytes<kPext>(buffer);
-        std::memcpy(dst + n, &bytes, 8);
+        std::memcpy(out, &bytes, 8);
         if (matchAt == 64) {
-            n += 6;
+            out += 6;
             buffer <<= 54;
             count -= 54;
             continue;
         }
-        n += static_cast<int>((matchAt * 57) >> 9);  // matchAt / 9
+        out += (matchAt * 57) >> 9;  // matchAt / 9
 
         // 1, q ones and a zero, q bits r: L = 2^q + r + 1; then the position in as many bits
         // as UpperLog2(n). Counted on the inverted buffer, the ones run on into the zeros that
         // fill it from below, so a match that the buffer does not hold whole ends past it.
         const auto ones = static_cast<unsigned>(std::countl_zero(~buffer << matchAt));  // 1 + q
-        if (n > widthLimit) [[unlikely]] {
-            width = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(n - 1)));
-            widthLimit = 1 << width;
+        if (out > widthEnd) [[unlikely]] {
+            width = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(out - dst - 1)));
+            widthEnd = dst + (std::size_t{1} << width);
         }
         const unsigned used = matchAt + width + 2 * ones;
         if ((used > count) | (ones > 16)) [[unlikely]] {
@@ -294,14 +295,14 @@ template <bool kPext>
             if (matchAt == 0 || ones > 16) break;
             continue;
         }
-        const unsigned q = ones - 1;
-        const std::uint64_t match = buffer << matchAt;
-        const auto r = static_cast<std::uint32_t>((match << (q + 2)) >> (63 - q) >> 1);
-        const int length = (1 << q) + static_cast<int>(r) + 1;
-        const auto p = static_cast<std::uint32_t>((match << (2 * q + 2)) >> (63 - width) >> 1);
+        // The token turned to the bottom: ... 1, 0, r (q bits), the position (width bits).
+        const std::uint64_t token = std::rotl(buffer, static_cast<int>(used));
+        const unsigned char* from = dst + (token & ((std::uint64_t{1} << width) - 1));
+        const auto length = static_cast<std::ptrdiff_t>(((token >> width) & ((std::uint64_t{1} << ones) - 1)) +
+                                                        (std::uint64_t{1} << (ones - 1)) + 1);
         // A position at or past n (so also any match before the first byte), a copy past the
         // block's end.
-        if ((p >= static_cast<std::uint32_t>(n)) | (length > len - n)) [[unlikely]] {
+        if ((from >= out) | (length > blockEnd - out)) [[unlikely]] {
             buffer <<= matchAt;
             count -= matchAt;
             break;
@@ -309,35 +310,34 @@ template <bool kPext>
         buffer <<= used;
         count -= used;
 
-        unsigned char* to = dst + n;
-        const unsigned char* from = dst + p;
-        const int distance = n - static_cast<int>(p);
+        const std::ptrdiff_t distance = out - from;
         if (length <= 16 && length <= distance) [[likely]] {
             // One chunk, which may run past the match into room that later tokens overwrite;
             // the bytes it takes for the places the match covers were all produced before.
-            Copy16(to, from);
+            Copy16(out, from);
         } else if (length <= distance) {
             // No overlap, as in every stream the encoder makes: whole chunks again.
-            if (length <= len - n - 16) {
-                unsigned char* end = to + length;
+            if (length <= blockEnd - out - 16) {
+                unsigned char* to = out;
+                unsigned char* end = out + length;
                 do {
                     Copy16(to, from);
                     to += 16;
                     from += 16;
                 } while (to < end);
             } else {
-                std::memcpy(to, from, static_cast<std::size_t>(length));
+                std::memcpy(out, from, static_cast<std::size_t>(length));
             }
         } else {
             // The source reaches into the bytes being produced: byte by byte, so that they
             // repeat.
-            for (int k = 0; k < length; ++k) to[k] = from[k];
+            for (std::ptrdiff_t k = 0; k < length; ++k) out[k] = from[k];
         }
-        n += length;
+        out += length;
     }
     // The buffer's top is the stream position.
     bitOut = static_cast<std::uint64_t>(next - src) * 8 - count;
-    nOut = n;
+    nOut = static_cast<int>(out - dst);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -420,11 +420,14 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
         bit += static_cast<std::uint64_t>(used + width);
         if (bit > endBit || p >= static_cast<std::uint32_t>(n) || length > len - n) break;
 
-        // Byte by byte near the block's end, so that a source that reaches into the bytes
-        // being produced repeats them.
+        // Exactly the match's bytes near the block's end; byte by byte where the source
+        // reaches into the bytes being produced, so that they repeat.
         unsigned char* to = dst + n;
         const unsigned char* from = dst + p;
-        for (int k = 0; k < length; ++k) to[k] = from[k];
+        if (length <= n - static_cast<int>(p))
+            std::memcpy(to, from, static_cast<std::size_t>(length));
+        else
+            for (int k = 0; k < length; ++k) to[k] = from[k];
         n += length;
     }
     m_nBytePos = static_cast<int>(std::min<std::uint64_t>(bit >> 3, 0x7FFFFFFF));
