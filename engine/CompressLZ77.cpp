@@ -1,6 +1,7 @@
 #include "CompressLZ77.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -215,6 +216,19 @@ inline void Copy16(unsigned char* to, const unsigned char* from) {
 constexpr std::uint64_t kLiteralFlags = 0x8040201008040000ull;
 // The bytes of those six literals.
 constexpr std::uint64_t kLiteralBytes = 0x7FBFDFEFF7FBFC00ull;
+// The number of literals before a match flag at bit 63 - k of the window, by k.
+constexpr auto kLiterals = [] {
+    std::array<unsigned char, 64> t{};
+    for (int k = 0; k < 64; ++k) t[static_cast<std::size_t>(k)] = static_cast<unsigned char>(k / 9);
+    return t;
+}();
+// 2^q + 1 by the q + 1 ones that begin a match: a match's length less the q bits after the
+// ones. Up to 31 ones fit in a buffer of 63 bits.
+constexpr auto kLengthBase = [] {
+    std::array<std::uint32_t, 32> t{};
+    for (int ones = 1; ones < 32; ++ones) t[static_cast<std::size_t>(ones)] = (1u << (ones - 1)) + 1;
+    return t;
+}();
 
 // The bytes of up to six literals at the top of the window, the first in the lowest byte (the
 // two highest bytes are zero).
@@ -227,9 +241,12 @@ template <bool kPext>
         return __builtin_bswap64(packed << 16);
 #endif
     }
-    std::uint64_t out = 0;
-    for (int k = 0; k < 6; ++k) out |= ((window >> (55 - 9 * k)) & 0xFFu) << (8 * k);
-    return out;
+    // Six groups of 9 bits (a flag and a byte), the last at the bottom; the byte of group k
+    // from the bottom moves k bits down, in steps of 1, 2 and 4 bits.
+    std::uint64_t v = window >> 10;
+    v = (v & 0x00000FF003FC00FFull) | ((v >> 1) & 0x000FF003FC00FF00ull);
+    v = (v & 0xFFFFull) | ((v >> 2) & 0xFFFF0000ull) | ((v >> 4) & 0xFFFF00000000ull);
+    return __builtin_bswap64(v << 16);
 }
 
 // The fast loop of the decoder: runs while 8 stream bytes can be read for the next refill and
@@ -275,7 +292,7 @@ template <bool kPext>
             count -= 54;
             continue;
         }
-        out += (matchAt * 57) >> 9;  // matchAt / 9
+        out += kLiterals[matchAt];
 
         // 1, q ones and a zero, q bits r: L = 2^q + r + 1; then the position in as many bits
         // as UpperLog2(n). Counted on the inverted buffer, the ones run on into the zeros that
@@ -286,53 +303,56 @@ template <bool kPext>
             widthEnd = dst + (std::size_t{1} << width);
         }
         const unsigned used = matchAt + width + 2 * ones;
-        if ((used > count) | (ones > 16)) [[unlikely]] {
+        if (used > count) [[unlikely]] {
             // A match that the buffer does not hold whole: the next step starts at it. With no
-            // literals before it, or with a length above any block, it is not valid, and the
-            // careful loop refuses it.
+            // literals before it, it is not valid (16 or more ones, since 56 bits hold any
+            // valid match), and the careful loop refuses it.
             buffer <<= matchAt;
             count -= matchAt;
-            if (matchAt == 0 || ones > 16) break;
+            if (matchAt == 0) break;
             continue;
         }
         // The token turned to the bottom: ... 1, 0, r (q bits), the position (width bits).
         const std::uint64_t token = std::rotl(buffer, static_cast<int>(used));
         const unsigned char* from = dst + (token & ((std::uint64_t{1} << width) - 1));
-        const auto length = static_cast<std::ptrdiff_t>(((token >> width) & ((std::uint64_t{1} << ones) - 1)) +
-                                                        (std::uint64_t{1} << (ones - 1)) + 1);
-        // A position at or past n (so also any match before the first byte), a copy past the
-        // block's end.
-        if ((from >= out) | (length > blockEnd - out)) [[unlikely]] {
-            buffer <<= matchAt;
-            count -= matchAt;
-            break;
+        const auto length =
+            static_cast<std::ptrdiff_t>(((token >> width) & ((std::uint64_t{1} << ones) - 1)) + kLengthBase[ones]);
+
+        if (length <= 16 && from + length <= out) [[likely]] {
+            // One chunk, which may run past the match into room that later tokens overwrite
+            // (24 bytes of room were left before the literals); the bytes it takes for the
+            // places the match covers were all produced before.
+            Copy16(out, from);
+        } else {
+            // A position at or past n (so also any match before the first byte), a copy past
+            // the block's end (so also a length code of 16 or more ones, which fits in the
+            // buffer only with fewer than 32).
+            if ((from >= out) | (length > blockEnd - out)) [[unlikely]] {
+                buffer <<= matchAt;
+                count -= matchAt;
+                break;
+            }
+            if (length <= out - from) {
+                // No overlap, as in every stream the encoder makes: whole chunks again.
+                if (length <= blockEnd - out - 16) {
+                    unsigned char* to = out;
+                    unsigned char* end = out + length;
+                    do {
+                        Copy16(to, from);
+                        to += 16;
+                        from += 16;
+                    } while (to < end);
+                } else {
+                    std::memcpy(out, from, static_cast<std::size_t>(length));
+                }
+            } else {
+                // The source reaches into the bytes being produced: byte by byte, so that
+                // they repeat.
+                for (std::ptrdiff_t k = 0; k < length; ++k) out[k] = from[k];
+            }
         }
         buffer <<= used;
         count -= used;
-
-        const std::ptrdiff_t distance = out - from;
-        if (length <= 16 && length <= distance) [[likely]] {
-            // One chunk, which may run past the match into room that later tokens overwrite;
-            // the bytes it takes for the places the match covers were all produced before.
-            Copy16(out, from);
-        } else if (length <= distance) {
-            // No overlap, as in every stream the encoder makes: whole chunks again.
-            if (length <= blockEnd - out - 16) {
-                unsigned char* to = out;
-                unsigned char* end = out + length;
-                do {
-                    Copy16(to, from);
-                    to += 16;
-                    from += 16;
-                } while (to < end);
-            } else {
-                std::memcpy(out, from, static_cast<std::size_t>(length));
-            }
-        } else {
-            // The source reaches into the bytes being produced: byte by byte, so that they
-            // repeat.
-            for (std::ptrdiff_t k = 0; k < length; ++k) out[k] = from[k];
-        }
         out += length;
     }
     // The buffer's top is the stream position.
@@ -341,20 +361,38 @@ template <bool kPext>
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The same loop where the processor counts leading zeros in one step (LZCNT) and shifts by a
-// register without flags (BMI2): the length code and the next token's place come sooner.
-__attribute__((target("lzcnt,bmi,bmi2"))) void FastLoopBmi2(unsigned char* dst, int len, const unsigned char* src,
-                                                             int srcLen, std::uint64_t& bit, int& n) {
+// The same loop where the processor counts leading zeros in one step (LZCNT), shifts by a
+// register without flags (BMI2) and loads and stores big-endian words (MOVBE): the length code
+// and the next step's place come sooner. PEXT gathers the literals where it is fast.
+__attribute__((target("lzcnt,bmi,bmi2,movbe"))) void FastLoopPext(unsigned char* dst, int len, const unsigned char* src,
+                                                                   int srcLen, std::uint64_t& bit, int& n) {
     FastLoop<true>(dst, len, src, srcLen, bit, n);
 }
-// BMI2: leaf 7, EBX bit 8; LZCNT: leaf 0x80000001, ECX bit 5.
-bool HasBmi2() {
-    static const bool has = [] {
+__attribute__((target("lzcnt,bmi,bmi2,movbe"))) void FastLoopBmi2(unsigned char* dst, int len, const unsigned char* src,
+                                                                   int srcLen, std::uint64_t& bit, int& n) {
+    FastLoop<false>(dst, len, src, srcLen, bit, n);
+}
+
+enum class ELoop { Generic, Bmi2, Pext };
+
+// MOVBE: leaf 1, ECX bit 22; BMI1 and BMI2: leaf 7, EBX bits 3 and 8; LZCNT: leaf 0x80000001,
+// ECX bit 5. PEXT is microcoded, and slower than the shifts it replaces, on AMD processors
+// before family 0x19 (and on their relatives): it is taken only from Intel and from family
+// 0x19 on.
+ELoop PickLoop() {
+    static const ELoop loop = [] {
         unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 8))) return false;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5)) != 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 22))) return ELoop::Generic;
+        unsigned family = (a >> 8) & 0xFu;
+        if (family == 0xFu) family += (a >> 20) & 0xFFu;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || (b & 0x108u) != 0x108u) return ELoop::Generic;
+        if (!__get_cpuid(0x80000001u, &a, &b, &c, &d) || !(c & (1u << 5))) return ELoop::Generic;
+        unsigned vendor[3] = {};
+        __get_cpuid(0, &a, &vendor[0], &vendor[2], &vendor[1]);
+        const bool intel = std::memcmp(vendor, "GenuineIntel", 12) == 0;
+        return intel || family >= 0x19 ? ELoop::Pext : ELoop::Bmi2;
     }();
-    return has;
+    return loop;
 }
 #endif
 
@@ -378,11 +416,14 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
 
     if (srcLen >= 8 && len > 24) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-        if (HasBmi2())
-            FastLoopBmi2(dst, len, src, srcLen, bit, n);
-        else
+        switch (PickLoop()) {
+            case ELoop::Pext: FastLoopPext(dst, len, src, srcLen, bit, n); break;
+            case ELoop::Bmi2: FastLoopBmi2(dst, len, src, srcLen, bit, n); break;
+            case ELoop::Generic: FastLoopGeneric(dst, len, src, srcLen, bit, n); break;
+        }
+#else
+        FastLoopGeneric(dst, len, src, srcLen, bit, n);
 #endif
-            FastLoopGeneric(dst, len, src, srcLen, bit, n);
     }
 
     const std::uint64_t endBit = static_cast<std::uint64_t>(srcLen) * 8;
