@@ -334,13 +334,14 @@ template <bool kPext>
             }
             if (length <= out - from) {
                 // No overlap, as in every stream the encoder makes: whole chunks again.
-                if (length <= blockEnd - out - 16) {
+                if (length <= blockEnd - out - 32) {
                     unsigned char* to = out;
                     unsigned char* end = out + length;
                     do {
                         Copy16(to, from);
-                        to += 16;
-                        from += 16;
+                        Copy16(to + 16, from + 16);
+                        to += 32;
+                        from += 32;
                     } while (to < end);
                 } else {
                     std::memcpy(out, from, static_cast<std::size_t>(length));
