@@ -302,7 +302,10 @@ template <bool kPext>
             width = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(out - dst - 1)));
             widthEnd = dst + (std::size_t{1} << width);
         }
-        const unsigned used = matchAt + width + 2 * ones;
+        // The bits before the length code's ones are summed while they are counted.
+        unsigned before = matchAt + width;
+        asm("" : "+r"(before));
+        const unsigned used = before + 2 * ones;
         if (used > count) [[unlikely]] {
             // A match that the buffer does not hold whole: the next step starts at it. With no
             // literals before it, it is not valid (16 or more ones, since 56 bits hold any
