@@ -300,7 +300,8 @@ template <bool kPext>
         const auto ones = static_cast<unsigned>(std::countl_zero(~buffer << matchAt));  // 1 + q
         if (out > widthEnd) [[unlikely]] {
             width = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(out - dst - 1)));
-            widthEnd = dst + (std::size_t{1} << width);
+            // Past the block's end n never gets in this loop.
+            widthEnd = dst + std::min(std::size_t{1} << width, static_cast<std::size_t>(len));
         }
         // The bits before the length code's ones are summed while they are counted.
         unsigned before = matchAt + width;
@@ -317,27 +318,28 @@ template <bool kPext>
         }
         // The token turned to the bottom: ... 1, 0, r (q bits), the position (width bits).
         const std::uint64_t token = std::rotl(buffer, static_cast<int>(used));
-        const unsigned char* from = dst + (token & ((std::uint64_t{1} << width) - 1));
-        const auto length =
-            static_cast<std::ptrdiff_t>(((token >> width) & ((std::uint64_t{1} << ones) - 1)) + kLengthBase[ones]);
+        const std::size_t p = token & ((std::uint64_t{1} << width) - 1);
+        const std::size_t length = ((token >> width) & ((std::uint64_t{1} << ones) - 1)) + kLengthBase[ones];
+        const auto produced = static_cast<std::size_t>(out - dst);
 
-        if (length <= 16 && from + length <= out) [[likely]] {
+        if (length <= 16 && p + length <= produced) [[likely]] {
             // One chunk, which may run past the match into room that later tokens overwrite
             // (24 bytes of room were left before the literals); the bytes it takes for the
             // places the match covers were all produced before.
-            Copy16(out, from);
+            Copy16(out, dst + p);
         } else {
             // A position at or past n (so also any match before the first byte), a copy past
             // the block's end (so also a length code of 16 or more ones, which fits in the
             // buffer only with fewer than 32).
-            if ((from >= out) | (length > blockEnd - out)) [[unlikely]] {
+            if ((p >= produced) | (length > static_cast<std::size_t>(blockEnd - out))) [[unlikely]] {
                 buffer <<= matchAt;
                 count -= matchAt;
                 break;
             }
-            if (length <= out - from) {
+            const unsigned char* from = dst + p;
+            if (length <= produced - p) {
                 // No overlap, as in every stream the encoder makes: whole chunks again.
-                if (length <= blockEnd - out - 32) {
+                if (length + 32 <= static_cast<std::size_t>(blockEnd - out)) {
                     unsigned char* to = out;
                     unsigned char* end = out + length;
                     do {
@@ -347,12 +349,12 @@ template <bool kPext>
                         from += 32;
                     } while (to < end);
                 } else {
-                    std::memcpy(out, from, static_cast<std::size_t>(length));
+                    std::memcpy(out, from, length);
                 }
             } else {
                 // The source reaches into the bytes being produced: byte by byte, so that
                 // they repeat.
-                for (std::ptrdiff_t k = 0; k < length; ++k) out[k] = from[k];
+                for (std::size_t k = 0; k < length; ++k) out[k] = from[k];
             }
         }
         buffer <<= used;
