@@ -1,6 +1,7 @@
 #include "CompressLZ77.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -203,115 +204,206 @@ int CCompressLZ77::Compress(const unsigned char* src, int len, unsigned char* ds
 
 namespace {
 
-// Copies 8 bytes through a register: the load is done before the store, so the two ranges may
-// overlap.
-inline void Copy8(unsigned char* to, const unsigned char* from) {
-    std::uint64_t v;
-    std::memcpy(&v, from, 8);
-    std::memcpy(to, &v, 8);
+// Copies 16 bytes through a register: the load is done before the store, so the two ranges
+// may overlap.
+inline void Copy16(unsigned char* to, const unsigned char* from) {
+    unsigned char v[16];
+    std::memcpy(v, from, 16);
+    std::memcpy(to, v, 16);
 }
 
-// The fast loop of the decoder: runs while 8 stream bytes can be read at the stream position
-// and 16 bytes of room are left in the block, so that neither needs a test per token (no token
-// is longer than 48 bits). It stops at the first token that is not valid, which the careful
-// loop then refuses. The caller makes sure that srcLen >= 8 and len > 16.
+// The match flags of six literals in a row at the top of a 64-bit window: bits 63, 54, ... 18.
+constexpr std::uint64_t kLiteralFlags = 0x8040201008040000ull;
+// The bytes of those six literals.
+constexpr std::uint64_t kLiteralBytes = 0x7FBFDFEFF7FBFC00ull;
+// The number of literals before a match flag at bit 63 - k of the window, by k.
+constexpr auto kLiterals = [] {
+    std::array<unsigned char, 64> t{};
+    for (int k = 0; k < 64; ++k) t[static_cast<std::size_t>(k)] = static_cast<unsigned char>(k / 9);
+    return t;
+}();
+// 2^q + 1 by the q + 1 ones that begin a match: a match's length less the q bits after the
+// ones. Up to 31 ones fit in a buffer of 63 bits.
+constexpr auto kLengthBase = [] {
+    std::array<std::uint32_t, 32> t{};
+    for (int ones = 1; ones < 32; ++ones) t[static_cast<std::size_t>(ones)] = (1u << (ones - 1)) + 1;
+    return t;
+}();
+
+// The bytes of up to six literals at the top of the window, the first in the lowest byte (the
+// two highest bytes are zero).
+template <bool kPext>
+[[gnu::always_inline]] inline std::uint64_t LiteralBytes(std::uint64_t window) {
+    if constexpr (kPext) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        std::uint64_t packed;
+        asm("pextq %2, %1, %0" : "=r"(packed) : "r"(window), "r"(kLiteralBytes));
+        return __builtin_bswap64(packed << 16);
+#endif
+    }
+    // Six groups of 9 bits (a flag and a byte), the last at the bottom; the byte of group k
+    // from the bottom moves k bits down, in steps of 1, 2 and 4 bits.
+    std::uint64_t v = window >> 10;
+    v = (v & 0x00000FF003FC00FFull) | ((v >> 1) & 0x000FF003FC00FF00ull);
+    v = (v & 0xFFFFull) | ((v >> 2) & 0xFFFF0000ull) | ((v >> 4) & 0xFFFF00000000ull);
+    return __builtin_bswap64(v << 16);
+}
+
+// The fast loop of the decoder: runs while 8 stream bytes can be read for the next refill and
+// 24 bytes of room are left in the block, so that neither needs a test per token. The stream
+// bits wait MSB-aligned in a 64-bit buffer, refilled at each step to 56 or more bits from the
+// next 8 bytes; since the place of those bytes is known a step ahead, the load is out of the way
+// of the count of bits. Each step takes the literals at the buffer's top (up to six, stored with
+// one 8-byte store whatever their number) and the match after them when the buffer holds it
+// whole, so that a literal and a match cost no branch between them. It stops at the first
+// token that is not valid, which the careful loop then refuses, and returns the stream position
+// in bits. The caller makes sure that srcLen >= 8 and len > 24.
+template <bool kPext>
 [[gnu::always_inline]] inline void FastLoop(unsigned char* dst, int len, const unsigned char* src, int srcLen,
                                             std::uint64_t& bitOut, int& nOut) {
-    std::uint64_t bit = 0;
-    int n = 0;
-    const std::uint64_t lastWindowBit = static_cast<std::uint64_t>(srcLen - 8) * 8;
-    const int roomEnd = len - 16;
+    unsigned char* out = dst;  // the next byte to produce
+    unsigned char* const roomEnd = dst + (len - 24);
+    unsigned char* const blockEnd = dst + len;
+    const unsigned char* next = src;  // the bytes of the next refill
+    const unsigned char* const lastRefill = src + (srcLen - 8);
+    std::uint64_t buffer = 0;  // the stream bits from the position on, then zeros
+    unsigned count = 0;        // of which the buffer counts this many as held
     // UpperLog2(n), the width of a match position, kept up to date as n passes powers of
     // two rather than computed for each match: the next token's place in the stream then
     // does not wait for this one's length.
-    int width = 0;
-    int widthLimit = 1;
+    unsigned width = 0;
+    unsigned char* widthEnd = dst + 1;
 
-    // Decodes the token at the top of a 64-bit MSB-aligned window: the bits it used, or -1
-    // (nothing done) for a token that the careful loop must look at.
-    auto token = [&](std::uint64_t window) __attribute__((always_inline)) -> int {
-        if ((window >> 63) == 0) {
-            dst[n++] = static_cast<unsigned char>(window >> 55);
-            return 9;
+    while (out <= roomEnd && next <= lastRefill) {
+        // The refill: the bits below those held are the next bytes' (the bytes already held
+        // in part give the same bits again), and the buffer then holds 56 to 63 bits.
+        buffer |= __builtin_bswap64(Load64(next)) >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
+
+        // Up to six literals at 9 bits each, then the first match flag: 9 x literals, or 64
+        // after six literals.
+        const auto matchAt = static_cast<unsigned>(std::countl_zero(buffer & kLiteralFlags));
+        std::uint64_t bytes = LiteralBytes<kPext>(buffer);
+        std::memcpy(out, &bytes, 8);
+        if (matchAt == 64) {
+            out += 6;
+            buffer <<= 54;
+            count -= 54;
+            continue;
         }
+        out += kLiterals[matchAt];
+
         // 1, q ones and a zero, q bits r: L = 2^q + r + 1; then the position in as many bits
-        // as UpperLog2(n). The shifts in two steps keep them below 64 for q = 0 and a width
-        // of 0; the low bit set keeps the count defined (16 or more ones are refused anyway).
-        const int q = __builtin_clzll(~(window << 1) | 1u);
-        const int lengthBits = 2 + q;
-        const auto r = static_cast<std::uint32_t>((window << lengthBits) >> (63 - q) >> 1);
-        const int length = (1 << q) + static_cast<int>(r) + 1;
-        const int used = lengthBits + q;
-        if (n > widthLimit) [[unlikely]] {
-            width = std::bit_width(static_cast<std::uint32_t>(n - 1));
-            widthLimit = 1 << width;
+        // as UpperLog2(n). Counted on the inverted buffer, the ones run on into the zeros that
+        // fill it from below, so a match that the buffer does not hold whole ends past it.
+        const auto ones = static_cast<unsigned>(std::countl_zero(~buffer << matchAt));  // 1 + q
+        if (out > widthEnd) [[unlikely]] {
+            width = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(out - dst - 1)));
+            // Past the block's end n never gets in this loop.
+            widthEnd = dst + std::min(std::size_t{1} << width, static_cast<std::size_t>(len));
         }
-        const auto p = static_cast<std::uint32_t>((window << used) >> (63 - width) >> 1);
-        // A length above any block, a match before any byte or at or past n, a copy past the
-        // block's end.
-        if ((q > 15) | (n == 0) | (p >= static_cast<std::uint32_t>(n)) | (length > len - n)) return -1;
+        // The bits before the length code's ones are summed while they are counted.
+        unsigned before = matchAt + width;
+        asm("" : "+r"(before));
+        const unsigned used = before + 2 * ones;
+        if (used > count) [[unlikely]] {
+            // A match that the buffer does not hold whole: the next step starts at it. With no
+            // literals before it, it is not valid (16 or more ones, since 56 bits hold any
+            // valid match), and the careful loop refuses it.
+            buffer <<= matchAt;
+            count -= matchAt;
+            if (matchAt == 0) break;
+            continue;
+        }
+        // The token turned to the bottom: ... 1, 0, r (q bits), the position (width bits).
+        const std::uint64_t token = std::rotl(buffer, static_cast<int>(used));
+        const std::size_t p = token & ((std::uint64_t{1} << width) - 1);
+        const std::size_t length = ((token >> width) & ((std::uint64_t{1} << ones) - 1)) + kLengthBase[ones];
+        const auto produced = static_cast<std::size_t>(out - dst);
 
-        unsigned char* to = dst + n;
-        const unsigned char* from = dst + p;
-        const int distance = n - static_cast<int>(p);
-        if (length <= distance) {
-            // No overlap, as in every stream the encoder makes. Whole chunks may run past the
-            // match into room that later tokens overwrite; a chunk only ever takes bytes
-            // already produced for the places the match covers.
-            if (length <= 16) {
-                Copy8(to, from);
-                Copy8(to + 8, from + 8);
-            } else if (length <= len - n - 16) {
-                // distance > 16: every 16-byte chunk reads bytes produced before it.
-                unsigned char* end = to + length;
-                do {
-                    Copy8(to, from);
-                    Copy8(to + 8, from + 8);
-                    to += 16;
-                    from += 16;
-                } while (to < end);
-            } else {
-                std::memcpy(to, from, static_cast<std::size_t>(length));
-            }
+        if (length <= 16 && p + length <= produced) [[likely]] {
+            // One chunk, which may run past the match into room that later tokens overwrite
+            // (24 bytes of room were left before the literals); the bytes it takes for the
+            // places the match covers were all produced before.
+            Copy16(out, dst + p);
         } else {
-            // The source reaches into the bytes being produced: byte by byte, so that they
-            // repeat.
-            for (int k = 0; k < length; ++k) to[k] = from[k];
+            // A position at or past n (so also any match before the first byte), a copy past
+            // the block's end (so also a length code of 16 or more ones, which fits in the
+            // buffer only with fewer than 32).
+            if ((p >= produced) | (length > static_cast<std::size_t>(blockEnd - out))) [[unlikely]] {
+                buffer <<= matchAt;
+                count -= matchAt;
+                break;
+            }
+            const unsigned char* from = dst + p;
+            if (length <= produced - p) {
+                // No overlap, as in every stream the encoder makes: whole chunks again.
+                if (length + 32 <= static_cast<std::size_t>(blockEnd - out)) {
+                    unsigned char* to = out;
+                    unsigned char* end = out + length;
+                    do {
+                        Copy16(to, from);
+                        Copy16(to + 16, from + 16);
+                        to += 32;
+                        from += 32;
+                    } while (to < end);
+                } else {
+                    std::memcpy(out, from, length);
+                }
+            } else {
+                // The source reaches into the bytes being produced: byte by byte, so that
+                // they repeat.
+                for (std::size_t k = 0; k < length; ++k) out[k] = from[k];
+            }
         }
-        n += length;
-        return used + width;
-    };
-
-    while (n <= roomEnd && bit <= lastWindowBit) {
-        // At least 57 stream bits, MSB-aligned.
-        const int used = token(__builtin_bswap64(Load64(src + (bit >> 3))) << (bit & 7));
-        if (used < 0) break;
-        bit += static_cast<unsigned>(used);
+        buffer <<= used;
+        count -= used;
+        out += length;
     }
-    bitOut = bit;
-    nOut = n;
+    // The buffer's top is the stream position.
+    bitOut = static_cast<std::uint64_t>(next - src) * 8 - count;
+    nOut = static_cast<int>(out - dst);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The same loop where the processor counts leading zeros in one step (LZCNT) and shifts by a
-// register without flags (BMI2): the length code and the next token's place come sooner.
-__attribute__((target("lzcnt,bmi,bmi2"))) void FastLoopBmi2(unsigned char* dst, int len, const unsigned char* src,
-                                                             int srcLen, std::uint64_t& bit, int& n) {
-    FastLoop(dst, len, src, srcLen, bit, n);
+// The same loop where the processor counts leading zeros in one step (LZCNT), shifts by a
+// register without flags (BMI2) and loads and stores big-endian words (MOVBE): the length code
+// and the next step's place come sooner. PEXT gathers the literals where it is fast.
+__attribute__((target("lzcnt,bmi,bmi2,movbe"))) void FastLoopPext(unsigned char* dst, int len, const unsigned char* src,
+                                                                   int srcLen, std::uint64_t& bit, int& n) {
+    FastLoop<true>(dst, len, src, srcLen, bit, n);
 }
-// BMI2: leaf 7, EBX bit 8; LZCNT: leaf 0x80000001, ECX bit 5.
-bool HasBmi2() {
-    static const bool has = [] {
+__attribute__((target("lzcnt,bmi,bmi2,movbe"))) void FastLoopBmi2(unsigned char* dst, int len, const unsigned char* src,
+                                                                   int srcLen, std::uint64_t& bit, int& n) {
+    FastLoop<false>(dst, len, src, srcLen, bit, n);
+}
+
+enum class ELoop { Generic, Bmi2, Pext };
+
+// MOVBE: leaf 1, ECX bit 22; BMI1 and BMI2: leaf 7, EBX bits 3 and 8; LZCNT: leaf 0x80000001,
+// ECX bit 5. PEXT is microcoded, and slower than the shifts it replaces, on AMD processors
+// before family 0x19 (and on their relatives): it is taken only from Intel and from family
+// 0x19 on.
+ELoop PickLoop() {
+    static const ELoop loop = [] {
         unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 8))) return false;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5)) != 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 22))) return ELoop::Generic;
+        unsigned family = (a >> 8) & 0xFu;
+        if (family == 0xFu) family += (a >> 20) & 0xFFu;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || (b & 0x108u) != 0x108u) return ELoop::Generic;
+        if (!__get_cpuid(0x80000001u, &a, &b, &c, &d) || !(c & (1u << 5))) return ELoop::Generic;
+        unsigned vendor[3] = {};
+        __get_cpuid(0, &a, &vendor[0], &vendor[2], &vendor[1]);
+        const bool intel = std::memcmp(vendor, "GenuineIntel", 12) == 0;
+        return intel || family >= 0x19 ? ELoop::Pext : ELoop::Bmi2;
     }();
-    return has;
+    return loop;
 }
 #endif
 
 void FastLoopGeneric(unsigned char* dst, int len, const unsigned char* src, int srcLen, std::uint64_t& bit, int& n) {
-    FastLoop(dst, len, src, srcLen, bit, n);
+    FastLoop<false>(dst, len, src, srcLen, bit, n);
 }
 
 }  // namespace
@@ -328,13 +420,16 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
     std::uint64_t bit = 0;  // stream position in bits
     int n = 0;              // bytes produced
 
-    if (srcLen >= 8 && len > 16) {
+    if (srcLen >= 8 && len > 24) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-        if (HasBmi2())
-            FastLoopBmi2(dst, len, src, srcLen, bit, n);
-        else
+        switch (PickLoop()) {
+            case ELoop::Pext: FastLoopPext(dst, len, src, srcLen, bit, n); break;
+            case ELoop::Bmi2: FastLoopBmi2(dst, len, src, srcLen, bit, n); break;
+            case ELoop::Generic: FastLoopGeneric(dst, len, src, srcLen, bit, n); break;
+        }
+#else
+        FastLoopGeneric(dst, len, src, srcLen, bit, n);
 #endif
-            FastLoopGeneric(dst, len, src, srcLen, bit, n);
     }
 
     const std::uint64_t endBit = static_cast<std::uint64_t>(srcLen) * 8;
@@ -372,11 +467,14 @@ bool CCompressLZ77::Decompress(unsigned char* dst, int len, const unsigned char*
         bit += static_cast<std::uint64_t>(used + width);
         if (bit > endBit || p >= static_cast<std::uint32_t>(n) || length > len - n) break;
 
-        // Byte by byte near the block's end, so that a source that reaches into the bytes
-        // being produced repeats them.
+        // Exactly the match's bytes near the block's end; byte by byte where the source
+        // reaches into the bytes being produced, so that they repeat.
         unsigned char* to = dst + n;
         const unsigned char* from = dst + p;
-        for (int k = 0; k < length; ++k) to[k] = from[k];
+        if (length <= n - static_cast<int>(p))
+            std::memcpy(to, from, static_cast<std::size_t>(length));
+        else
+            for (int k = 0; k < length; ++k) to[k] = from[k];
         n += length;
     }
     m_nBytePos = static_cast<int>(std::min<std::uint64_t>(bit >> 3, 0x7FFFFFFF));

@@ -276,6 +276,30 @@ bool ModelDecompress(Bytes& dst, int len, const Bytes& src) {
     return true;
 }
 
+// Bit texts of tokens, for streams written by hand: a literal, and a match of a length at a
+// distance back from n bytes produced.
+std::string BitText(std::uint32_t v, int width) {
+    std::string bits;
+    for (int k = width - 1; k >= 0; --k) bits += ((v >> k) & 1) ? '1' : '0';
+    return bits;
+}
+
+std::string LiteralBits(unsigned char byte) { return "0" + BitText(byte, 8); }
+
+std::string MatchBits(int n, int length, int distance) {
+    std::uint32_t v = static_cast<std::uint32_t>(length - 1);
+    int q = CCompress::LowerLog2(static_cast<int>(v));
+    return "1" + std::string(static_cast<std::size_t>(q), '1') + "0" + BitText(v - (1u << q), q) +
+           BitText(static_cast<std::uint32_t>(n - distance), CCompress::UpperLog2(n));
+}
+
+// Literals 'a', 'b', ... one after the other.
+std::string LiteralRun(int count) {
+    std::string bits;
+    for (int k = 0; k < count; ++k) bits += LiteralBits(static_cast<unsigned char>('a' + k % 26));
+    return bits;
+}
+
 // Streams of tokens the encoder never makes (copies that overlap what they produce at every
 // distance, matches of every length up to the block's end), whole and cut or damaged at some
 // bit: the decoder gives the model's answer, and the model's bytes when the stream is valid.
@@ -332,10 +356,55 @@ TEST(Lz77, HandMadeStreamsDecodeAsThePlainModelDoes) {
     }
 }
 
+// Runs of 0 to 14 literals and of 53 to 55 (six to a step of the decoder's fast loop, and the
+// step that holds no match) between matches short and long, near, far and overlapping, in
+// blocks whose last tokens end at each place around the fast loop's limits (24 bytes before
+// the block's end, 8 bytes before the stream's end), whole and cut at each of their last 12
+// bytes: the decoder gives the model's answer, and the model's bytes when the stream is valid.
+TEST(Lz77, LiteralRunsAtTheFastLoopsLimitsDecodeAsThePlainModelDoes) {
+    struct Pattern {
+        int length, distance;  // of the match after each run
+    };
+    const std::vector<Pattern> patterns = {{2, 1}, {3, 7}, {16, 40}, {17, 17}, {300, 290}, {16, 3}, {9, 64}};
+    std::vector<int> runs;
+    for (int k = 0; k <= 14; ++k) runs.push_back(k);
+    runs.insert(runs.end(), {53, 54, 55});
+    CCompressLZ77 codec;
+    for (const Pattern& pattern : patterns) {
+        for (int run : runs) {
+            for (int tail = 0; tail < 30; ++tail) {
+                // 300 literals for the matches to reach back into, three runs with a match
+                // after each, then a tail of literals and one more match.
+                std::string bits = LiteralRun(300);
+                int n = 300;
+                for (int k = 0; k < 3; ++k) {
+                    bits += LiteralRun(run) + MatchBits(n + run, pattern.length, pattern.distance);
+                    n += run + pattern.length;
+                }
+                bits += LiteralRun(tail) + MatchBits(n + tail, 2, 5);
+                const int len = n + tail + 2;
+                const Bytes whole = Bits(bits);
+                for (std::size_t cut = whole.size() > 12 ? whole.size() - 12 : 0; cut <= whole.size(); ++cut) {
+                    std::vector<unsigned char> src(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+                    Bytes want(static_cast<std::size_t>(len), 0);
+                    const bool valid = ModelDecompress(want, len, Bytes(src.begin(), src.end()));
+                    ASSERT_EQ(valid, cut == whole.size());
+                    Bytes got(static_cast<std::size_t>(len), 0);
+                    ASSERT_EQ(codec.Decompress(got.data(), len, src.data(), static_cast<int>(src.size())), valid)
+                        << "match " << pattern.length << " run " << run << " tail " << tail << " cut " << cut;
+                    if (valid) {
+                        ASSERT_EQ(got, want) << "match " << pattern.length << " run " << run << " tail " << tail;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Lz77, CorruptStreamsAreRefusedInsideTheirBuffers) {
     struct Case {
         const char* what;
-        const char* bits;
+        std::string bits;
         int length;
     };
     const std::vector<Case> cases = {
@@ -347,6 +416,17 @@ TEST(Lz77, CorruptStreamsAreRefusedInsideTheirBuffers) {
         {"a literal cut by the stream's end", "0 0100", 1},
         {"a position cut by the stream's end",
          "0 01000001 0 01000010 0 01000011 0 01000100 0 01000101 0 01000110 1 0", 8},
+        // The same faults after 37 or 40 literals, where the decoder takes six literals a step
+        // from a buffer of 56 bits or more: a length code of 17 ones that the buffer holds after
+        // a literal, one that it holds only from the step's start, 40 ones, a position at n, a
+        // length past the block's end.
+        {"17 ones after a literal of the step",
+         LiteralRun(37) + "1" + std::string(17, '1') + "0" + std::string(23, '0') + LiteralRun(100), 200},
+        {"17 ones at the step's start",
+         LiteralRun(40) + "1" + std::string(17, '1') + "0" + std::string(23, '0') + LiteralRun(100), 200},
+        {"40 ones", LiteralRun(40) + "1" + std::string(40, '1') + "0" + std::string(46, '0') + LiteralRun(100), 200},
+        {"a position at n after literals", LiteralRun(40) + "1 0 101000" + LiteralRun(100), 200},
+        {"a length past the block's end after literals", LiteralRun(40) + MatchBits(40, 61, 40) + LiteralRun(100), 100},
     };
     CCompressLZ77 codec;
     for (const Case& c : cases) {
