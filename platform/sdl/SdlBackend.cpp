@@ -2,11 +2,13 @@
 // in full screen), SDL events turned into the game's window messages, SDL message boxes.
 // Video is started lazily, so a run that only starts the launcher needs no display.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plat/backend.h"
@@ -48,6 +50,51 @@ int virtualKey(SDL_Keycode key) {
     case SDLK_DELETE: return VK_DELETE;
     default: return 0;
     }
+}
+
+// Settings for the libraries under SDL that only hold up the start-up of a game that needs
+// nothing of them. They are put into the environment before any other thread runs (a variable
+// added later could move the table under a thread reading it) and put back as they were once
+// the display connection stands, or before a program is started, so that the launcher and what
+// it starts see the user's own.
+class StartUpEnvironment {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back(Saved{name, old != nullptr, old ? old : ""});
+        ::setenv(name, value, 1);
+    }
+    // Putting back touches the table in place (a value replaced, a name removed).
+    void restore() {
+        for (const Saved& s : saved_) {
+            if (s.had)
+                ::setenv(s.name, s.value.c_str(), 1);
+            else
+                ::unsetenv(s.name);
+        }
+        saved_.clear();
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+StartUpEnvironment g_videoEnvironment;  // until the display connection stands
+
+// Whether a session bus is advertised: DBUS_SESSION_BUS_ADDRESS, or the socket that libdbus
+// looks for under XDG_RUNTIME_DIR.
+bool sessionBusAdvertised() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    struct stat st {};
+    return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 class SdlHost : public Backend {
@@ -115,6 +162,7 @@ public:
 
     bool startProgram(const std::string& path, const std::string& parameters,
                       const std::string& workingDirectory) override {
+        g_videoEnvironment.restore();
         return spawnDetached(path, parameters, workingDirectory);
     }
 
@@ -326,7 +374,9 @@ private:
     bool startVideo() {
         if (videoStarted_) return true;
         timing::Span span(timing::Kind::Video);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        int failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        g_videoEnvironment.restore();
+        if (failed != 0) {
             std::fprintf(stderr, "video: %s\n", SDL_GetError());
             return false;
         }
@@ -500,7 +550,22 @@ void installAudio();  // SdlAudio.cpp
 void install() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The screen saver keeps its own rules while the game runs, as for any other window; SDL
+    // would otherwise suspend it, over D-Bus among other ways.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The game reads keys, never composed text: the display connection opens its input method
+    // without an input method server and without the locale's compose table (thousands of
+    // lines, parsed a character at a time, that no key of the game goes through).
+    g_videoEnvironment.set("XMODIFIERS", "@im=none");
+    g_videoEnvironment.set("XCOMPOSEFILE", "/dev/null");
+    // SDL opens the session bus as it starts, for input methods and the screen saver, which the
+    // game does not use. Where no bus is advertised (under Xvfb, in a bare X session) libdbus
+    // would fork dbus-launch to look for one or start one: here SDL is told at once that
+    // there is none.
+    StartUpEnvironment bus;
+    if (!sessionBusAdvertised()) bus.set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     SDL_Init(0);
+    bus.restore();
     installBackend(std::make_unique<SdlHost>());
     installAudio();
 }
