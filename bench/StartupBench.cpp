@@ -3,9 +3,15 @@
 // runs frames until the first one is presented, then reports through a pipe. The time is from
 // the process start to that report; the memory is the child's peak resident size.
 //
-//   bench_startup [--sdl] [benchmark flags]     (--sdl: the real window, needs a display)
+//   bench_startup [--sdl [--display-alone]] [benchmark flags]
+//
+// --sdl: the real window, on the display of $DISPLAY. While the runs go on this program keeps a
+// connection of its own to the display, as a desktop's other clients do: an X server left with
+// no client resets itself (Xvfb without -noreset), and each run would wait for that reset after
+// the one before. --display-alone leaves the runs the only clients, to show that case.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -34,6 +40,17 @@ namespace fs = std::filesystem;
 
 std::string g_self;
 bool g_sdl = false;
+bool g_displayAlone = false;
+
+// A connection to the display for the length of the runs (libX11 is opened here only, the
+// program itself does not link it); false when there is none to make.
+bool HoldDisplay() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return false;
+    using OpenDisplay = void* (*)(const char*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    return open && open(nullptr) != nullptr;  // closed at exit
+}
 
 // A folder with links to the demo's data, as the game's current directory.
 std::string MakeDemoDir() {
@@ -170,9 +187,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sdl") == 0)
             g_sdl = true;
+        else if (std::strcmp(argv[i], "--display-alone") == 0)
+            g_displayAlone = true;
         else
             rest.push_back(argv[i]);
     }
+    if (g_sdl && !g_displayAlone && !HoldDisplay()) std::fprintf(stderr, "bench_startup: no display to hold\n");
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -8,8 +8,9 @@ vorn_test(audio_tests SOURCES
   LIBS engine tools_wav)
 
 # The real device: SDL's dummy audio driver plays in real time without a sound card, and its
-# dummy video driver gives the window that the completion message goes to.
-add_executable(sdl_audio_tests e2e/SdlAudioTest.cpp)
+# dummy video driver gives the window that the completion message goes to. The backend's
+# start-up environment is checked on the same drivers.
+add_executable(sdl_audio_tests e2e/SdlAudioTest.cpp e2e/SdlStartUpTest.cpp)
 target_link_libraries(sdl_audio_tests PRIVATE engine tools_wav plat_sdl PkgConfig::SDL2 test_support GTest::gtest_main)
 vorn_warnings(sdl_audio_tests)
 gtest_discover_tests(sdl_audio_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60

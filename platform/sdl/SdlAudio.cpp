@@ -11,21 +11,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <type_traits>
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "SdlLibrary.h"
 #include "plat/timing.h"
 
 namespace plat::sdl {
 
 namespace {
 
-// SDL2_mixer is loaded when the backend is installed, on a thread of its own, and used from the
-// first opening of the audio device on: the library brings some fifty others with it (decoders
-// the game never uses among them), whose loading would otherwise hold up the window. Without
-// it the device cannot be opened, as when there is no sound card.
+// SDL2_mixer is opened on the loading thread after SDL2 (SdlLibrary.h) and used from the first
+// opening of the audio device on: the library brings some fifty others with it (decoders the
+// game never uses among them), whose loading would otherwise hold up the window. Without it the
+// device cannot be opened, as when there is no sound card.
 struct Mixer {
     decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
     decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
@@ -53,60 +53,13 @@ struct Mixer {
     bool loaded = false;
 };
 
-std::thread g_mixerLoader;
 Mixer g_mixer;
 
-void loadMixer() {
-    Mixer m;
-    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return;
-    bool ok = true;
-    auto load = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-        return fn != nullptr;
-    };
-        ok = load(m.AllocateChannels, "Mix_AllocateChannels") && ok;
-        ok = load(m.CloseAudio, "Mix_CloseAudio") && ok;
-        ok = load(m.FreeChunk, "Mix_FreeChunk") && ok;
-        ok = load(m.FreeMusic, "Mix_FreeMusic") && ok;
-        ok = load(m.GetChunk, "Mix_GetChunk") && ok;
-        ok = load(m.GetMusicPosition, "Mix_GetMusicPosition") && ok;
-        ok = load(m.HaltChannel, "Mix_HaltChannel") && ok;
-        ok = load(m.HaltMusic, "Mix_HaltMusic") && ok;
-        ok = load(m.HookMusicFinished, "Mix_HookMusicFinished") && ok;
-        ok = load(m.Init, "Mix_Init") && ok;
-        ok = load(m.LoadMUS, "Mix_LoadMUS") && ok;
-        ok = load(m.MusicDuration, "Mix_MusicDuration") && ok;
-        ok = load(m.OpenAudio, "Mix_OpenAudio") && ok;
-        ok = load(m.PauseMusic, "Mix_PauseMusic") && ok;
-        ok = load(m.PlayChannelTimed, "Mix_PlayChannelTimed") && ok;
-        ok = load(m.PlayMusic, "Mix_PlayMusic") && ok;
-        ok = load(m.Playing, "Mix_Playing") && ok;
-        ok = load(m.PlayingMusic, "Mix_PlayingMusic") && ok;
-        ok = load(m.QuerySpec, "Mix_QuerySpec") && ok;
-        ok = load(m.QuickLoad_RAW, "Mix_QuickLoad_RAW") && ok;
-        ok = load(m.Quit, "Mix_Quit") && ok;
-        ok = load(m.ResumeMusic, "Mix_ResumeMusic") && ok;
-        ok = load(m.SetMusicPosition, "Mix_SetMusicPosition") && ok;
-    m.loaded = ok;
-    if (ok) g_mixer = m;  // the library stays loaded for the whole run
-}
-
-// The mixer, once its loading has ended. Called on the window thread only.
+// The mixer, once the loading has ended. Called on the window thread only.
 const Mixer& mixer() {
-    if (g_mixerLoader.joinable()) {
-        timing::Span span(timing::Kind::Audio);
-        g_mixerLoader.join();
-    }
+    waitForLibraries();
     return g_mixer;
 }
-
-// A run that never opens the device still waits for the loading at exit.
-struct MixerLoaderJoin {
-    ~MixerLoaderJoin() {
-        if (g_mixerLoader.joinable()) g_mixerLoader.join();
-    }
-} g_mixerLoaderJoin;
 
 // The generation of the music sounding now; 0 while none sounds or while we halt it ourselves.
 std::atomic<std::uint64_t> g_musicGeneration{0};
@@ -303,6 +256,7 @@ public:
             std::fprintf(stderr, "audio: SDL2_mixer could not be loaded\n");
             return false;
         }
+        if (!sdlStarted()) return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: %s\n", SDL_GetError());
             return false;
@@ -357,9 +311,42 @@ private:
 
 }  // namespace
 
-void installAudio() {
-    if (!g_mixerLoader.joinable() && !g_mixer.loaded) g_mixerLoader = std::thread(loadMixer);
-    installAudioBackend(std::make_unique<SdlAudio>());
+void loadMixer() {
+    Mixer m;
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    bool ok = true;
+    auto load = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
+        return fn != nullptr;
+    };
+    ok = load(m.AllocateChannels, "Mix_AllocateChannels") && ok;
+    ok = load(m.CloseAudio, "Mix_CloseAudio") && ok;
+    ok = load(m.FreeChunk, "Mix_FreeChunk") && ok;
+    ok = load(m.FreeMusic, "Mix_FreeMusic") && ok;
+    ok = load(m.GetChunk, "Mix_GetChunk") && ok;
+    ok = load(m.GetMusicPosition, "Mix_GetMusicPosition") && ok;
+    ok = load(m.HaltChannel, "Mix_HaltChannel") && ok;
+    ok = load(m.HaltMusic, "Mix_HaltMusic") && ok;
+    ok = load(m.HookMusicFinished, "Mix_HookMusicFinished") && ok;
+    ok = load(m.Init, "Mix_Init") && ok;
+    ok = load(m.LoadMUS, "Mix_LoadMUS") && ok;
+    ok = load(m.MusicDuration, "Mix_MusicDuration") && ok;
+    ok = load(m.OpenAudio, "Mix_OpenAudio") && ok;
+    ok = load(m.PauseMusic, "Mix_PauseMusic") && ok;
+    ok = load(m.PlayChannelTimed, "Mix_PlayChannelTimed") && ok;
+    ok = load(m.PlayMusic, "Mix_PlayMusic") && ok;
+    ok = load(m.Playing, "Mix_Playing") && ok;
+    ok = load(m.PlayingMusic, "Mix_PlayingMusic") && ok;
+    ok = load(m.QuerySpec, "Mix_QuerySpec") && ok;
+    ok = load(m.QuickLoad_RAW, "Mix_QuickLoad_RAW") && ok;
+    ok = load(m.Quit, "Mix_Quit") && ok;
+    ok = load(m.ResumeMusic, "Mix_ResumeMusic") && ok;
+    ok = load(m.SetMusicPosition, "Mix_SetMusicPosition") && ok;
+    m.loaded = ok;
+    if (ok) g_mixer = m;  // the library stays loaded for the whole run
 }
+
+void installAudio() { installAudioBackend(std::make_unique<SdlAudio>()); }
 
 }  // namespace plat::sdl

@@ -3,11 +3,17 @@
 // Video is started lazily, so a run that only starts the launcher needs no display.
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
+
+#include "SdlLibrary.h"
 
 #include "plat/backend.h"
 #include "plat/cursor.h"
@@ -55,7 +61,7 @@ public:
     ~SdlHost() override {
         closeWindow();
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Quit();
+        quitSdl();
     }
 
     std::uint32_t tickCount() override { return hostTickCount(); }
@@ -92,7 +98,7 @@ public:
         int answer = -1;
         for (;;) {
             int id = -1;
-            if (SDL_ShowMessageBox(&data, &id) != 0) {
+            if (!sdlStarted() || SDL_ShowMessageBox(&data, &id) != 0) {
                 // No way to show it (no display): say it on stderr and take the default.
                 std::fprintf(stderr, "%s: %s\n", request.captionUtf8.c_str(), request.textUtf8.c_str());
                 answer = yesNo ? 7 : 1;
@@ -115,6 +121,7 @@ public:
 
     bool startProgram(const std::string& path, const std::string& parameters,
                       const std::string& workingDirectory) override {
+        restoreStartUpEnvironment();
         return spawnDetached(path, parameters, workingDirectory);
     }
 
@@ -207,11 +214,15 @@ public:
             textureFormat_ = format;
             if (!texture_) return;
         }
-        expanded_.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+        // Straight into the texture's own pixels: no frame-sized buffer of our own to fill
+        // (and fault in) before SDL copies it.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
         for (int y = 0; y < frame.height; ++y) {
             const auto* row = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const unsigned char*>(frame.pixels) +
                                                                      static_cast<std::ptrdiff_t>(y) * frame.pitchBytes);
-            Uint32* out = expanded_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
+            auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
             for (int x = 0; x < frame.width; ++x) {
                 unsigned v = row[x], r, g, b = v & 0x1F;
                 if (frame.is555) {
@@ -228,7 +239,7 @@ public:
                 out[x] = (r << 16) | (g << 8) | b;
             }
         }
-        SDL_UpdateTexture(texture_, nullptr, expanded_.data(), frame.width * 4);
+        SDL_UnlockTexture(texture_);
         redraw();
     }
 
@@ -262,10 +273,9 @@ public:
             event.type = wakeEvent_;
             SDL_PushEvent(&event);
         } else {
-            SDL_LockMutex(wakeMutex_);
+            std::lock_guard<std::mutex> lock(wakeMutex_);
             woken_ = true;
-            SDL_CondSignal(wakeCond_);
-            SDL_UnlockMutex(wakeMutex_);
+            wakeCond_.notify_one();
         }
     }
 
@@ -325,8 +335,11 @@ public:
 private:
     bool startVideo() {
         if (videoStarted_) return true;
+        if (!sdlStarted()) return false;
         timing::Span span(timing::Kind::Video);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        int failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        restoreStartUpEnvironment();
+        if (failed != 0) {
             std::fprintf(stderr, "video: %s\n", SDL_GetError());
             return false;
         }
@@ -336,14 +349,9 @@ private:
     }
 
     void waitForWake() {
-        if (!wakeMutex_) {
-            wakeMutex_ = SDL_CreateMutex();
-            wakeCond_ = SDL_CreateCond();
-        }
-        SDL_LockMutex(wakeMutex_);
-        while (!woken_ && !queueHasMessages()) SDL_CondWaitTimeout(wakeCond_, wakeMutex_, 100);
+        std::unique_lock<std::mutex> lock(wakeMutex_);
+        while (!woken_ && !queueHasMessages()) wakeCond_.wait_for(lock, std::chrono::milliseconds(100));
         woken_ = false;
-        SDL_UnlockMutex(wakeMutex_);
     }
 
     // The class cursor: one SDL colour cursor per frame, shown over the window, stepped by the
@@ -473,8 +481,8 @@ private:
 
     bool videoStarted_ = false;
     Uint32 wakeEvent_ = 0;
-    SDL_mutex* wakeMutex_ = nullptr;
-    SDL_cond* wakeCond_ = nullptr;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeCond_;
     bool woken_ = false;
     SDL_Window* window_ = nullptr;
     Uint32 windowId_ = 0;
@@ -483,7 +491,6 @@ private:
     int textureW_ = 0;
     int textureH_ = 0;
     Uint32 textureFormat_ = 0;
-    std::vector<Uint32> expanded_;
     bool fullScreen_ = false;
     bool focusKnown_ = false;  // until the first focus event the window counts as focused
     std::vector<SDL_Cursor*> cursorFrames_;
@@ -498,9 +505,7 @@ private:
 void installAudio();  // SdlAudio.cpp
 
 void install() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_Init(0);
+    startLoadingLibraries();
     installBackend(std::make_unique<SdlHost>());
     installAudio();
 }

@@ -46,6 +46,7 @@ double milliseconds(Kind kind) {
 
 const char* name(Kind kind) {
     switch (kind) {
+    case Kind::Libraries: return "waiting for SDL2, SDL2_mixer to open";
     case Kind::Video: return "SDL video";
     case Kind::Window: return "window";
     case Kind::Audio: return "audio";

@@ -7,6 +7,7 @@
 namespace plat::timing {
 
 enum class Kind {
+    Libraries, // waiting for libraries opened on a thread of their own (SDL2, SDL2_mixer)
     Video,     // the display connection (SDL video)
     Window,    // the window, its renderer and cursor, presenting frames
     Audio,     // the audio device and the sound effects loaded into it
