@@ -208,7 +208,7 @@ TEST_F(LivingWorldTest, ANewGameWalksFightsPicksUpRainsAndDies) {
         if (hero->m_nHP < hp) bitten = hp - hero->m_nHP;
     }
     EXPECT_GT(fightFrames, 0) << "the wolf came and fought";
-    EXPECT_EQ(bitten, 16) << "its attack 6 and Strike's 10";
+    EXPECT_EQ(bitten, 14) << "its attack 4 and Strike's 10";
     const std::vector<std::string> heard = w.Sounds();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "wolf_fight.wav"), heard.end());
 
