@@ -30,7 +30,7 @@ import tempfile
 import time
 
 VORN, XWIN, JPEGCHECK, SOURCE = sys.argv[1:5]
-# Another step list (a part of the story, while working on it) may follow.
+# Another step list (some steps of the story, while working on them) may follow.
 STEPS = sys.argv[5] if len(sys.argv) > 5 else os.path.join(SOURCE, "tests", "e2e", "story.steps")
 ARTIFACTS = os.environ.get("VORN_E2E_ARTIFACTS", "")
 DEMO = os.path.dirname(os.path.abspath(VORN))
