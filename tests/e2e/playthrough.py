@@ -577,12 +577,14 @@ class Game:
                 self.xdo("mouseup", 3)
         raise StepFailed("did not reach cell %s on %s (at %s)" % (goal, mapname, self.status().cell))
 
-    def talk_to(self, name, timeout=8.0):
+    def talk_to(self, name, timeout=15.0):
         """Right presses on the NPC's figure, on points that no other figure covers, until its
-        talk or its script has begun."""
-        offsets = [(0, 6), (0, -8), (0, 20), (0, -20), (-6, -14), (6, -14), (-10, 10), (10, 10)]
+        talk or its script has begun; while someone walking by covers it, a moment's wait."""
+        offsets = [(0, 6), (0, -8), (0, 20), (0, -20), (-6, -14), (6, -14), (-10, 10), (10, 10),
+                   (0, 30), (-12, 24), (12, 24), (-14, 0), (14, 0)]
         end = time.time() + timeout
         k = 0
+        tried = []
         while time.time() < end:
             s = self.status()
             n = s.npc(name)
@@ -590,11 +592,17 @@ class Game:
                 raise StepFailed("%s is not on the map" % name)
             x, y = n["screen"]
             others = [o["screen"] for o in s.npcs() if o["num"] != n["num"]]
+            clear = False
             for _ in range(len(offsets)):
                 dx, dy = offsets[k % len(offsets)]
                 k += 1
                 if not any(abs(x + dx - ox) < 34 and abs(y + dy - oy) < 50 for ox, oy in others):
+                    clear = True
                     break
+            if not clear or not (0 <= x + dx < 640 and 0 <= y + dy < 390):
+                time.sleep(0.3)
+                continue
+            tried.append((x + dx, y + dy))
             frame = s.int("frame")
             self.click(x + dx, y + dy, 3)
             try:
@@ -609,7 +617,8 @@ class Game:
             # Someone walking by took the press: their talk is closed, and the press again.
             print("    %s answered instead of %s" % (t.int("talknpc"), name), flush=True)
             self.close_talks()
-        raise StepFailed("%s did not answer the right press" % name)
+        raise StepFailed("%s did not answer the right presses at %s; status: %s" % (
+            name, tried[-8:], self.status().raw.strip()[:600]))
 
     def wake_mouse(self, timeout=8.0):
         """While an NPC dies the game stops following held buttons until the next left-button
