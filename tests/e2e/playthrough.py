@@ -500,6 +500,15 @@ class Game:
                         held = False
                     self.drink_if_low(s, 0.5)
                     continue
+                if s.f.get("poll") == "0" and time.time() - stuck_since > 0.5:
+                    # The game waits for a left-button release (after a kill, a pick-up, a
+                    # closed panel) before it follows the held button again.
+                    if held:
+                        self.xdo("mouseup", 3)
+                        held = False
+                    self.wake_mouse()
+                    stuck_since = time.time()
+                    continue
                 if not cells.free(here) and time.time() - stuck_since > 0.8:
                     # The feet ended on a blocked cell's edge (a fight's last steps): the game
                     # lets the hero step only where the point a few pixels ahead is free, so
@@ -513,7 +522,7 @@ class Game:
                     if not held:
                         self.xdo("mousedown", 3)
                         held = True
-                    time.sleep(0.4)
+                    time.sleep(0.6)
                     continue
                 if path is None or here not in path:
                     # A berth around the NPCs first: a figure covers more than its own cell,
@@ -556,13 +565,6 @@ class Game:
                     last_cell, stuck_since = here, time.time()
                 elif time.time() - stuck_since > 0.8 and careful_until < stuck_since:
                     careful_until = time.time() + 1.5
-                elif s.f.get("poll") == "0" and time.time() - stuck_since > 0.5:
-                    # The game waits for a left-button release (after a kill, a pick-up, a
-                    # closed panel) before it follows the held button again.
-                    self.xdo("mouseup", 3)
-                    held = False
-                    self.wake_mouse()
-                    stuck_since = time.time()
                 elif time.time() - stuck_since > 2.5:
                     print("    held up at %s on the way to %s" % (here, goal), flush=True)
                     # Blocked by someone walking by: plan again around where they stand now,
@@ -631,12 +633,21 @@ class Game:
         px, py = s.pair("pos")
         # A point of the hero's figure that no NPC covers: a click on an NPC would talk to it
         # or strike it.
+        # With the hero covered, a point of the ground away from everyone (the hero walks a
+        # few steps there).
         others = [n["screen"] for n in s.npcs()]
-        for dx, dy in ((0, 10), (0, 24), (-10, 0), (10, 0), (0, -20), (-8, 20), (8, 20)):
-            x, y = px + dx, py + dy
-            if not any(abs(x - ox) < 40 and abs(y - oy) < 56 for ox, oy in others):
-                self.click(max(2, min(637, x)), max(2, min(390, y)))
-                return True
+        items = [p for _, p in s.items()]
+        points = [(px + dx, py + dy) for dx, dy in ((0, 10), (0, 24), (-10, 0), (10, 0), (0, -20), (-8, 20), (8, 20))]
+        points += [(px + dx, py + dy) for dx, dy in ((60, 0), (-60, 0), (0, 50), (0, -50), (60, 40), (-60, 40))]
+        for x, y in points:
+            if not (2 <= x < 638 and 2 <= y < 390):
+                continue
+            if any(abs(x - ox) < 40 and abs(y - oy) < 56 for ox, oy in others):
+                continue
+            if any(abs(x - ix) < 24 and abs(y - iy) < 24 for ix, iy in items):
+                continue
+            self.click(x, y)
+            return True
         return False
 
     def drink_if_low(self, s, share=0.55):
@@ -660,6 +671,7 @@ class Game:
         chosen = time.time()
         skip = set()
         last_cell, cell_since = None, time.time()
+        progress, last_hp = time.time(), None
         blocked = []
 
         def release():
@@ -707,7 +719,26 @@ class Game:
                     choice.sort(key=lambda n: (n["screen"][0] - px) ** 2 + (n["screen"][1] - py) ** 2)
                     target = choice[0]["num"]
                     chosen = time.time()
+                    progress, last_hp = time.time(), None
                 n = [n for n in living if n["num"] == target][0]
+                if n["hp"] != last_hp:
+                    progress, last_hp = time.time(), n["hp"]
+                elif time.time() - progress > 20:
+                    # Neither comes at the other (a tree between them both): this one is left
+                    # for later, and the hero steps a few cells aside.
+                    release()
+                    skip.add(target)
+                    target = None
+                    cells = self.maps[s.map]
+                    here = s.cell
+                    aside = [(here[0] + dx, here[1] + dy) for dx, dy in ((3, 0), (0, 3), (-3, 0), (0, -3), (3, 3), (-3, -3))]
+                    aside = [c for c in aside if cells.free(c) and cells.path(here, c)]
+                    if aside:
+                        try:
+                            self.walk_to(aside[len(skip) % len(aside)], timeout=5, near=True)
+                        except StepFailed:
+                            pass
+                    continue
                 if time.time() - last_note > 1:
                     last_note = time.time()
                     print("    hero %s %s at %s, %s %d: %d HP %s at %s, potions %d" % (
