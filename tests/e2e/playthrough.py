@@ -517,6 +517,8 @@ class Game:
                     # Each try turns on from the last one, across walks too.
                     k = self.escapes % 8
                     self.escapes += 1
+                    if k == 0:
+                        print("    stepping off the blocked cell %s" % (here,), flush=True)
                     dx, dy = ((40, 0), (40, 20), (0, 24), (-40, 20), (-40, 0), (-40, -20), (0, -24), (40, -20))[k]
                     self.move(max(4, min(636, px + dx)), max(4, min(396, py + dy)))
                     if not held:
@@ -721,6 +723,22 @@ class Game:
                     chosen = time.time()
                     progress, last_hp = time.time(), None
                 n = [n for n in living if n["num"] == target][0]
+                cells = self.maps[s.map]
+                if not cells.free(s.cell) and n["state"] != "fight" and time.time() - cell_since > 1.5:
+                    # On a blocked cell's edge the hero runs at the foe and gets nowhere: off
+                    # it first, onto a free neighbour.
+                    release()
+                    free = [(s.cell[0] + dx, s.cell[1] + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+                    free = [c for c in free if cells.free(c)]
+                    if free:
+                        try:
+                            self.walk_to(free[0], timeout=4, avoid=blocked)
+                        except HeroDied:
+                            raise
+                        except StepFailed:
+                            pass
+                    cell_since = time.time()
+                    continue
                 if n["hp"] != last_hp:
                     progress, last_hp = time.time(), n["hp"]
                 elif time.time() - progress > 20:
