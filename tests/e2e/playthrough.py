@@ -452,8 +452,9 @@ class Game:
         self.wait("a question", lambda s: s.state == GS_TALK, 10)
         time.sleep(0.3)
         self.click(194 if yes else 401, 281)
-        self.wait("the answer taken", lambda s: s.state != GS_TALK or True, 2)
         time.sleep(0.3)
+        if not self.alive():
+            raise StepFailed("vorn ended at the answer (code %s)" % self.proc.returncode)
 
     def screen_of(self, s, layer_point):
         cx, cy = s.pair("camera")
