@@ -1,7 +1,7 @@
 // The status line for end-to-end drivers: when the environment variable VORN_E2E_STATUS names a
 // file, every frame replaces that file by one line describing what a driver needs to aim and to
 // wait (the state, the camera, the map, whether held buttons are followed, the cell the player
-// stands on and its numbers, the bag, the NPCs with their screen points, the ground items). The line is written to a temporary file beside it and
+// stands on, its numbers and the NPC it chases, the bag, the NPCs with their screen points, the ground items). The line is written to a temporary file beside it and
 // renamed over it, so that a reader sees either the old line or the new one, never half a line.
 // Without the variable the game does nothing here.
 //
@@ -78,6 +78,10 @@ std::string StatusLine(const CGame& g) {
         AppendPair(s, g.m_pPlayer->m_nX - g.m_nCameraX, ',', g.m_pPlayer->m_nY - g.m_nCameraY);
         s += "|pstate=";
         AppendName(s, g.m_pPlayer->GetState(), 20);
+        // The NPC a left press chose to strike (-1 for none): the hero chases it until the blow,
+        // and walking with the right button does not call that off.
+        s += "|target=";
+        AppendInt(s, g.m_pPlayer->m_nTargetIndex);
         s += "|hp=";
         AppendPair(s, a.m_nHP, '/', a.m_nHPLimit);
         s += "|mp=";

@@ -347,6 +347,18 @@ class Game:
         self.xdo("click", button)
         time.sleep(0.15)
 
+    def press(self, x, y, button=1, hold=0.25):
+        """A click as a hand makes it, the button down for a moment: the play frame reads the
+        buttons' state once a frame, and a click between two frames would pass unseen."""
+        self.move(x, y)
+        time.sleep(0.08)
+        self.xdo("mousedown", button)
+        try:
+            time.sleep(hold)
+        finally:
+            self.xdo("mouseup", button)
+        time.sleep(0.1)
+
     def key(self, name):
         self.xdo("windowfocus", "--sync", self.win)
         self.xdo("key", "--window", self.win, name)
@@ -493,6 +505,13 @@ class Game:
                 here = s.cell
                 if here == goal or (near and max(abs(here[0] - goal[0]), abs(here[1] - goal[1])) <= 1):
                     return s
+                if s.int("target") >= 0 and s.f.get("pstate") != "fight":
+                    # Still after a foe that a left press chose: the walk would not be followed.
+                    if held:
+                        self.xdo("mouseup", 3)
+                        held = False
+                    self.drop_attack(s)
+                    continue
                 hp, limit = s.hp()
                 if limit and hp < limit * 0.5 and s.count(RED_POTION):
                     # Bitten on the way: a potion first (the quick slot's right press).
@@ -583,7 +602,7 @@ class Game:
         raise StepFailed("did not reach cell %s on %s (at %s)" % (goal, mapname, self.status().cell))
 
     def talk_to(self, name, timeout=15.0):
-        """Right presses on the NPC's figure, on points that no other figure covers, until its
+        """Right presses on the NPC's figure, on points that no lower figure covers, until its
         talk or its script has begun; while someone walking by covers it, a moment's wait."""
         offsets = [(0, 6), (0, -8), (0, 20), (0, -20), (-6, -14), (6, -14), (-10, 10), (10, 10),
                    (0, 30), (-12, 24), (12, 24), (-14, 0), (14, 0)]
@@ -596,7 +615,9 @@ class Game:
             if not n:
                 raise StepFailed("%s is not on the map" % name)
             x, y = n["screen"]
-            others = [o["screen"] for o in s.npcs() if o["num"] != n["num"]]
+            # Where figures overlap the press goes to the lowest one on the screen (the earlier
+            # one of equal height): only those can take it from this one.
+            others = [o["screen"] for o in s.npcs() if o["num"] != n["num"] and o["screen"][1] >= y]
             clear = False
             for _ in range(len(offsets)):
                 dx, dy = offsets[k % len(offsets)]
@@ -633,6 +654,11 @@ class Game:
         s = self.status()
         if s.f.get("poll") != "0":
             return True
+        return self.click_ground(s)
+
+    def click_ground(self, s):
+        """A left click on the hero's own figure where no NPC or item covers it, else on the
+        ground a few steps away: the hero runs there (or stays) and strikes nobody."""
         px, py = s.pair("pos")
         # A point of the hero's figure that no NPC covers: a click on an NPC would talk to it
         # or strike it.
@@ -649,9 +675,26 @@ class Game:
                 continue
             if any(abs(x - ix) < 24 and abs(y - iy) < 24 for ix, iy in items):
                 continue
-            self.click(x, y)
+            self.press(x, y)
             return True
         return False
+
+    def drop_attack(self, s):
+        """A foe chosen by a left press is chased until the blow, whatever the right button
+        asks, and a tree between them holds the hero for good: a left click on the ground calls
+        the chase off, as a player does."""
+        if s.int("target") < 0 or s.f.get("pstate") == "fight":
+            return s
+        for _ in range(3):
+            if not self.click_ground(s):
+                break
+            try:
+                return self.wait("the chase called off", lambda t: t.int("target") < 0 or t.state != GS_PLAY, 1.5)
+            except HeroDied:
+                raise
+            except StepFailed:
+                s = self.status()
+        raise StepFailed("the hero keeps chasing NPC %d" % s.int("target"))
 
     def drink_if_low(self, s, share=0.55):
         """A Red Potion from its quick slot (a right press on it) when HP is low."""

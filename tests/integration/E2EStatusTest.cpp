@@ -91,6 +91,7 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
         {"held", "4"},
         {"talknpc", "2"},
         {"poll", "0"},
+        {"target", "-1"},
         {"bag", "1x2;0x1;0x1;0x1;0x1;0x1;0x1;0x1;0x1"},
         {"items", "14:" + Pair(1016 - game.m_nCameraX, ',', 816 - game.m_nCameraY)},
         {"missions", "Wolves of Whisperwood:0:0"},
@@ -123,13 +124,17 @@ TEST(E2EStatusTest, EachFrameReplacesTheLineWithTheGamesOwnNumbers) {
     }
 
     // The next frame replaces the line whole and counts on; no temporary file stays beside it.
+    // It names the NPC that the hero was sent to strike.
     game.ChangeMoney(5, 1);
+    const int foe = std::stoi(Split(npcs[3], ':')[0]);
+    game.m_pPlayer->SetTarget(foe, game.GetNpc(foe));
     game.RunFrame();
     const std::string next = g.Line();
     EXPECT_EQ(next.find('\n'), next.size() - 1);
     f = Fields(next.substr(0, next.size() - 1));
     EXPECT_EQ(std::stoi(f["frame"]), frame + 1);
     EXPECT_EQ(f["money"], "80");
+    EXPECT_EQ(f["target"], std::to_string(foe));
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(g.demo.file("e2e")))
         names.push_back(e.path().filename().string());
