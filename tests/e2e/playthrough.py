@@ -909,6 +909,11 @@ class Game:
             s = self.status()
             if s.count(item) > before:
                 return item
+            if s.state == GS_DEAD:
+                raise HeroDied("the hero died on the way to item %d" % item)
+            if s.state == GS_PLAY and self.drink_if_low(s, 0.5):
+                # The wolves still about bite while the hero bends down for it.
+                continue
             pts = [p for i, p in s.items() if i == item]
             if pts:
                 # The left button held over the item for a few frames: the play frame picks up
