@@ -96,13 +96,30 @@ start_server() {
 
 # Starts the launcher from a folder and waits for its dialog; sets LPID, DLG and the pixel
 # rectangles of the page and the buttons from the dialog's base units.
+# Xvfb resets itself whenever its last client leaves, and a program that connects during the
+# reset cannot open the display (seen on a loaded machine as the previous launcher ended): a
+# launcher that ends saying so is started again, up to three times.
 start_launcher() {
-    local dir=$1
+    local dir=$1 try
     shift
-    (cd "$dir" && exec "$WORK/bin/launcher" "$@") &
-    LPID=$!
-    GAME_PID=$LPID
-    DLG=$(e2e_wait_window Kestrune) || fail "no launcher dialog ($*)"
+    for try in 1 2 3; do
+        (cd "$dir" && exec "$WORK/bin/launcher" "$@") 2>"$WORK/launcher.out" &
+        LPID=$!
+        GAME_PID=$LPID
+        DLG=
+        for _ in $(seq 600); do
+            DLG=$(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null | head -n1)
+            [ -n "$DLG" ] && break
+            kill -0 "$LPID" 2>/dev/null || break
+            sleep 0.05
+        done
+        [ -n "$DLG" ] && break
+        kill -0 "$LPID" 2>/dev/null && break
+        wait "$LPID" 2>/dev/null
+        grep -q "cannot open the display" "$WORK/launcher.out" || break
+        echo "the launcher could not open the display (try $try)" >&2
+    done
+    [ -n "$DLG" ] || fail "no launcher dialog ($*)"
     T_OPEN=$(date +%s%N)
     eval "$(xdotool getwindowgeometry --shell "$DLG")"
     # The client area is 277x255 dialog units: recover the base units and place the buttons.
