@@ -1,8 +1,9 @@
 // The status line for end-to-end drivers: when the environment variable VORN_E2E_STATUS names a
 // file, every frame replaces that file by one line describing what a driver needs to aim and to
 // wait (the state, the camera, the map, whether held buttons are followed, the cell the player
-// stands on, its numbers and the NPC it chases, the bag, the NPCs with their screen points, the ground items). The line is written to a temporary file beside it and
-// renamed over it, so that a reader sees either the old line or the new one, never half a line.
+// stands on, its numbers and the NPC it chases, the bag, the NPCs with their screen points, the
+// ground items). The line is written to a temporary file beside it and renamed over it, so
+// that a reader sees either the old line or the new one, never half a line.
 // Without the variable the game does nothing here.
 //
 // Fields are "key=value" joined by '|'; list entries are joined by ';' and their parts by ':'

@@ -95,10 +95,10 @@ start_server() {
 }
 
 # Starts the launcher from a folder and waits for its dialog; sets LPID, DLG and the pixel
-# rectangles of the page and the buttons from the dialog's base units.
-# Xvfb resets itself whenever its last client leaves, and a program that connects during the
-# reset cannot open the display (seen on a loaded machine as the previous launcher ended): a
-# launcher that ends saying so is started again, up to three times.
+# rectangles of the page and the buttons from the dialog's base units. Xvfb resets itself
+# whenever its last client leaves, and a program that connects during the reset cannot open
+# the display (seen on a loaded machine as the previous launcher ended): a launcher that ends
+# saying so is started again, up to three times.
 start_launcher() {
     local dir=$1 try
     shift

@@ -919,12 +919,8 @@ class Game:
                 # The left button held over the item for a few frames: the play frame picks up
                 # what lies under a held button.
                 x, y = pts[0]
-                self.move(max(2, min(637, x)), max(2, min(390, y)))
-                time.sleep(0.08)
-                self.xdo("mousedown", 1)
-                time.sleep(0.25)
-                self.xdo("mouseup", 1)
-            time.sleep(0.3)
+                self.press(max(2, min(637, x)), max(2, min(390, y)))
+            time.sleep(0.2)
         raise StepFailed("the item %d was not picked up" % item)
 
 
