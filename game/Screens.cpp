@@ -25,8 +25,13 @@ namespace {
 // lookup scan the INI file for nothing.
 constexpr int kMaxRanks = 1000;
 
-// The closing paragraph of the result screen: two line breaks, then one line.
-constexpr const char* kResultClosing = "\n\nThank you for playing Kestrune; may its rune stones stay lit.";
+#ifndef VORN_WEB_HOST
+#error "VORN_WEB_HOST must name the web server of the demo's pages"
+#endif
+
+// The closing paragraph of the result screen: two line breaks, then one line that thanks the
+// player and names the demo's page on the build's web server.
+constexpr const char* kResultClosing = "\n\nThank you for playing! Visit Kestrune at http://" VORN_WEB_HOST "/en/start.asp";
 
 int SaturatedScore(const SRoleAttr& a, int kills) {
     const long long score = static_cast<long long>(a.m_nMoney) + 10LL * kills + 100LL * a.m_nLevel;

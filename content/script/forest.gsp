@@ -9,6 +9,6 @@ if(warned)
     exit
 else
     SetVIPInfo(forestWarned,1)
-    Say(Hero,"Rain in the old wood. Somewhere ahead a wolf howls. 林中有狼。",hero.bmp)
+    Say(Hero,"Rain in the old wood. Somewhere ahead a wolf howls.\n林中有狼。",hero.bmp)
 endif
 end

@@ -5,14 +5,14 @@ GetMoral(moral)
 if(moral<0)
     RemoveFaction(Kestrune)
     AddFactionEnmity("北境",50)
-    Say(Orin,"I have heard what you did. Kestrune wants none of you; the guard of the north will see you off.",guard.bmp)
+    Say(Orin,"I have heard what you did. Kestrune wants none of you;\nthe guard of the north will see you off.",guard.bmp)
     exit
 endif
 SetInt(state,0)
 CheckMission("Road Watch",state)
 if(state==4)
-    AddMission("Road Watch","Orin asked me to clear the forest road: bring down eight foes in Whisperwood.",2,"",8,0,0)
-    Say(Orin,"Harrow's bandits camp at the far end of the wood and the wolves run before them. Bring down eight foes and the road is ours again. I will stand aside for you.",guard.bmp)
+    AddMission("Road Watch","Orin asked me to clear the    road: bring down eight foes in  Whisperwood.                    ",2,"",8,0,0)
+    Say(Orin,"Harrow's bandits camp at the far end of the wood\nand the wolves run before them. Bring down eight\nfoes and the road is ours again. I will stand aside\nfor you.",guard.bmp)
     DelNPC(Orin)
     AddNPC(Orin,36,18)
     exit

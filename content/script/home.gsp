@@ -4,7 +4,7 @@ ChangeMap(main.map,12,27,5)
 SetInt(lit,0)
 GetVIPInfo(stoneLit,lit)
 if(lit)
-    Say(Hero,"Home. The rune stone burns in the square and the road to the wood is quiet. 终于可以歇一歇了。",hero.bmp)
+    Say(Hero,"Home. The rune stone burns in the square and the road\nto the wood is quiet.\n终于可以歇一歇了。",hero.bmp)
     GameOver
     exit
 else

@@ -6,7 +6,7 @@ if(angry)
     exit
 endif
 SetInt(fight,0)
-Ask(Harrow,"Another hero from Kestrune? Turn round and walk home; or stay and bleed. Will you fight me?",NULL,fight)
+Ask(Harrow,"Another hero from Kestrune? Turn round and walk home;\nor stay and bleed. Will you fight me?",NULL,fight)
 if(fight)
     SetVIPInfo(harrowAngry,1)
     PlayMusic(battle.wav)

@@ -5,12 +5,12 @@ ShowTutorial
 SetInt(dawn,0)
 GetRandomNum(2,dawn)
 if(dawn)
-    Say(Hero,"Dawn over Kestrune. The forest road ends here; beyond the last fence the trees of <3Whisperwood/> stand dark.",hero.bmp)
+    Say(Hero,"Dawn over Kestrune. The forest road ends here;\nbeyond the last fence the trees of <3Whisperwood/>\nstand dark.",hero.bmp)
 else
-    Say(Hero,"Dusk over Kestrune; smoke from the chimneys. Beyond the last fence the trees of <3Whisperwood/> stand dark.",hero.bmp)
+    Say(Hero,"Dusk over Kestrune\d smoke rising from the chimneys.\nBeyond the last fence the trees of <3Whisperwood/>\nstand dark.",hero.bmp)
 endif
-Say(Hero,"The elder's house is the big one to the north-west of the square. 长老在等我。",hero.bmp)
-AddNote("I came to Kestrune at the edge of Whisperwood. Elder Maren lives in the big house north-west of the square.")
+Say(Hero,"The elder's house is the big one to the north-west\nof the square.\n长老在等我。",hero.bmp)
+AddNote("I came to Kestrune at the     edge of Whisperwood.            Elder Maren lives in the big    house north-west of the square.")
 AddFaction(Kestrune)
 ShowTip("Right-click someone to talk to them.")
 end

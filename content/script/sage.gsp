@@ -9,11 +9,11 @@ endif
 SetInt(money,0)
 GetMoney(money)
 if(money<150)
-    Say("Sage Ilvane","Fire is not given for nothing. Come back with 150 gold and I will teach you to call it.",sage.bmp)
+    Say("Sage Ilvane","Fire is not given for nothing. Come back with\n150 gold and I will teach you to call it.",sage.bmp)
     exit
 endif
 SetInt(yes,0)
-Ask("Sage Ilvane","For 150 gold and a trial I will teach you <4Flame Strike/>. The trial burns. Will you bear it?",sage.bmp,yes)
+Ask("Sage Ilvane","For 150 gold and a trial I will teach you\n<4Flame Strike/>. The trial burns. Will you bear it?",sage.bmp,yes)
 if(yes)
     SubMoney(150)
     SubHP(10)
@@ -22,7 +22,7 @@ if(yes)
     SetVIPInfo(sageTaught,1)
     SubFactionEnmity("狼群",50)
     PlaySound(bless.wav)
-    Say("Sage Ilvane","You bore it. Press Q to call the flame. And I have spoken to the wolves for you: their anger cools for now.",sage.bmp)
+    Say("Sage Ilvane","You bore it. Press Q to call the flame. And I have\nspoken to the wolves for you: their anger cools\nfor now.",sage.bmp)
 else
     Say("Sage Ilvane","Then go in peace.",sage.bmp)
 endif

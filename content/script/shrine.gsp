@@ -3,7 +3,7 @@
 SetInt(lit,0)
 GetVIPInfo(stoneLit,lit)
 if(lit)
-    Say("Rune Stone","<3The rune burns steady and warm./> Kestrune sleeps safe under it. Go home and rest.",NULL)
+    Say("Rune Stone","<3The rune burns steady and warm./> Kestrune sleeps\nsafe under it. Go home and rest.",NULL)
     exit
 endif
 SetInt(dead,0)
@@ -11,11 +11,11 @@ GetVIPInfo(Harrow,dead)
 if(dead)
     SetVIPInfo(stoneLit,1)
     PlaySound(shrine.wav)
-    AddNote("The rune stone of Kestrune burns again. Time to go home.")
-    Say("Rune Stone","<3The rune flares!/> Harrow's shadow has left the wood and the stone wakes: light runs round the carving. 石火重燃。",NULL)
+    AddNote("The rune stone of Kestrune    burns again. Time to go home.")
+    Say("Rune Stone","<3The rune flares!/> Harrow's shadow has left the wood and\nthe stone wakes: light runs round the carving.\n石火重燃。",NULL)
     exit
 endif
-Say("Rune Stone","<3The stone is dark./> Its runes tell of the old watch: while the stones burn the wood keeps its peace; when blood and greed darken the road they go out.",NULL)
+Say("Rune Stone","<3The stone is dark./> Its runes tell of the old watch:\nwhile the stones burn the wood keeps its peace;\nwhen blood and greed darken the road they go out.",NULL)
 SetInt(touched,0)
 GetVIPInfo(stoneTouched,touched)
 if(touched)

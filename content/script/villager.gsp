@@ -6,8 +6,8 @@ CheckMission("Mira's Pendant",state)
 SetInt(back,0)
 GetVIPInfo(pendantBack,back)
 if(state==4)
-    Say(Mira,"A magpie flew off with my jade pendant; it nests in the old watchtower beyond the wood. Would you look for it? 那是我母亲留给我的。",villager.bmp)
-    AddMission("Mira's Pendant","A magpie of the old watchtower stole Mira's jade pendant.",0,"Jade Pendant",1,0,0)
+    Say(Mira,"A magpie flew off with my jade pendant; it nests in\nthe old watchtower beyond the wood. Would you look\nfor it?\n那是我母亲留给我的。",villager.bmp)
+    AddMission("Mira's Pendant","A magpie stole Mira's jade    pendant and flew off to the old watchtower.                     ",0,"Jade Pendant",1,0,0)
     AddGirlLove(Mira,5)
     exit
 endif
@@ -15,7 +15,7 @@ if(state==0)
     SetInt(line,0)
     GetRandomNum(2,line)
     if(line)
-        Say(Mira,"The magpie flutters about the ruin. Strike it and it will drop what it took.",villager.bmp)
+        Say(Mira,"The magpie flutters about the ruin. Strike it and\nit will drop what it took.",villager.bmp)
     else
         Say(Mira,"Mind the wolves on the way to the watchtower.",villager.bmp)
     endif
@@ -25,7 +25,7 @@ if(back)
     SetInt(love,0)
     GetGirlLove(Mira,love)
     if(love>20)
-        Say(Mira,"I wear it every day now. 谢谢你。",villager.bmp)
+        Say(Mira,"I wear it every day now.\n谢谢你。",villager.bmp)
     else
         Say(Mira,"Good day to you.",villager.bmp)
     endif
@@ -38,7 +38,7 @@ if(give)
     SetVIPInfo(pendantBack,1)
     AddGirlLove(Mira,20)
     AddMoral(10)
-    Say(Mira,"Thank you! I have nothing to give but my thanks... and this: the old stone in the square listens to the kind.",villager.bmp)
+    Say(Mira,"Thank you! I have nothing to give but my thanks...\nand this: the old stone in the square listens\nto the kind.",villager.bmp)
 else
     SubGirlLove(Mira,15)
     SubMoral(10)
