@@ -56,6 +56,25 @@ void gildWithEdge(cairo_t* cr, const Col& edge, double width, double y0, double 
     cairo_fill(cr);
 }
 
+void goldStroke(cairo_t* cr, double width, double y0, double y1, double brightness) {
+    goldSource(cr, y0, y1, brightness);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void diamond(cairo_t* cr, double cx, double cy, double r) {
+    cairo_move_to(cr, cx, cy - r);
+    cairo_line_to(cr, cx + r, cy);
+    cairo_line_to(cr, cx, cy + r);
+    cairo_line_to(cr, cx - r, cy);
+    cairo_close_path(cr);
+}
+
+void gildedDiamond(cairo_t* cr, double cx, double cy, double r, const Col& edge, double width, double brightness) {
+    diamond(cr, cx, cy, r);
+    gildWithEdge(cr, edge, width, cy - r, cy + r, brightness);
+}
+
 void disc(cairo_t* cr, double cx, double cy, double r, const Col& c) {
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     fill(cr, c);

@@ -41,6 +41,14 @@ void strokePreserve(cairo_t* cr, const Col& c, double width);
 // lit between y0 and y1 (see goldSource).
 void gildWithEdge(cairo_t* cr, const Col& edge, double width, double y0, double y1, double brightness = 1.0);
 
+// Strokes the current path width wide in gold lit between y0 and y1.
+void goldStroke(cairo_t* cr, double width, double y0, double y1, double brightness = 1.0);
+
+// A diamond path around (cx, cy), r from the middle to each point; and one gilded with an edge
+// (see gildWithEdge).
+void diamond(cairo_t* cr, double cx, double cy, double r);
+void gildedDiamond(cairo_t* cr, double cx, double cy, double r, const Col& edge, double width, double brightness);
+
 // A disc of radius r around (cx, cy) in one colour, and one of gold lit from cy - half to
 // cy + half. Studs and medallions are a dark disc under a gold one.
 void disc(cairo_t* cr, double cx, double cy, double r, const Col& c);

@@ -367,9 +367,7 @@ void frame(cairo_t* cr) {
     cairo_restore(cr);
     cairo_new_path(cr);
     roundedRect(cr, 8, 8, kSize - 16, kSize - 16, 16);
-    goldSource(cr, 0, kSize, 1.05);
-    cairo_set_line_width(cr, 9);
-    cairo_stroke(cr);
+    goldStroke(cr, 9, 0, kSize, 1.05);
     // A bead along the middle of the gold, and a dark lip into the painting.
     roundedRect(cr, 8, 8, kSize - 16, kSize - 16, 16);
     stroke(cr, rgb(255, 240, 180, 0.5), 1.5);
@@ -694,9 +692,7 @@ Picture elderPortrait() {
             cairo_close_path(cr);
             linearSource(cr, h.cx + side * 24, 0, h.cx + side * 66, 0, {{0, rgb(150, 34, 40)}, {1, rgb(70, 12, 18)}});
             cairo_fill_preserve(cr);
-            goldSource(cr, 240, kSize, 0.9);
-            cairo_set_line_width(cr, 2.5);
-            cairo_stroke(cr);
+            goldStroke(cr, 2.5, 240, kSize, 0.9);
         }
         neck(cr, h, s, 26);
 
