@@ -140,15 +140,6 @@ enum Part {
     kProp = 30,
 };
 
-Material mat(Col c, Tex t, double shine = 0, double texture = 1) {
-    Material m;
-    m.base = c;
-    m.tex = t;
-    m.shine = shine;
-    m.texture = texture;
-    return m;
-}
-
 // The ellipsoid of a thin band around a trunk ellipsoid (belts, sashes): its rim shows.
 void band(Scene& sc, V3 centre, const M3& frame, double rx, double rz, double thickness, const Material& m, int part) {
     sc.ellipsoid(centre, frame, {rx, thickness, rz}, m, part);
