@@ -74,6 +74,12 @@ void framedPanel(Canvas& canvas, std::uint32_t seed, const Texture& inside, doub
     field(canvas.cr(), {12, 12, canvas.width() - 24, canvas.height() - 24}, inside, 1.5, shade);
 }
 
+// A panel of walnut in the stone frame.
+void walnutPanel(Canvas& canvas, std::uint32_t frameSeed, std::uint32_t woodSeed) {
+    Texture wood(canvas.width(), canvas.height(), [woodSeed](int x, int y) { return walnut(x, y, woodSeed); });
+    framedPanel(canvas, frameSeed, wood, 0.7);
+}
+
 // A gold rule with a diamond in the middle.
 void flourish(cairo_t* cr, double cx, double y, double half) {
     auto rule = [&] {
@@ -122,8 +128,7 @@ Picture dialogPanel() {
     const layout::Box p = layout::kDlgPanel;
     Canvas canvas(p.w, p.h);
     cairo_t* cr = canvas.cr();
-    Texture wood(p.w, p.h, [](int x, int y) { return walnut(x, y, 43); });
-    framedPanel(canvas, 9, wood, 0.7);
+    walnutPanel(canvas, 9, 43);
     titleBand(cr, layout::kDlgTitleBand);
     Texture vellum(p.w, p.h, [](int x, int y) { return parchmentMid(x, y, 47); });
     field(cr, layout::kDlgTextWindow, vellum);
@@ -146,8 +151,7 @@ Picture savePanel() {
     const layout::Box p = layout::kSavePanel;
     Canvas canvas(p.w, p.h);
     cairo_t* cr = canvas.cr();
-    Texture wood(p.w, p.h, [](int x, int y) { return walnut(x, y, 53); });
-    framedPanel(canvas, 13, wood, 0.7);
+    walnutPanel(canvas, 13, 53);
     titleBand(cr, {22, 14, p.w - 44, 38});
     Texture vellum(p.w, p.h, [](int x, int y) { return parchmentLight(x, y, 59); });
     setFont(cr, Face::SerifBold, 15);
