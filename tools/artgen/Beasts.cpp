@@ -18,24 +18,10 @@ double frac(double v) { return v - std::floor(v); }
 double smooth(double t) { return t * t * (3 - 2 * t); }
 double lerpD(double a, double b, double t) { return a + (b - a) * t; }
 
-Material mat(Col c, Tex t, double shine = 0, double texture = 1) {
-    Material m;
-    m.base = c;
-    m.tex = t;
-    m.shine = shine;
-    m.texture = texture;
-    return m;
-}
-
 Picture finish(Scene& scene, int direction, double extraYaw, V3 shift, int width, int height) {
     const M3 turn = rotY(directionYaw(direction) + extraYaw);
     scene.transform(turn, shift);
-    View view;
-    view.width = width;
-    view.height = height;
-    view.groundX = width / 2.0;
-    view.groundY = height - 16.0;
-    return render(scene, view);
+    return render(scene, roleView(width, height));
 }
 
 // Two bones from root toward target, the joint bent toward hint.

@@ -1,6 +1,7 @@
 // Wooden buttons with gold trim and carved captions, and the small knobs of the panels.
 #include <cmath>
 
+#include "Brush.h"
 #include "Paint.h"
 #include "Recipes.h"
 
@@ -41,29 +42,18 @@ void goldArrow(cairo_t* cr, Arrow arrow, double cx, double cy, double s, double 
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     arrowPath(cr, arrow, cx + 0.8, cy + 0.8, s);
-    setSource(cr, rgb(30, 16, 4, 0.7));
-    cairo_fill(cr);
+    fill(cr, rgb(30, 16, 4, 0.7));
     arrowPath(cr, arrow, cx, cy, s);
-    setSource(cr, rgb(46, 26, 8));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, cy - s, cy + s, brightness);
-    cairo_fill(cr);
+    gildWithEdge(cr, rgb(46, 26, 8), 2, cy - s, cy + s, brightness);
     cairo_restore(cr);
 }
 
 void stud(cairo_t* cr, double cx, double cy, double r) {
-    cairo_arc(cr, cx, cy, r + 1, 0, 2 * M_PI);
-    setSource(cr, rgb(40, 22, 6));
-    cairo_fill(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.4, 0, cx, cy, r);
-    addStop(p, 0, rgb(255, 244, 190));
-    addStop(p, 0.5, rgb(214, 160, 60));
-    addStop(p, 1, rgb(110, 66, 18));
+    disc(cr, cx, cy, r + 1, rgb(40, 22, 6));
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_set_source(cr, p);
+    radialSource(cr, cx - r * 0.4, cy - r * 0.4, 0, cx, cy, r,
+                 {{0, rgb(255, 244, 190)}, {0.5, rgb(214, 160, 60)}, {1, rgb(110, 66, 18)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 }  // namespace
@@ -81,21 +71,13 @@ Picture plankButton(int w, int h, const std::string& caption, bool hover, std::u
     wood.use(cr, 0, 0);
     cairo_fill_preserve(cr);
     // Rounded edge: light along the top, shade along the bottom.
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* bevel = cairo_pattern_create_linear(0, 0, 0, h);
-    addStop(bevel, 0, rgb(255, 230, 180, 0.35));
-    addStop(bevel, 0.25, rgb(255, 230, 180, 0.0));
-    addStop(bevel, 0.7, rgb(0, 0, 0, 0.0));
-    addStop(bevel, 1, rgb(0, 0, 0, 0.45));
-    cairo_set_source(cr, bevel);
-    cairo_paint(cr);
-    cairo_pattern_destroy(bevel);
-    cairo_restore(cr);
+    shadeInside(cr, 0, 0, 0, h,
+                {{0, rgb(255, 230, 180, 0.35)},
+                 {0.25, rgb(255, 230, 180, 0.0)},
+                 {0.7, rgb(0, 0, 0, 0.0)},
+                 {1, rgb(0, 0, 0, 0.45)}});
     // Dark outer edge, so that the keyed outline stays crisp on any background.
-    setSource(cr, rgb(44, 24, 8));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, rgb(44, 24, 8), 2);
     // Gold inlay.
     roundedRect(cr, 4.5, 4.5, w - 9, h - 9, std::max(2.0, r - 3));
     goldTrim(cr, 4, h - 4, hover ? 1.6 : 1.2);
@@ -134,16 +116,7 @@ Picture plankButton(int w, int h, const std::string& caption, bool hover, std::u
         // Small gold diamonds beside the caption mark the chosen button.
         for (int side = -1; side <= 1; side += 2) {
             const double dx = cx + side * (textW / 2 + 14);
-            cairo_move_to(cr, dx, h / 2.0 - 5);
-            cairo_line_to(cr, dx + 5, h / 2.0);
-            cairo_line_to(cr, dx, h / 2.0 + 5);
-            cairo_line_to(cr, dx - 5, h / 2.0);
-            cairo_close_path(cr);
-            setSource(cr, rgb(40, 20, 6));
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke_preserve(cr);
-            goldSource(cr, h / 2.0 - 5, h / 2.0 + 5, 1.2);
-            cairo_fill(cr);
+            gildedDiamond(cr, dx, h / 2.0, 5, rgb(40, 20, 6), 1.5, 1.2);
         }
     }
     return canvas.finish(true);
@@ -156,19 +129,9 @@ Picture knobButton(int size, Arrow arrow) {
     roundedRect(cr, 1, 1, size - 2, size - 2, 6);
     wood.use(cr, 0, 0);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* bevel = cairo_pattern_create_linear(0, 0, size, size);
-    addStop(bevel, 0, rgb(255, 230, 180, 0.35));
-    addStop(bevel, 0.5, rgb(0, 0, 0, 0.0));
-    addStop(bevel, 1, rgb(0, 0, 0, 0.5));
-    cairo_set_source(cr, bevel);
-    cairo_paint(cr);
-    cairo_pattern_destroy(bevel);
-    cairo_restore(cr);
-    setSource(cr, rgb(44, 24, 8));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    shadeInside(cr, 0, 0, size, size,
+                {{0, rgb(255, 230, 180, 0.35)}, {0.5, rgb(0, 0, 0, 0.0)}, {1, rgb(0, 0, 0, 0.5)}});
+    stroke(cr, rgb(44, 24, 8), 2);
     roundedRect(cr, 4, 4, size - 8, size - 8, 3);
     goldTrim(cr, 4, size - 4, 1);
     cairo_new_path(cr);
@@ -181,19 +144,13 @@ Picture closeButton(int size) {
     Canvas canvas(size, size);
     cairo_t* cr = canvas.cr();
     const double c = size / 2.0, r = size / 2.0 - 1;
-    cairo_arc(cr, c, c, r, 0, 2 * M_PI);
-    setSource(cr, rgb(40, 20, 6));
-    cairo_fill(cr);
+    disc(cr, c, c, r, rgb(40, 20, 6));
     cairo_arc(cr, c, c, r - 1.5, 0, 2 * M_PI);
     goldSource(cr, 0, size);
     cairo_fill(cr);
-    cairo_pattern_t* lacquer = cairo_pattern_create_radial(c - 3, c - 3, 1, c, c, r - 3);
-    addStop(lacquer, 0, rgb(206, 70, 50));
-    addStop(lacquer, 1, rgb(110, 20, 14));
     cairo_arc(cr, c, c, r - 3.5, 0, 2 * M_PI);
-    cairo_set_source(cr, lacquer);
+    radialSource(cr, c - 3, c - 3, 1, c, c, r - 3, {{0, rgb(206, 70, 50)}, {1, rgb(110, 20, 14)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(lacquer);
     const double d = size * 0.2;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int pass = 0; pass < 2; ++pass) {

@@ -140,15 +140,6 @@ enum Part {
     kProp = 30,
 };
 
-Material mat(Col c, Tex t, double shine = 0, double texture = 1) {
-    Material m;
-    m.base = c;
-    m.tex = t;
-    m.shine = shine;
-    m.texture = texture;
-    return m;
-}
-
 // The ellipsoid of a thin band around a trunk ellipsoid (belts, sashes): its rim shows.
 void band(Scene& sc, V3 centre, const M3& frame, double rx, double rz, double thickness, const Material& m, int part) {
     sc.ellipsoid(centre, frame, {rx, thickness, rz}, m, part);
@@ -497,10 +488,10 @@ void feetApart(Pose& p, double back = -1.0, double front = 1.5) {
 }
 
 // The arm that holds a staff or spear upright: the forearm forward, the hand turned so that
-// the shaft stands straight.
-void holdUpright(ArmPose& a, double swing, double elbow) {
+// the shaft stands straight, the arm abduct away from the body.
+void holdUpright(ArmPose& a, double swing, double elbow, double abduct) {
     a.swing = swing;
-    a.abduct = 0.18;
+    a.abduct = abduct;
     a.elbow = elbow;
     a.wrist = M_PI / 2 - swing - elbow;
 }
@@ -524,16 +515,13 @@ Pose idleBase(Idle idle) {
             }
             break;
         case Idle::StaffRight:
-            holdUpright(p.arm[0], 0.12, 0.85);
-            p.arm[0].abduct = 0.2;
+            holdUpright(p.arm[0], 0.12, 0.85, 0.2);
             break;
         case Idle::StaffLeft:
-            holdUpright(p.arm[1], 0.12, 0.85);
-            p.arm[1].abduct = 0.2;
+            holdUpright(p.arm[1], 0.12, 0.85, 0.2);
             break;
         case Idle::SpearRight:
-            holdUpright(p.arm[0], 0.05, 1.2);
-            p.arm[0].abduct = 0.25;
+            holdUpright(p.arm[0], 0.05, 1.2, 0.25);
             break;
         case Idle::Akimbo:
             for (ArmPose& a : p.arm) {
@@ -544,8 +532,7 @@ Pose idleBase(Idle idle) {
             }
             break;
         case Idle::Reading:
-            holdUpright(p.arm[1], 0.55, 1.0);
-            p.arm[1].abduct = -0.1;
+            holdUpright(p.arm[1], 0.55, 1.0, -0.1);
             p.arm[1].wrist = 0.2;
             p.arm[0].swing = 0.35;
             p.arm[0].abduct = -0.05;
@@ -554,8 +541,7 @@ Pose idleBase(Idle idle) {
             p.headPitch = 0.3;
             break;
         case Idle::Holding:
-            holdUpright(p.arm[1], 0.35, 1.05);
-            p.arm[1].abduct = 0.05;
+            holdUpright(p.arm[1], 0.35, 1.05, 0.05);
             break;
     }
     return p;

@@ -115,6 +115,28 @@ void outline(cairo_t* cr, double width, const Col& colour) {
     cairo_stroke_preserve(cr);
 }
 
+void paintOutlined(cairo_t* cr, const Face& f, const std::function<Col(double u, double v)>& shade, double brightness,
+                   double width) {
+    paintFace(cr, f, shade, brightness);
+    facePath(cr, f);
+    outline(cr, width);
+}
+
+void fillOutlined(cairo_t* cr, const Col& c, double width) {
+    setSource(cr, c);
+    cairo_fill_preserve(cr);
+    outline(cr, width);
+}
+
+void segment(cairo_t* cr, Pt a, Pt b, const Col& c, double width) {
+    setSource(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_new_path(cr);
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    cairo_stroke(cr);
+}
+
 void blob(cairo_t* cr, double x, double y, double r, const Col& light, const Col& dark) {
     cairo_pattern_t* p = cairo_pattern_create_radial(x - r * 0.4, y - r * 0.45, r * 0.1, x, y, r * 1.05);
     addStop(p, 0, light);
@@ -191,6 +213,14 @@ Col shingles(double u, double v, std::uint32_t seed, const Col& base) {
     if (fv < 2.2) c = scale(c, 0.6);
     else if (fv > row - 2.5) c = scale(c, 1.15);
     return c;
+}
+
+std::function<Col(double u, double v)> stoneTexture(std::uint32_t seed, const Col& base) {
+    return [seed, base](double u, double v) { return stoneCourses(u, v, seed, base); };
+}
+
+std::function<Col(double u, double v)> plankTexture(std::uint32_t seed, const Col& base, bool vertical) {
+    return [seed, base, vertical](double u, double v) { return planks(u, v, seed, base, vertical); };
 }
 
 }  // namespace tools::art::iso

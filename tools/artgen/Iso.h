@@ -71,6 +71,15 @@ void polygon(cairo_t* cr, std::initializer_list<Pt> pts);
 // Strokes the current path as a dark painted outline (kept).
 void outline(cairo_t* cr, double width = 2.2, const Col& colour = rgb(34, 24, 16));
 
+// Paints the face (see paintFace) and outlines it (see outline); the face's path stays.
+void paintOutlined(cairo_t* cr, const Face& f, const std::function<Col(double u, double v)>& shade, double brightness,
+                   double width = 2.2);
+// Fills the current path in one colour and outlines it; the path stays.
+void fillOutlined(cairo_t* cr, const Col& c, double width = 2.2);
+
+// A straight stroke from a to b in one colour, width wide, on a path of its own.
+void segment(cairo_t* cr, Pt a, Pt b, const Col& c, double width);
+
 // A round blob of foliage or stone: shaded from the upper left, darker at its lower right.
 void blob(cairo_t* cr, double x, double y, double r, const Col& light, const Col& dark);
 
@@ -80,5 +89,8 @@ Col plaster(double u, double v, std::uint32_t seed, const Col& base);
 Col planks(double u, double v, std::uint32_t seed, const Col& base, bool vertical);
 Col thatch(double u, double v, std::uint32_t seed);
 Col shingles(double u, double v, std::uint32_t seed, const Col& base);
+// Stone courses and planks as the texture of a whole face, for paintFace.
+std::function<Col(double u, double v)> stoneTexture(std::uint32_t seed, const Col& base);
+std::function<Col(double u, double v)> plankTexture(std::uint32_t seed, const Col& base, bool vertical);
 
 }  // namespace tools::art::iso

@@ -11,15 +11,6 @@ namespace tools::art {
 
 namespace {
 
-Material mat(Col c, Tex t, double shine = 0, double texture = 1) {
-    Material m;
-    m.base = c;
-    m.tex = t;
-    m.shine = shine;
-    m.texture = texture;
-    return m;
-}
-
 // The object is built around the origin and seen in the map's view; turn leans it toward the
 // viewer so that its face shows.
 Picture itemPicture(Scene& scene, const M3& turn, V3 offset = {}) {

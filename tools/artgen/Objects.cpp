@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Atlas.h"
+#include "Brush.h"
 #include "Iso.h"
 #include "Paint.h"
 #include "Recipes.h"
@@ -207,12 +208,8 @@ void branches(cairo_t* cr, double x, double y, double spread, double rise, const
         cairo_new_path(cr);
         cairo_move_to(cr, x, y + 6);
         cairo_curve_to(cr, x + side * spread * 0.3, y - rise * 0.2, ex - side * 4, ey + 8, ex, ey);
-        setSource(cr, scale(bark, 0.45));
-        cairo_set_line_width(cr, 6.5 - i);
-        cairo_stroke_preserve(cr);
-        setSource(cr, bark);
-        cairo_set_line_width(cr, 3.8 - i * 0.6);
-        cairo_stroke(cr);
+        strokePreserve(cr, scale(bark, 0.45), 6.5 - i);
+        stroke(cr, bark, 3.8 - i * 0.6);
     }
 }
 
@@ -332,14 +329,12 @@ void window(cairo_t* cr, const Face& f, double u, double v, double w, double h, 
         setSource(cr, scale(wood, light * 0.8));
         cairo_rectangle(cr, u - 2, v - 2, w + 4, h + 4);
         cairo_fill(cr);
-        cairo_pattern_t* glass = cairo_pattern_create_linear(u, v + h, u + w, v);
-        addStop(glass, 0, scale(rgb(36, 44, 58), light));
-        addStop(glass, 0.7, scale(rgb(70, 88, 104), light));
-        addStop(glass, 1, scale(rgb(150, 170, 180), light));
-        cairo_set_source(cr, glass);
+        linearSource(cr, u, v + h, u + w, v,
+                     {{0, scale(rgb(36, 44, 58), light)},
+                      {0.7, scale(rgb(70, 88, 104), light)},
+                      {1, scale(rgb(150, 170, 180), light)}});
         cairo_rectangle(cr, u, v, w, h);
         cairo_fill(cr);
-        cairo_pattern_destroy(glass);
         setSource(cr, scale(wood, light * 0.8));
         cairo_rectangle(cr, u + w / 2 - 1, v, 2, h);
         cairo_rectangle(cr, u, v + h / 2 - 1, w, 2);
@@ -365,13 +360,9 @@ void house(IsoCanvas& c, const House& s) {
         if (s.timbered) timberFrame(cr, f, s.plinth * kScale, scale(s.wood, brightness), s.seed + (front ? 3 : 4));
         // Soft shade under the eaves.
         iso::inFace(cr, f, [&] {
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, f.h, 0, f.h - 14 * kScale);
-            addStop(p, 0, Col{0, 0, 0, 0.35});
-            addStop(p, 1, Col{0, 0, 0, 0});
-            cairo_set_source(cr, p);
+            linearSource(cr, 0, f.h, 0, f.h - 14 * kScale, {{0, Col{0, 0, 0, 0.35}}, {1, Col{0, 0, 0, 0}}});
             cairo_rectangle(cr, 0, 0, f.w, f.h);
             cairo_fill(cr);
-            cairo_pattern_destroy(p);
         });
         iso::facePath(cr, f);
         iso::outline(cr);
@@ -383,105 +374,83 @@ void house(IsoCanvas& c, const House& s) {
     auto roofTexture = [&](double u, double v) {
         return s.thatched ? iso::thatch(u, v, s.seed + 5) : iso::shingles(u, v, s.seed + 5, s.roof);
     };
+    // A gable: the wall face f painted within its triangle (feet a and b, the apex), outlined.
+    auto gable = [&](const Face& f, Pt a, Pt b, Pt apex, double brightness) {
+        cairo_save(cr);
+        iso::polygon(cr, {a, b, apex});
+        cairo_clip(cr);
+        iso::paintFace(
+            cr, f,
+            [&](double u, double v) {
+                return s.timbered ? iso::plaster(u, v, s.seed + 6, s.plasterCol)
+                                  : iso::planks(u, v, s.seed + 7, s.wood, true);
+            },
+            brightness);
+        cairo_restore(cr);
+        iso::polygon(cr, {a, b, apex});
+        iso::outline(cr);
+    };
+    // A stone chimney on the roof, its front left corner at (cx, cy), rising from z0.
+    auto chimney = [&](double cx, double cy, double z0) {
+        const Face cf = iso::wall(c, cx, cy + 0.22, cx + 0.22, cy + 0.22, z0, hw + rh + 14);
+        const Face cr2 = iso::wall(c, cx + 0.22, cy + 0.22, cx + 0.22, cy, z0, hw + rh + 14);
+        auto stone = iso::stoneTexture(s.seed + 9, s.stone);
+        iso::paintFace(cr, cr2, stone, shade);
+        iso::paintOutlined(cr, cf, stone, lit);
+        iso::facePath(cr, cr2);
+        iso::outline(cr);
+    };
+    // The ridge along the roof's top from r0 to r1.
+    auto ridge = [&](Pt r0, Pt r1) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, r0.x, r0.y);
+        cairo_line_to(cr, r1.x, r1.y);
+        stroke(cr, s.thatched ? rgb(96, 70, 36) : scale(s.roof, 0.6), 5);
+    };
 
     if (s.ridgeAlongX) {
         const double ym = (y0 + y1) / 2;
         const Face back = iso::makeFace(c.at(x0 - o, y0 - o, hw), c.at(x1 + o, y0 - o, hw), c.at(x0 - o, ym, hw + rh));
-        iso::paintFace(cr, back, roofTexture, 0.8);
-        iso::facePath(cr, back);
-        iso::outline(cr);
+        iso::paintOutlined(cr, back, roofTexture, 0.8);
         wallSet(right, shade, false);
         wallSet(front, lit, true);
         // The gable over the right wall.
-        const Face gable = iso::wall(c, x1, y1, x1, y0, hw, hw + rh);
-        cairo_save(cr);
-        iso::polygon(cr, {c.at(x1, y1, hw), c.at(x1, y0, hw), c.at(x1, ym, hw + rh)});
-        cairo_clip(cr);
-        iso::paintFace(cr, gable, [&](double u, double v) { return s.timbered ? iso::plaster(u, v, s.seed + 6, s.plasterCol) : iso::planks(u, v, s.seed + 7, s.wood, true); }, shade);
-        cairo_restore(cr);
-        iso::polygon(cr, {c.at(x1, y1, hw), c.at(x1, y0, hw), c.at(x1, ym, hw + rh)});
-        iso::outline(cr);
+        gable(iso::wall(c, x1, y1, x1, y0, hw, hw + rh), c.at(x1, y1, hw), c.at(x1, y0, hw), c.at(x1, ym, hw + rh),
+              shade);
         door(cr, front, front.w * 0.58, 15 * kScale, 26 * kScale, s.wood, lit);
         window(cr, front, front.w * 0.22, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, lit, rgb(70, 100, 60));
         window(cr, right, right.w * 0.42, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, shade, rgb(70, 100, 60));
-        if (s.chimney) {
-            const double cx = x0 + (x1 - x0) * 0.72, cy = ym - 0.1;
-            const Face cf = iso::wall(c, cx, cy + 0.22, cx + 0.22, cy + 0.22, hw + rh * 0.5, hw + rh + 14);
-            const Face cr2 = iso::wall(c, cx + 0.22, cy + 0.22, cx + 0.22, cy, hw + rh * 0.5, hw + rh + 14);
-            iso::paintFace(cr, cr2, [&](double u, double v) { return iso::stoneCourses(u, v, s.seed + 9, s.stone); }, shade);
-            iso::paintFace(cr, cf, [&](double u, double v) { return iso::stoneCourses(u, v, s.seed + 9, s.stone); }, lit);
-            iso::facePath(cr, cf);
-            iso::outline(cr);
-            iso::facePath(cr, cr2);
-            iso::outline(cr);
-        }
+        if (s.chimney) chimney(x0 + (x1 - x0) * 0.72, ym - 0.1, hw + rh * 0.5);
         const Face frontRoof =
             iso::makeFace(c.at(x0 - o, y1 + o, hw), c.at(x1 + o, y1 + o, hw), c.at(x0 - o, ym, hw + rh));
         iso::paintFace(cr, frontRoof, roofTexture, 1.08);
         iso::inFace(cr, frontRoof, [&] {
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, frontRoof.h);
-            addStop(p, 0, Col{0, 0, 0, 0.25});
-            addStop(p, 0.3, Col{0, 0, 0, 0});
-            addStop(p, 0.9, Col{1, 1, 0.9, 0});
-            addStop(p, 1, Col{1, 1, 0.9, 0.18});
-            cairo_set_source(cr, p);
+            linearSource(
+                cr, 0, 0, 0, frontRoof.h,
+                {{0, Col{0, 0, 0, 0.25}}, {0.3, Col{0, 0, 0, 0}}, {0.9, Col{1, 1, 0.9, 0}}, {1, Col{1, 1, 0.9, 0.18}}});
             cairo_rectangle(cr, 0, 0, frontRoof.w, frontRoof.h);
             cairo_fill(cr);
-            cairo_pattern_destroy(p);
         });
         iso::facePath(cr, frontRoof);
         iso::outline(cr);
-        // The ridge.
-        cairo_new_path(cr);
-        const Pt r0 = c.at(x0 - o, ym, hw + rh), r1 = c.at(x1 + o, ym, hw + rh);
-        cairo_move_to(cr, r0.x, r0.y);
-        cairo_line_to(cr, r1.x, r1.y);
-        setSource(cr, s.thatched ? rgb(96, 70, 36) : scale(s.roof, 0.6));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        ridge(c.at(x0 - o, ym, hw + rh), c.at(x1 + o, ym, hw + rh));
     } else {
         const double xm = (x0 + x1) / 2;
         const Face back = iso::makeFace(c.at(x0 - o, y1 + o, hw), c.at(x0 - o, y0 - o, hw), c.at(xm, y1 + o, hw + rh));
-        iso::paintFace(cr, back, roofTexture, 0.9);
-        iso::facePath(cr, back);
-        iso::outline(cr);
+        iso::paintOutlined(cr, back, roofTexture, 0.9);
         wallSet(right, shade, false);
         wallSet(front, lit, true);
-        const Face gable = iso::wall(c, x0, y1, x1, y1, hw, hw + rh);
-        cairo_save(cr);
-        iso::polygon(cr, {c.at(x0, y1, hw), c.at(x1, y1, hw), c.at(xm, y1, hw + rh)});
-        cairo_clip(cr);
-        iso::paintFace(cr, gable, [&](double u, double v) { return s.timbered ? iso::plaster(u, v, s.seed + 6, s.plasterCol) : iso::planks(u, v, s.seed + 7, s.wood, true); }, lit);
-        cairo_restore(cr);
-        iso::polygon(cr, {c.at(x0, y1, hw), c.at(x1, y1, hw), c.at(xm, y1, hw + rh)});
-        iso::outline(cr);
+        const Face frontGable = iso::wall(c, x0, y1, x1, y1, hw, hw + rh);
+        gable(frontGable, c.at(x0, y1, hw), c.at(x1, y1, hw), c.at(xm, y1, hw + rh), lit);
         door(cr, front, front.w * 0.4, 15 * kScale, 26 * kScale, s.wood, lit);
         window(cr, front, front.w * 0.16, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, lit, rgb(120, 60, 44));
         window(cr, right, right.w * 0.5, 16 * kScale, 10 * kScale, 10 * kScale, s.wood, shade, rgb(120, 60, 44));
-        window(cr, gable, gable.w * 0.44, 8 * kScale, 8 * kScale, 8 * kScale, s.wood, lit, rgb(120, 60, 44));
+        window(cr, frontGable, frontGable.w * 0.44, 8 * kScale, 8 * kScale, 8 * kScale, s.wood, lit, rgb(120, 60, 44));
         const Face frontRoof =
             iso::makeFace(c.at(x1 + o, y1 + o, hw), c.at(x1 + o, y0 - o, hw), c.at(xm, y1 + o, hw + rh));
-        iso::paintFace(cr, frontRoof, roofTexture, 0.74);
-        iso::facePath(cr, frontRoof);
-        iso::outline(cr);
-        cairo_new_path(cr);
-        const Pt r0 = c.at(xm, y1 + o, hw + rh), r1 = c.at(xm, y0 - o, hw + rh);
-        cairo_move_to(cr, r0.x, r0.y);
-        cairo_line_to(cr, r1.x, r1.y);
-        setSource(cr, s.thatched ? rgb(96, 70, 36) : scale(s.roof, 0.6));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
-        if (s.chimney) {
-            const double cx = xm + 0.05, cy = y0 + (y1 - y0) * 0.25;
-            const Face cf = iso::wall(c, cx, cy + 0.22, cx + 0.22, cy + 0.22, hw + rh * 0.45, hw + rh + 14);
-            const Face cr2 = iso::wall(c, cx + 0.22, cy + 0.22, cx + 0.22, cy, hw + rh * 0.45, hw + rh + 14);
-            iso::paintFace(cr, cr2, [&](double u, double v) { return iso::stoneCourses(u, v, s.seed + 9, s.stone); }, shade);
-            iso::paintFace(cr, cf, [&](double u, double v) { return iso::stoneCourses(u, v, s.seed + 9, s.stone); }, lit);
-            iso::facePath(cr, cf);
-            iso::outline(cr);
-            iso::facePath(cr, cr2);
-            iso::outline(cr);
-        }
+        iso::paintOutlined(cr, frontRoof, roofTexture, 0.74);
+        ridge(c.at(xm, y1 + o, hw + rh), c.at(xm, y0 - o, hw + rh));
+        if (s.chimney) chimney(xm + 0.05, y0 + (y1 - y0) * 0.25, hw + rh * 0.45);
     }
 }
 
@@ -518,16 +487,9 @@ void shop(IsoCanvas& c) {
     }
     // The sign on its bracket at the right corner: a board with a painted pouch.
     const Pt b = c.at(s.cellsX - 0.14, y1, 34);
-    setSource(cr, rgb(40, 30, 20));
-    cairo_set_line_width(cr, 3);
-    cairo_new_path(cr);
-    cairo_move_to(cr, b.x, b.y);
-    cairo_line_to(cr, b.x + 22, b.y + 11);
-    cairo_stroke(cr);
+    iso::segment(cr, b, {b.x + 22, b.y + 11}, rgb(40, 30, 20), 3);
     const Face sign = iso::makeFace({b.x + 6, b.y + 30}, {b.x + 24, b.y + 39}, {b.x + 6, b.y + 8});
-    iso::paintFace(cr, sign, [&](double u, double v) { return iso::planks(u, v, 77, rgb(150, 108, 60), false); }, 1.0);
-    iso::facePath(cr, sign);
-    iso::outline(cr, 1.8);
+    iso::paintOutlined(cr, sign, iso::plankTexture(77, rgb(150, 108, 60), false), 1.0, 1.8);
     const Pt m = sign.point(sign.w / 2, sign.h / 2);
     iso::blob(cr, m.x, m.y, 5.5, rgb(230, 196, 90), rgb(140, 96, 30));
 }
@@ -569,13 +531,9 @@ void pine(IsoCanvas& c, std::uint32_t seed, double size) {
             cairo_line_to(cr, x, droop);
         }
         cairo_close_path(cr);
-        cairo_pattern_t* p = cairo_pattern_create_linear(base.x - w, y - h, base.x + w, y);
-        addStop(p, 0, rgb(80, 124, 62));
-        addStop(p, 0.45, rgb(40, 84, 44));
-        addStop(p, 1, rgb(16, 40, 24));
-        cairo_set_source(cr, p);
+        linearSource(cr, base.x - w, y - h, base.x + w, y,
+                     {{0, rgb(80, 124, 62)}, {0.45, rgb(40, 84, 44)}, {1, rgb(16, 40, 24)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
         iso::outline(cr, 2.2, rgb(12, 26, 14));
         cairo_new_path(cr);
         // Needle strokes lighter on the left.
@@ -636,8 +594,7 @@ void rock(IsoCanvas& c, std::uint32_t seed, double size, bool mossy) {
         const double light = 0.75 + 0.45 * std::clamp(-std::cos(midAng - M_PI * 1.15), -1.0, 1.0) * 0.8;
         const double tone = 0.9 + 0.2 * hashUnit(i, 5, seed);
         iso::polygon(cr, {rim[static_cast<std::size_t>(i)], rim[static_cast<std::size_t>(j)], top[static_cast<std::size_t>(j)], top[static_cast<std::size_t>(i)]});
-        setSource(cr, scale(rgb(128, 122, 110), light * tone));
-        cairo_fill_preserve(cr);
+        fillPreserve(cr, scale(rgb(128, 122, 110), light * tone));
         iso::outline(cr, 1.4, rgb(50, 46, 40));
         cairo_new_path(cr);
     }
@@ -645,8 +602,7 @@ void rock(IsoCanvas& c, std::uint32_t seed, double size, bool mossy) {
     for (std::size_t i = 0; i < top.size(); ++i)
         (i ? cairo_line_to : cairo_move_to)(cr, top[i].x, top[i].y);
     cairo_close_path(cr);
-    setSource(cr, mossy ? rgb(104, 128, 56) : rgb(170, 164, 150));
-    cairo_fill_preserve(cr);
+    fillPreserve(cr, mossy ? rgb(104, 128, 56) : rgb(170, 164, 150));
     iso::outline(cr, 1.4, rgb(50, 46, 40));
     // The outline of the whole lump.
     cairo_new_path(cr);
@@ -675,12 +631,8 @@ void fence(IsoCanvas& c, bool alongX) {
     auto rail = [&](double z) {
         const Pt a = pt(0, z), b = pt(1, z), a2 = pt(0, z - 4), b2 = pt(1, z - 4);
         iso::polygon(cr, {a, b, b2, a2});
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, a.y, 0, a2.y);
-        addStop(p, 0, scale(wood, alongX ? 1.1 : 0.8));
-        addStop(p, 1, scale(wood, alongX ? 0.8 : 0.6));
-        cairo_set_source(cr, p);
+        linearSource(cr, 0, a.y, 0, a2.y, {{0, scale(wood, alongX ? 1.1 : 0.8)}, {1, scale(wood, alongX ? 0.8 : 0.6)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
         iso::outline(cr, 1.6);
         cairo_new_path(cr);
     };
@@ -688,19 +640,13 @@ void fence(IsoCanvas& c, bool alongX) {
         const Pt b = pt(t, 0), top = pt(t, 24);
         cairo_new_path(cr);
         cairo_rectangle(cr, b.x - 3.5, top.y, 7, b.y - top.y);
-        cairo_pattern_t* p = cairo_pattern_create_linear(b.x - 3.5, 0, b.x + 3.5, 0);
-        addStop(p, 0, scale(wood, 1.15));
-        addStop(p, 1, scale(wood, 0.6));
-        cairo_set_source(cr, p);
+        linearSource(cr, b.x - 3.5, 0, b.x + 3.5, 0, {{0, scale(wood, 1.15)}, {1, scale(wood, 0.6)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
         iso::outline(cr, 1.6);
         cairo_new_path(cr);
         // A pointed top.
         iso::polygon(cr, {{b.x - 3.5, top.y}, {b.x, top.y - 4}, {b.x + 3.5, top.y}});
-        setSource(cr, scale(wood, 0.9));
-        cairo_fill_preserve(cr);
-        iso::outline(cr, 1.4);
+        iso::fillOutlined(cr, scale(wood, 0.9), 1.4);
         cairo_new_path(cr);
     };
     post(0.02);
@@ -719,12 +665,8 @@ void well(IsoCanvas& c) {
         const Pt b = c.at(px, py, ringH - 2), t = c.at(px, py, 58);
         cairo_new_path(cr);
         cairo_rectangle(cr, b.x - 3, t.y, 6, b.y - t.y);
-        cairo_pattern_t* p = cairo_pattern_create_linear(b.x - 3, 0, b.x + 3, 0);
-        addStop(p, 0, rgb(140, 100, 60));
-        addStop(p, 1, rgb(70, 48, 30));
-        cairo_set_source(cr, p);
+        linearSource(cr, b.x - 3, 0, b.x + 3, 0, {{0, rgb(140, 100, 60)}, {1, rgb(70, 48, 30)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
         iso::outline(cr, 1.6);
         cairo_new_path(cr);
     };
@@ -738,11 +680,7 @@ void well(IsoCanvas& c) {
         const Pt b = c.at(gx, gy, 0), t = c.at(gx, gy, ringH);
         const double rx = r * 45.25 * kScale, ry = r * 22.63 * kScale;
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, b.x, b.y);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, 0, M_PI);
-        cairo_restore(cr);
+        ellipse(cr, b.x, b.y, rx, ry, 1, 0, M_PI);
         iso::outline(cr);
         cairo_new_path(cr);
         cairo_move_to(cr, b.x - rx, b.y);
@@ -754,16 +692,11 @@ void well(IsoCanvas& c) {
     }
     // The top: a stone rim around dark water.
     groundEllipse(cr, c, gx, gy, ringH, r);
-    setSource(cr, rgb(170, 162, 146));
-    cairo_fill_preserve(cr);
-    iso::outline(cr);
+    iso::fillOutlined(cr, rgb(170, 162, 146));
     groundEllipse(cr, c, gx, gy, ringH, r * 0.72);
-    cairo_pattern_t* water = cairo_pattern_create_linear(0, c.at(gx, gy, ringH).y - 10, 0, c.at(gx, gy, ringH).y + 10);
-    addStop(water, 0, rgb(14, 22, 28));
-    addStop(water, 1, rgb(40, 70, 86));
-    cairo_set_source(cr, water);
+    linearSource(cr, 0, c.at(gx, gy, ringH).y - 10, 0, c.at(gx, gy, ringH).y + 10,
+                 {{0, rgb(14, 22, 28)}, {1, rgb(40, 70, 86)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(water);
     iso::outline(cr, 1.6);
     cairo_new_path(cr);
     postAt(gx - 0.32, gy + 0.32);
@@ -771,30 +704,17 @@ void well(IsoCanvas& c) {
     // The crank bar and the rope with its bucket.
     {
         const Pt a = c.at(gx - 0.32, gy + 0.32, 44), b = c.at(gx + 0.32, gy - 0.32, 44);
-        setSource(cr, rgb(88, 62, 38));
-        cairo_set_line_width(cr, 4.5);
-        cairo_new_path(cr);
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        cairo_stroke(cr);
+        iso::segment(cr, a, b, rgb(88, 62, 38), 4.5);
         const Pt m = c.at(gx, gy, 44), bucket = c.at(gx, gy, 26);
-        setSource(cr, rgb(70, 56, 40));
-        cairo_set_line_width(cr, 1.4);
-        cairo_move_to(cr, m.x, m.y);
-        cairo_line_to(cr, bucket.x, bucket.y);
-        cairo_stroke(cr);
+        iso::segment(cr, m, bucket, rgb(70, 56, 40), 1.4);
         cairo_new_path(cr);
         cairo_move_to(cr, bucket.x - 7, bucket.y);
         cairo_line_to(cr, bucket.x + 7, bucket.y);
         cairo_line_to(cr, bucket.x + 5, bucket.y + 12);
         cairo_line_to(cr, bucket.x - 5, bucket.y + 12);
         cairo_close_path(cr);
-        cairo_pattern_t* p = cairo_pattern_create_linear(bucket.x - 7, 0, bucket.x + 7, 0);
-        addStop(p, 0, rgb(160, 118, 70));
-        addStop(p, 1, rgb(86, 60, 36));
-        cairo_set_source(cr, p);
+        linearSource(cr, bucket.x - 7, 0, bucket.x + 7, 0, {{0, rgb(160, 118, 70)}, {1, rgb(86, 60, 36)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
         iso::outline(cr, 1.6);
         cairo_new_path(cr);
     }
@@ -802,13 +722,19 @@ void well(IsoCanvas& c) {
     const double hw = 58, rh = 14, o = 0.12;
     const double x0 = gx - 0.42, x1 = gx + 0.42, y0 = gy - 0.42, y1 = gy + 0.42, ym = gy;
     const Face back = iso::makeFace(c.at(x0 - o, y0, hw), c.at(x1 + o, y0, hw), c.at(x0 - o, ym, hw + rh));
-    iso::paintFace(cr, back, [](double u, double v) { return iso::shingles(u, v, 61, rgb(120, 70, 48)); }, 0.8);
-    iso::facePath(cr, back);
-    iso::outline(cr);
+    auto shingles = [](double u, double v) { return iso::shingles(u, v, 61, rgb(120, 70, 48)); };
+    iso::paintOutlined(cr, back, shingles, 0.8);
     const Face front = iso::makeFace(c.at(x0 - o, y1, hw), c.at(x1 + o, y1, hw), c.at(x0 - o, ym, hw + rh));
-    iso::paintFace(cr, front, [](double u, double v) { return iso::shingles(u, v, 61, rgb(120, 70, 48)); }, 1.1);
-    iso::facePath(cr, front);
-    iso::outline(cr);
+    iso::paintOutlined(cr, front, shingles, 1.1);
+    cairo_new_path(cr);
+}
+
+// A blob (see iso::blob) outlined width wide around its rim.
+void outlinedBlob(cairo_t* cr, double x, double y, double r, const Col& light, const Col& dark, double width) {
+    iso::blob(cr, x, y, r, light, dark);
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    iso::outline(cr, width);
     cairo_new_path(cr);
 }
 
@@ -825,9 +751,7 @@ void stall(IsoCanvas& c, Goods goods, const Col& stripe) {
         const Pt b = c.at(px, py, 0), t = c.at(px, py, postH);
         cairo_new_path(cr);
         cairo_rectangle(cr, b.x - 3, t.y, 6, b.y - t.y);
-        setSource(cr, scale(wood, 0.8));
-        cairo_fill_preserve(cr);
-        iso::outline(cr, 1.6);
+        iso::fillOutlined(cr, scale(wood, 0.8), 1.6);
         cairo_new_path(cr);
     };
     post(x0, y0);
@@ -835,24 +759,16 @@ void stall(IsoCanvas& c, Goods goods, const Col& stripe) {
     // A back board under the awning, hung with cloth.
     {
         const Face board = iso::wall(c, x0, y0 + 0.02, x1, y0 + 0.02, counterH, postH);
-        iso::paintFace(cr, board, [&](double u, double v) { return iso::planks(u, v, 70, scale(wood, 0.8), true); }, 0.9);
-        iso::facePath(cr, board);
-        iso::outline(cr);
+        iso::paintOutlined(cr, board, iso::plankTexture(70, scale(wood, 0.8), true), 0.9);
         cairo_new_path(cr);
     }
     // The counter: a plank box.
     const Face right = iso::wall(c, x1 - 0.05, y1, x1 - 0.05, y0 + 0.1, 0, counterH);
     const Face front = iso::wall(c, x0 + 0.05, y1, x1 - 0.05, y1, 0, counterH);
     const Face top = iso::makeFace(c.at(x0 + 0.05, y1, counterH), c.at(x1 - 0.05, y1, counterH), c.at(x0 + 0.05, y0 + 0.1, counterH));
-    iso::paintFace(cr, right, [&](double u, double v) { return iso::planks(u, v, 71, wood, true); }, 0.66);
-    iso::facePath(cr, right);
-    iso::outline(cr);
-    iso::paintFace(cr, front, [&](double u, double v) { return iso::planks(u, v, 72, wood, true); }, 1.0);
-    iso::facePath(cr, front);
-    iso::outline(cr);
-    iso::paintFace(cr, top, [&](double u, double v) { return iso::planks(u, v, 73, scale(wood, 1.15), false); }, 1.0);
-    iso::facePath(cr, top);
-    iso::outline(cr);
+    iso::paintOutlined(cr, right, iso::plankTexture(71, wood, true), 0.66);
+    iso::paintOutlined(cr, front, iso::plankTexture(72, wood, true), 1.0);
+    iso::paintOutlined(cr, top, iso::plankTexture(73, scale(wood, 1.15), false), 1.0);
     cairo_new_path(cr);
     // The goods along the counter, each standing on the counter top.
     for (int i = 0; i < 5; ++i) {
@@ -863,19 +779,12 @@ void stall(IsoCanvas& c, Goods goods, const Col& stripe) {
         case Goods::Potions: {
             static const Col colours[] = {rgb(200, 40, 40), rgb(60, 90, 210), rgb(80, 170, 70), rgb(180, 80, 190)};
             const Col liquid = colours[h % 4];
-            iso::blob(cr, p.x, p.y - 9, 7, mix(liquid, rgb(255, 255, 255), 0.5), scale(liquid, 0.5));
-            cairo_new_path(cr);
-            cairo_arc(cr, p.x, p.y - 9, 7, 0, 2 * M_PI);
-            iso::outline(cr, 1.6);
-            cairo_new_path(cr);
+            outlinedBlob(cr, p.x, p.y - 9, 7, mix(liquid, rgb(255, 255, 255), 0.5), scale(liquid, 0.5), 1.6);
             cairo_rectangle(cr, p.x - 2.5, p.y - 22, 5, 7);
-            setSource(cr, rgb(150, 170, 170));
-            cairo_fill_preserve(cr);
-            iso::outline(cr, 1.2);
+            iso::fillOutlined(cr, rgb(150, 170, 170), 1.2);
             cairo_new_path(cr);
             cairo_rectangle(cr, p.x - 2.5, p.y - 25, 5, 3);
-            setSource(cr, rgb(120, 84, 50));
-            cairo_fill(cr);
+            fill(cr, rgb(120, 84, 50));
             break;
         }
         case Goods::Weapons: {
@@ -884,27 +793,17 @@ void stall(IsoCanvas& c, Goods goods, const Col& stripe) {
             cairo_new_path(cr);
             cairo_move_to(cr, p.x, p.y - 2);
             cairo_line_to(cr, p.x + lean, p.y - 34);
-            setSource(cr, rgb(40, 40, 44));
-            cairo_set_line_width(cr, 5.5);
-            cairo_stroke_preserve(cr);
-            setSource(cr, rgb(200, 206, 214));
-            cairo_set_line_width(cr, 3);
-            cairo_stroke(cr);
+            strokePreserve(cr, rgb(40, 40, 44), 5.5);
+            stroke(cr, rgb(200, 206, 214), 3);
             cairo_new_path(cr);
             cairo_move_to(cr, p.x - 6 + lean * 0.2, p.y - 9);
             cairo_line_to(cr, p.x + 6 + lean * 0.2, p.y - 9);
-            setSource(cr, rgb(170, 130, 50));
-            cairo_set_line_width(cr, 3.5);
-            cairo_stroke(cr);
+            stroke(cr, rgb(170, 130, 50), 3.5);
             break;
         }
         case Goods::Armour: {
             // Round shields, painted.
-            iso::blob(cr, p.x, p.y - 12, 11, mix(stripe, rgb(255, 240, 220), 0.3), scale(stripe, 0.5));
-            cairo_new_path(cr);
-            cairo_arc(cr, p.x, p.y - 12, 11, 0, 2 * M_PI);
-            iso::outline(cr, 2);
-            cairo_new_path(cr);
+            outlinedBlob(cr, p.x, p.y - 12, 11, mix(stripe, rgb(255, 240, 220), 0.3), scale(stripe, 0.5), 2);
             iso::blob(cr, p.x, p.y - 12, 3.5, rgb(230, 210, 140), rgb(120, 90, 40));
             break;
         }
@@ -923,22 +822,15 @@ void stall(IsoCanvas& c, Goods goods, const Col& stripe) {
                 const double y = p.y - 5 - k * 6;
                 cairo_new_path(cr);
                 cairo_rectangle(cr, p.x - 9 + k, y, 18 - k * 2, 6);
-                setSource(cr, covers[(h + static_cast<std::uint32_t>(k)) % 4]);
-                cairo_fill_preserve(cr);
-                iso::outline(cr, 1.2);
+                iso::fillOutlined(cr, covers[(h + static_cast<std::uint32_t>(k)) % 4], 1.2);
                 cairo_new_path(cr);
                 cairo_rectangle(cr, p.x - 8 + k, y + 1.5, 2, 3);
-                setSource(cr, rgb(230, 220, 190));
-                cairo_fill(cr);
+                fill(cr, rgb(230, 220, 190));
             }
             break;
         }
         case Goods::Bags: {
-            iso::blob(cr, p.x, p.y - 9, 9, rgb(200, 160, 100), rgb(100, 70, 40));
-            cairo_new_path(cr);
-            cairo_arc(cr, p.x, p.y - 9, 9, 0, 2 * M_PI);
-            iso::outline(cr, 1.6);
-            cairo_new_path(cr);
+            outlinedBlob(cr, p.x, p.y - 9, 9, rgb(200, 160, 100), rgb(100, 70, 40), 1.6);
             setSource(cr, rgb(70, 50, 30));
             cairo_set_line_width(cr, 2);
             cairo_move_to(cr, p.x - 4, p.y - 17);
@@ -985,15 +877,11 @@ void bridge(IsoCanvas& c, int length, bool nearRail) {
             const Pt b = c.at(gx, gy, deck - 4), t = c.at(gx, gy, deck + 22);
             cairo_new_path(cr);
             cairo_rectangle(cr, b.x - 3, t.y, 6, b.y - t.y);
-            setSource(cr, scale(wood, 0.85 * brightness));
-            cairo_fill_preserve(cr);
-            iso::outline(cr, 1.5);
+            iso::fillOutlined(cr, scale(wood, 0.85 * brightness), 1.5);
         }
         const Pt a = c.at(x0, gy, deck + 20), b = c.at(x1, gy, deck + 20), a2 = c.at(x0, gy, deck + 15), b2 = c.at(x1, gy, deck + 15);
         iso::polygon(cr, {a, b, b2, a2});
-        setSource(cr, scale(wood, 1.05 * brightness));
-        cairo_fill_preserve(cr);
-        iso::outline(cr, 1.6);
+        iso::fillOutlined(cr, scale(wood, 1.05 * brightness), 1.6);
         cairo_new_path(cr);
     };
     if (nearRail) {
@@ -1004,18 +892,12 @@ void bridge(IsoCanvas& c, int length, bool nearRail) {
     for (int i = 0; i <= length; i += length) {
         const double gx = i == 0 ? x0 + 0.2 : x1 - 0.2;
         const Face f = iso::wall(c, gx - 0.15, y1, gx + 0.15, y1, -10, deck);
-        iso::paintFace(cr, f, [&](double u, double v) { return iso::stoneCourses(u, v, 101, rgb(130, 124, 110)); }, 1.0);
-        iso::facePath(cr, f);
-        iso::outline(cr);
+        iso::paintOutlined(cr, f, iso::stoneTexture(101, rgb(130, 124, 110)), 1.0);
     }
     const Face side = iso::wall(c, x0, y1, x1, y1, deck - 6, deck);
-    iso::paintFace(cr, side, [&](double u, double v) { return iso::planks(u, v, 103, scale(wood, 0.7), false); }, 0.9);
-    iso::facePath(cr, side);
-    iso::outline(cr);
+    iso::paintOutlined(cr, side, iso::plankTexture(103, scale(wood, 0.7), false), 0.9);
     const Face end = iso::wall(c, x1, y1, x1, y0, deck - 6, deck);
-    iso::paintFace(cr, end, [&](double u, double v) { return iso::planks(u, v, 104, scale(wood, 0.6), false); }, 0.8);
-    iso::facePath(cr, end);
-    iso::outline(cr);
+    iso::paintOutlined(cr, end, iso::plankTexture(104, scale(wood, 0.6), false), 0.8);
     const Face top = iso::makeFace(c.at(x0, y1, deck), c.at(x1, y1, deck), c.at(x0, y0, deck));
     // Planks across the bridge: along Y, so the face's u runs along the bridge.
     iso::paintFace(cr, top, [&](double u, double v) {
@@ -1047,37 +929,20 @@ void tent(IsoCanvas& c, const Col& cloth, std::uint32_t seed) {
     };
     // The back slope, the dark opening in the front gable, the front slope.
     const Face back = iso::makeFace(c.at(x0, y0, 0), c.at(x1, y0, 0), c.at(x0, ym, h));
-    iso::paintFace(cr, back, canvasTex, 0.75);
-    iso::facePath(cr, back);
-    iso::outline(cr);
+    iso::paintOutlined(cr, back, canvasTex, 0.75);
     // The +X gable: cloth with the door flaps open.
     iso::polygon(cr, {c.at(x1, y1, 0), c.at(x1, y0, 0), c.at(x1, ym, h)});
-    setSource(cr, scale(cloth, 0.62));
-    cairo_fill_preserve(cr);
-    iso::outline(cr);
+    iso::fillOutlined(cr, scale(cloth, 0.62));
     iso::polygon(cr, {c.at(x1, ym + 0.45, 0), c.at(x1, ym - 0.45, 0), c.at(x1, ym, h * 0.8)});
-    setSource(cr, rgb(26, 20, 16));
-    cairo_fill_preserve(cr);
-    iso::outline(cr, 1.6);
+    iso::fillOutlined(cr, rgb(26, 20, 16), 1.6);
     const Face front = iso::makeFace(c.at(x0, y1, 0), c.at(x1, y1, 0), c.at(x0, ym, h));
-    iso::paintFace(cr, front, canvasTex, 1.1);
-    iso::facePath(cr, front);
-    iso::outline(cr);
+    iso::paintOutlined(cr, front, canvasTex, 1.1);
     cairo_new_path(cr);
     // The ridge pole's ends and the guy ropes.
     for (double gx : {x0 - 0.15, x1 + 0.15}) {
         const Pt top = c.at(gx, ym, h + 6), peg = c.at(gx + (gx < 1 ? -0.3 : 0.3), ym, 0);
-        setSource(cr, rgb(80, 58, 36));
-        cairo_set_line_width(cr, 3.5);
-        cairo_new_path(cr);
-        cairo_move_to(cr, c.at(gx, ym, 0).x, c.at(gx, ym, 0).y);
-        cairo_line_to(cr, top.x, top.y);
-        cairo_stroke(cr);
-        setSource(cr, rgb(200, 186, 150));
-        cairo_set_line_width(cr, 1.2);
-        cairo_move_to(cr, top.x, top.y);
-        cairo_line_to(cr, peg.x, peg.y);
-        cairo_stroke(cr);
+        iso::segment(cr, c.at(gx, ym, 0), top, rgb(80, 58, 36), 3.5);
+        iso::segment(cr, top, peg, rgb(200, 186, 150), 1.2);
     }
 }
 
@@ -1086,8 +951,7 @@ void campfire(IsoCanvas& c) {
     const double gx = 0.5, gy = 0.5;
     // The scorched ground, the ring of stones, the logs, the flames.
     groundEllipse(cr, c, gx, gy, 0, 0.4);
-    setSource(cr, rgb(44, 34, 26));
-    cairo_fill(cr);
+    fill(cr, rgb(44, 34, 26));
     for (int i = 0; i < 9; ++i) {
         const double ang = 2 * M_PI * i / 9;
         const Pt p = c.at(gx + std::cos(ang) * 0.3, gy + std::sin(ang) * 0.3, 3);
@@ -1097,17 +961,8 @@ void campfire(IsoCanvas& c) {
     for (int i = 0; i < 3; ++i) {
         const double ang = i * 2.1 + 0.4;
         const Pt a = c.at(gx + std::cos(ang) * 0.25, gy + std::sin(ang) * 0.25, 3), b = c.at(gx - std::cos(ang) * 0.2, gy - std::sin(ang) * 0.2, 8);
-        setSource(cr, rgb(40, 28, 20));
-        cairo_set_line_width(cr, 8);
-        cairo_new_path(cr);
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        cairo_stroke(cr);
-        setSource(cr, rgb(110, 76, 46));
-        cairo_set_line_width(cr, 5);
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        cairo_stroke(cr);
+        iso::segment(cr, a, b, rgb(40, 28, 20), 8);
+        iso::segment(cr, a, b, rgb(110, 76, 46), 5);
     }
     const Pt f = c.at(gx, gy, 6);
     struct Tongue {
@@ -1122,8 +977,7 @@ void campfire(IsoCanvas& c) {
         cairo_curve_to(cr, f.x + t.dx - t.w, f.y - t.h * 0.5, f.x + t.dx - 2, f.y - t.h * 0.7, f.x + t.dx + 1, f.y - t.h);
         cairo_curve_to(cr, f.x + t.dx + 2, f.y - t.h * 0.6, f.x + t.dx + t.w, f.y - t.h * 0.4, f.x + t.dx + t.w, f.y);
         cairo_close_path(cr);
-        setSource(cr, t.col);
-        cairo_fill(cr);
+        fill(cr, t.col);
     }
     for (int i = 0; i < 9; ++i) {
         const double ang = 2 * M_PI * i / 9;
@@ -1157,15 +1011,10 @@ void towerRuin(IsoCanvas& c) {
             const Face g = iso::wall(c, bx + sz, by + sz, bx + sz, by - sz, 0, hz);
             const Face t = iso::makeFace(c.at(bx - sz, by + sz, hz), c.at(bx + sz, by + sz, hz), c.at(bx - sz, by - sz, hz));
             const std::uint32_t sd = 140 + static_cast<std::uint32_t>(i);
-            iso::paintFace(cr, g, [&](double u, double v) { return iso::stoneCourses(u, v, sd, stone); }, 0.65);
-            iso::facePath(cr, g);
-            iso::outline(cr, 1.6);
-            iso::paintFace(cr, f, [&](double u, double v) { return iso::stoneCourses(u, v, sd + 10, stone); }, 1.0);
-            iso::facePath(cr, f);
-            iso::outline(cr, 1.6);
-            iso::paintFace(cr, t, [&](double u, double v) { return scale(iso::stoneCourses(u, v, sd + 20, stone), 1.15); }, 1.0);
-            iso::facePath(cr, t);
-            iso::outline(cr, 1.6);
+            iso::paintOutlined(cr, g, iso::stoneTexture(sd, stone), 0.65, 1.6);
+            iso::paintOutlined(cr, f, iso::stoneTexture(sd + 10, stone), 1.0, 1.6);
+            auto top = [&](double u, double v) { return scale(iso::stoneCourses(u, v, sd + 20, stone), 1.15); };
+            iso::paintOutlined(cr, t, top, 1.0, 1.6);
             cairo_new_path(cr);
         }
     };
@@ -1221,11 +1070,7 @@ void towerRuin(IsoCanvas& c) {
         cairo_paint(cr);
         // Outline: the sides and the bottom.
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, base.x, base.y);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, 0, M_PI);
-        cairo_restore(cr);
+        ellipse(cr, base.x, base.y, rx, ry, 1, 0, M_PI);
         iso::outline(cr);
         cairo_new_path(cr);
         for (int side = -1; side <= 1; side += 2) {
@@ -1251,16 +1096,12 @@ void towerRuin(IsoCanvas& c) {
         cairo_arc(cr, dx, dy - 52, 18, M_PI, 2 * M_PI);
         cairo_line_to(cr, dx + 18, dy);
         cairo_close_path(cr);
-        setSource(cr, rgb(22, 18, 16));
-        cairo_fill_preserve(cr);
-        iso::outline(cr);
+        iso::fillOutlined(cr, rgb(22, 18, 16));
         const double wa = 1.2;
         const double wx = base.x + std::cos(wa) * rx, wy = base.y + std::sin(wa) * ry - 130;
         cairo_new_path(cr);
         cairo_rectangle(cr, wx - 3, wy - 24, 6, 24);
-        setSource(cr, rgb(22, 18, 16));
-        cairo_fill_preserve(cr);
-        iso::outline(cr, 1.6);
+        iso::fillOutlined(cr, rgb(22, 18, 16), 1.6);
         cairo_new_path(cr);
     }
     blocks(true);
@@ -1287,9 +1128,7 @@ void ruinWall(IsoCanvas& c, std::uint32_t seed) {
     {
         const double hz = heightAt(steps);
         const Face e = iso::wall(c, t1, y1, t1, y0, 0, hz);
-        iso::paintFace(cr, e, [&](double u, double v) { return iso::stoneCourses(u, v, seed + 2, stone); }, 0.65);
-        iso::facePath(cr, e);
-        iso::outline(cr, 1.8);
+        iso::paintOutlined(cr, e, iso::stoneTexture(seed + 2, stone), 0.65, 1.8);
         cairo_new_path(cr);
     }
     // The front face, clipped to the ragged top.
@@ -1306,7 +1145,7 @@ void ruinWall(IsoCanvas& c, std::uint32_t seed) {
     }
     cairo_close_path(cr);
     cairo_clip_preserve(cr);
-    iso::paintFace(cr, f, [&](double u, double v) { return iso::stoneCourses(u, v, seed, stone); }, 1.0);
+    iso::paintFace(cr, f, iso::stoneTexture(seed, stone), 1.0);
     cairo_restore(cr);
     iso::outline(cr, 1.8);
     cairo_new_path(cr);
@@ -1314,8 +1153,7 @@ void ruinWall(IsoCanvas& c, std::uint32_t seed) {
     for (int i = 0; i < steps; ++i) {
         const double ha = heightAt(i), hb = heightAt(i + 1);
         iso::polygon(cr, {c.at(along(i), y1, ha), c.at(along(i + 1), y1, hb), c.at(along(i + 1), y0, hb), c.at(along(i), y0, ha)});
-        setSource(cr, scale(stone, 1.18 - 0.08 * hashUnit(i, 3, seed)));
-        cairo_fill(cr);
+        fill(cr, scale(stone, 1.18 - 0.08 * hashUnit(i, 3, seed)));
     }
     cairo_new_path(cr);
     p = c.at(along(0), y0, heightAt(0));
@@ -1347,9 +1185,7 @@ void barrels(IsoCanvas& c) {
             return col;
         });
         groundEllipse(cr, c, gx, gy, 22, r);
-        setSource(cr, rgb(160, 116, 70));
-        cairo_fill_preserve(cr);
-        iso::outline(cr, 1.8);
+        iso::fillOutlined(cr, rgb(160, 116, 70), 1.8);
         cairo_new_path(cr);
         const Pt b = c.at(gx, gy, 0), t = c.at(gx, gy, 22);
         const double rx = r * 45.25 * kScale;
@@ -1370,15 +1206,9 @@ void crates(IsoCanvas& c) {
         const Face g = iso::wall(c, x1, y1, x1, y0, z0, z0 + hz);
         const Face t = iso::makeFace(c.at(x0, y1, z0 + hz), c.at(x1, y1, z0 + hz), c.at(x0, y0, z0 + hz));
         const Col wood = rgb(150, 110, 64);
-        iso::paintFace(cr, g, [&](double u, double v) { return iso::planks(u, v, 191, wood, false); }, 0.65);
-        iso::facePath(cr, g);
-        iso::outline(cr);
-        iso::paintFace(cr, f, [&](double u, double v) { return iso::planks(u, v, 192, wood, false); }, 1.0);
-        iso::facePath(cr, f);
-        iso::outline(cr);
-        iso::paintFace(cr, t, [&](double u, double v) { return iso::planks(u, v, 193, wood, true); }, 1.15);
-        iso::facePath(cr, t);
-        iso::outline(cr);
+        iso::paintOutlined(cr, g, iso::plankTexture(191, wood, false), 0.65);
+        iso::paintOutlined(cr, f, iso::plankTexture(192, wood, false), 1.0);
+        iso::paintOutlined(cr, t, iso::plankTexture(193, wood, true), 1.15);
         cairo_new_path(cr);
     };
     crate(0.15, 0.3, 0.45, 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Brush.h"
 #include "Layout.h"
 #include "Paint.h"
 #include "Recipes.h"
@@ -32,57 +33,30 @@ void woodenCase(Canvas& canvas, std::uint32_t seed) {
     roundedRect(cr, 1, 1, w - 2, h - 2, 12);
     wood.use(cr, 0, 0);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, w * 0.25, h);
-    addStop(light, 0, rgb(255, 236, 200, 0.22));
-    addStop(light, 0.6, rgb(0, 0, 0, 0));
-    addStop(light, 1, rgb(0, 0, 0, 0.35));
-    cairo_set_source(cr, light);
-    cairo_paint(cr);
-    cairo_pattern_destroy(light);
-    cairo_restore(cr);
-    setSource(cr, rgb(28, 14, 6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    shadeInside(cr, 0, 0, w * 0.25, h,
+                {{0, rgb(255, 236, 200, 0.22)}, {0.6, rgb(0, 0, 0, 0)}, {1, rgb(0, 0, 0, 0.35)}});
+    stroke(cr, rgb(28, 14, 6), 2);
     // The groove: a dark cut with a light lip below it.
     roundedRect(cr, 5.5, 5.5, w - 11, h - 11, 9);
-    setSource(cr, rgb(30, 16, 6, 0.8));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, rgb(30, 16, 6, 0.8), 1.5);
     roundedRect(cr, 6.5, 6.5, w - 13, h - 13, 8);
-    setSource(cr, rgb(236, 196, 140, 0.25));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke(cr, rgb(236, 196, 140, 0.25), 1);
     for (double x : {7.0, w - 7.0})
         for (double y : {7.0, h - 7.0}) {
-            cairo_arc(cr, x, y, 3.5, 0, 2 * M_PI);
-            setSource(cr, rgb(36, 18, 4));
-            cairo_fill(cr);
-            cairo_arc(cr, x, y, 2.6, 0, 2 * M_PI);
-            goldSource(cr, y - 3, y + 3, 1.15);
-            cairo_fill(cr);
+            disc(cr, x, y, 3.5, rgb(36, 18, 4));
+            goldDisc(cr, x, y, 2.6, 3, 1.15);
         }
 }
 
 // A parchment plaque with cut corners and gold trim, for a title drawn in black.
 void titlePlaque(cairo_t* cr, const layout::Box& b, std::uint32_t seed) {
     cutRect(cr, b.x + 2, b.y + 3, b.w, b.h, 7);
-    setSource(cr, rgb(0, 0, 0, 0.45));
-    cairo_fill(cr);
+    fill(cr, rgb(0, 0, 0, 0.45));
     Texture vellum(b.x + b.w, b.y + b.h, [seed](int x, int y) { return plaque(x, y, seed); });
     cutRect(cr, b.x, b.y, b.w, b.h, 7);
     vellum.use(cr, 0, 0);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, b.y, 0, b.y + b.h);
-    addStop(shade, 0, rgb(255, 255, 240, 0.25));
-    addStop(shade, 1, rgb(90, 50, 10, 0.25));
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
+    shadeInside(cr, 0, b.y, 0, b.y + b.h, {{0, rgb(255, 255, 240, 0.25)}, {1, rgb(90, 50, 10, 0.25)}});
     goldTrim(cr, b.y, b.y + b.h, 1.5);
     cairo_new_path(cr);
     // Small gold leaves at the plaque's ends.
@@ -92,23 +66,16 @@ void titlePlaque(cairo_t* cr, const layout::Box& b, std::uint32_t seed) {
         cairo_curve_to(cr, cx - 2, cy - 5, cx + 2, cy - 5, cx + 6, cy);
         cairo_curve_to(cr, cx + 2, cy + 5, cx - 2, cy + 5, cx - 6, cy);
         cairo_close_path(cr);
-        setSource(cr, rgb(70, 40, 10));
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke_preserve(cr);
-        goldSource(cr, cy - 5, cy + 5, 1.05);
-        cairo_fill(cr);
+        gildWithEdge(cr, rgb(70, 40, 10), 1.2, cy - 5, cy + 5, 1.05);
     }
 }
 
 // A carved recess with a gold rosette in its middle, for the case's side beside a narrow grid.
 void sidePanel(cairo_t* cr, double x, double y, double w, double h) {
     roundedRect(cr, x, y, w, h, 4);
-    setSource(cr, rgb(30, 14, 4, 0.55));
-    cairo_fill(cr);
+    fill(cr, rgb(30, 14, 4, 0.55));
     roundedRect(cr, x + 1.5, y + 1.5, w - 2, h - 2, 3);
-    setSource(cr, rgb(236, 196, 140, 0.22));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke(cr, rgb(236, 196, 140, 0.22), 1);
     const double cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) / 2 - 4;
     for (int petal = 0; petal < 8; ++petal) {
         const double a = petal * M_PI / 4;
@@ -118,18 +85,10 @@ void sidePanel(cairo_t* cr, double x, double y, double w, double h) {
         cairo_scale(cr, 1.0, 0.5);
         cairo_arc(cr, 0, 0, r * 0.45, 0, 2 * M_PI);
         cairo_restore(cr);
-        setSource(cr, rgb(60, 34, 8));
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke_preserve(cr);
-        goldSource(cr, cy - r, cy + r, 0.95);
-        cairo_fill(cr);
+        gildWithEdge(cr, rgb(60, 34, 8), 1.2, cy - r, cy + r, 0.95);
     }
-    cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
-    setSource(cr, rgb(60, 34, 8));
-    cairo_fill(cr);
-    cairo_arc(cr, cx, cy, r * 0.22, 0, 2 * M_PI);
-    goldSource(cr, cy - r * 0.3, cy + r * 0.3, 1.2);
-    cairo_fill(cr);
+    disc(cr, cx, cy, r * 0.3, rgb(60, 34, 8));
+    goldDisc(cr, cx, cy, r * 0.22, r * 0.3, 1.2);
     // Carved flutes above and below the rosette.
     for (double dy : {-1.0, 1.0}) {
         const double y0 = cy + dy * (r + 6), y1 = dy < 0 ? y + 8 : y + h - 8;
@@ -137,14 +96,10 @@ void sidePanel(cairo_t* cr, double x, double y, double w, double h) {
         for (double fxo : {-4.0, 0.0, 4.0}) {
             cairo_move_to(cr, cx + fxo, y0);
             cairo_line_to(cr, cx + fxo, y1);
-            setSource(cr, rgb(24, 12, 4, 0.7));
-            cairo_set_line_width(cr, 1.5);
-            cairo_stroke(cr);
+            stroke(cr, rgb(24, 12, 4, 0.7), 1.5);
             cairo_move_to(cr, cx + fxo + 1.2, y0);
             cairo_line_to(cr, cx + fxo + 1.2, y1);
-            setSource(cr, rgb(236, 196, 140, 0.25));
-            cairo_set_line_width(cr, 0.8);
-            cairo_stroke(cr);
+            stroke(cr, rgb(236, 196, 140, 0.25), 0.8);
         }
     }
 }
@@ -170,9 +125,7 @@ Picture packPanel(int grid) {
     cairo_clip(cr);
     for (int i = 0; i < 5; ++i) {
         roundedRect(cr, fx + i + 0.5, fy + i + 0.5, fw - 2 * i - 1, fh - 2 * i - 1, 5);
-        setSource(cr, rgb(0, 0, 0, 0.45 * (5 - i) / 10.0));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, rgb(0, 0, 0, 0.45 * (5 - i) / 10.0), 1);
     }
     // A tooled line inside the field's edge.
     roundedRect(cr, fx + 4.5, fy + 4.5, fw - 9, fh - 9, 3);

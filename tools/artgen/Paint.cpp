@@ -26,15 +26,18 @@ void addStop(cairo_pattern_t* p, double offset, const Col& c) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
 }
 
-std::uint32_t hash(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^
-                      static_cast<std::uint32_t>(y) * 0xC2B2AE35u;
+std::uint32_t mixHash(std::uint32_t h) {
     h ^= h >> 16;
     h *= 0x7FEB352Du;
     h ^= h >> 15;
     h *= 0x846CA68Bu;
     h ^= h >> 16;
     return h;
+}
+
+std::uint32_t hash(int x, int y, std::uint32_t seed) {
+    return mixHash(seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^
+                   static_cast<std::uint32_t>(y) * 0xC2B2AE35u);
 }
 
 double hashUnit(int x, int y, std::uint32_t seed) { return hash(x, y, seed) / 4294967296.0; }

@@ -23,7 +23,9 @@ Col scale(const Col& c, double f);  // brightness, alpha kept
 void setSource(cairo_t* cr, const Col& c);
 void addStop(cairo_pattern_t* p, double offset, const Col& c);
 
-// Noise: integer hash, value noise and fractal sums, all in 0..1.
+// Noise: integer hash, value noise and fractal sums, all in 0..1. mixHash is the hashes' last
+// step, which spreads every bit of its input over the result.
+std::uint32_t mixHash(std::uint32_t h);
 std::uint32_t hash(int x, int y, std::uint32_t seed);
 double hashUnit(int x, int y, std::uint32_t seed);
 double valueNoise(double x, double y, std::uint32_t seed);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Brush.h"
 #include "Layout.h"
 #include "Paint.h"
 #include "Recipes.h"
@@ -34,31 +35,15 @@ void stoneFrame(Canvas& canvas, int border, std::uint32_t seed) {
     roundedRect(cr, 1, 1, w - 2, h - 2, 14);
     stone.use(cr, 0, 0);
     cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, w * 0.3, h);
-    addStop(light, 0, rgb(255, 250, 230, 0.18));
-    addStop(light, 1, rgb(0, 0, 0, 0.3));
-    cairo_set_source(cr, light);
-    cairo_paint(cr);
-    cairo_pattern_destroy(light);
-    cairo_restore(cr);
-    setSource(cr, rgb(30, 26, 22));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    shadeInside(cr, 0, 0, w * 0.3, h, {{0, rgb(255, 250, 230, 0.18)}, {1, rgb(0, 0, 0, 0.3)}});
+    stroke(cr, rgb(30, 26, 22), 2);
     roundedRect(cr, 4.5, 4.5, w - 9, h - 9, 11);
-    setSource(cr, rgb(230, 220, 200, 0.25));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke(cr, rgb(230, 220, 200, 0.25), 1);
     const double c = border / 2.0 + 1;
     for (double x : {c, w - c})
         for (double y : {c, h - c}) {
-            cairo_arc(cr, x, y, 4, 0, 2 * M_PI);
-            setSource(cr, rgb(36, 20, 6));
-            cairo_fill(cr);
-            cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
-            goldSource(cr, y - 3, y + 3, 1.1);
-            cairo_fill(cr);
+            disc(cr, x, y, 4, rgb(36, 20, 6));
+            goldDisc(cr, x, y, 3, 3, 1.1);
         }
 }
 
@@ -72,9 +57,7 @@ void field(cairo_t* cr, const layout::Box& b, const Texture& tex, double trim = 
     cairo_clip(cr);
     for (int i = 0; i < 6; ++i) {
         cairo_rectangle(cr, b.x + i + 0.5, b.y + i + 0.5, b.w - 2 * i - 1, b.h - 2 * i - 1);
-        setSource(cr, rgb(0, 0, 0, shade * (6 - i) / 12.0));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, rgb(0, 0, 0, shade * (6 - i) / 12.0), 1);
     }
     cairo_restore(cr);
     if (trim > 0) {
@@ -84,44 +67,39 @@ void field(cairo_t* cr, const layout::Box& b, const Texture& tex, double trim = 
     }
 }
 
+// A panel: the stone frame, 12 pixels wide, around a field of the texture set in with the
+// shade.
+void framedPanel(Canvas& canvas, std::uint32_t seed, const Texture& inside, double shade) {
+    stoneFrame(canvas, 12, seed);
+    field(canvas.cr(), {12, 12, canvas.width() - 24, canvas.height() - 24}, inside, 1.5, shade);
+}
+
+// A panel of walnut in the stone frame.
+void walnutPanel(Canvas& canvas, std::uint32_t frameSeed, std::uint32_t woodSeed) {
+    Texture wood(canvas.width(), canvas.height(), [woodSeed](int x, int y) { return walnut(x, y, woodSeed); });
+    framedPanel(canvas, frameSeed, wood, 0.7);
+}
+
 // A gold rule with a diamond in the middle.
 void flourish(cairo_t* cr, double cx, double y, double half) {
-    cairo_move_to(cr, cx - half, y);
-    cairo_line_to(cr, cx - 8, y);
-    cairo_move_to(cr, cx + 8, y);
-    cairo_line_to(cr, cx + half, y);
-    setSource(cr, rgb(60, 34, 10));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_move_to(cr, cx - half, y);
-    cairo_line_to(cr, cx - 8, y);
-    cairo_move_to(cr, cx + 8, y);
-    cairo_line_to(cr, cx + half, y);
-    goldSource(cr, y - 2, y + 2);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    cairo_move_to(cr, cx, y - 6);
-    cairo_line_to(cr, cx + 6, y);
-    cairo_line_to(cr, cx, y + 6);
-    cairo_line_to(cr, cx - 6, y);
-    cairo_close_path(cr);
-    setSource(cr, rgb(60, 34, 10));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, y - 6, y + 6, 1.1);
-    cairo_fill(cr);
+    auto rule = [&] {
+        cairo_move_to(cr, cx - half, y);
+        cairo_line_to(cr, cx - 8, y);
+        cairo_move_to(cr, cx + 8, y);
+        cairo_line_to(cr, cx + half, y);
+    };
+    rule();
+    stroke(cr, rgb(60, 34, 10), 3);
+    rule();
+    goldStroke(cr, 1.5, y - 2, y + 2);
+    gildedDiamond(cr, cx, y, 6, rgb(60, 34, 10), 1.5, 1.1);
 }
 
 // A dark lacquered band with gold edges, behind a title that the game draws.
 void titleBand(cairo_t* cr, const layout::Box& b) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, b.y, 0, b.y + b.h);
-    addStop(p, 0, rgb(58, 34, 20));
-    addStop(p, 0.5, rgb(30, 16, 10));
-    addStop(p, 1, rgb(44, 24, 14));
     cutRect(cr, b.x, b.y, b.w, b.h, 8);
-    cairo_set_source(cr, p);
+    linearSource(cr, 0, b.y, 0, b.y + b.h, {{0, rgb(58, 34, 20)}, {0.5, rgb(30, 16, 10)}, {1, rgb(44, 24, 14)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     goldTrim(cr, b.y, b.y + b.h, 1.5);
     cairo_new_path(cr);
 }
@@ -137,9 +115,8 @@ Picture menuPanel() {
     const layout::Box p = layout::kMenuPanel;
     Canvas canvas(p.w, p.h);
     cairo_t* cr = canvas.cr();
-    stoneFrame(canvas, 12, 5);
     Texture vellum(p.w, p.h, [](int x, int y) { return parchmentLight(x, y, 41); });
-    field(cr, {12, 12, p.w - 24, p.h - 24}, vellum);
+    framedPanel(canvas, 5, vellum, 0.5);
     setFont(cr, Face::SerifBold, 23);
     carvedText(cr, "Game Menu", p.w / 2.0, 41, Align::Centre, kInk, rgb(255, 250, 230, 0.6), rgb(0, 0, 0, 0));
     flourish(cr, p.w / 2.0, 53, 80);
@@ -151,28 +128,21 @@ Picture dialogPanel() {
     const layout::Box p = layout::kDlgPanel;
     Canvas canvas(p.w, p.h);
     cairo_t* cr = canvas.cr();
-    stoneFrame(canvas, 12, 9);
-    Texture wood(p.w, p.h, [](int x, int y) { return walnut(x, y, 43); });
-    field(cr, {12, 12, p.w - 24, p.h - 24}, wood, 1.5, 0.7);
+    walnutPanel(canvas, 9, 43);
     titleBand(cr, layout::kDlgTitleBand);
     Texture vellum(p.w, p.h, [](int x, int y) { return parchmentMid(x, y, 47); });
     field(cr, layout::kDlgTextWindow, vellum);
     // The scroll column: a dark groove with a rail between the two knobs.
     const layout::Box s = layout::kDlgScrollColumn;
     cairo_rectangle(cr, s.x, s.y, s.w, s.h);
-    setSource(cr, rgb(26, 14, 8));
-    cairo_fill_preserve(cr);
+    fillPreserve(cr, rgb(26, 14, 8));
     goldTrim(cr, s.y, s.y + s.h, 1.2);
     cairo_new_path(cr);
     const double rail = s.x + s.w / 2.0;
     cairo_move_to(cr, rail, layout::kDlgUp.y + layout::kDlgUp.h + 4);
     cairo_line_to(cr, rail, layout::kDlgDown.y - 4);
-    setSource(cr, rgb(10, 6, 2));
-    cairo_set_line_width(cr, 6);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, 0, p.h, 0.8);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    strokePreserve(cr, rgb(10, 6, 2), 6);
+    goldStroke(cr, 2, 0, p.h, 0.8);
     flourish(cr, p.w / 2.0, layout::kDlgClose.y + layout::kDlgClose.h / 2.0, 150);
     return canvas.finish(true);
 }
@@ -181,9 +151,7 @@ Picture savePanel() {
     const layout::Box p = layout::kSavePanel;
     Canvas canvas(p.w, p.h);
     cairo_t* cr = canvas.cr();
-    stoneFrame(canvas, 12, 13);
-    Texture wood(p.w, p.h, [](int x, int y) { return walnut(x, y, 53); });
-    field(cr, {12, 12, p.w - 24, p.h - 24}, wood, 1.5, 0.7);
+    walnutPanel(canvas, 13, 53);
     titleBand(cr, {22, 14, p.w - 44, 38});
     Texture vellum(p.w, p.h, [](int x, int y) { return parchmentLight(x, y, 59); });
     setFont(cr, Face::SerifBold, 15);
@@ -192,29 +160,18 @@ Picture savePanel() {
         const double h = layout::kSaveRowH, x = layout::kSaveRowX, w = layout::kSaveRowW;
         // Shadow, strip, trim.
         roundedRect(cr, x + 2, top + 3, w, h, 5);
-        setSource(cr, rgb(0, 0, 0, 0.45));
-        cairo_fill(cr);
+        fill(cr, rgb(0, 0, 0, 0.45));
         roundedRect(cr, x, top, w, h, 5);
         vellum.use(cr, 0, 0);
         cairo_fill_preserve(cr);
-        setSource(cr, rgb(60, 34, 12));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        stroke(cr, rgb(60, 34, 12), 1.5);
         roundedRect(cr, x + 3.5, top + 3.5, w - 7, h - 7, 3);
-        setSource(cr, rgb(150, 104, 40, 0.7));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, rgb(150, 104, 40, 0.7), 1);
         // A brass medallion with the slot's numeral.
         const double mx = x + 18, my = top + h / 2.0;
-        cairo_arc(cr, mx, my, 12, 0, 2 * M_PI);
-        setSource(cr, rgb(44, 24, 8));
-        cairo_fill(cr);
-        cairo_arc(cr, mx, my, 11, 0, 2 * M_PI);
-        goldSource(cr, my - 11, my + 11, 1.0);
-        cairo_fill(cr);
-        cairo_arc(cr, mx, my, 8, 0, 2 * M_PI);
-        setSource(cr, rgb(92, 50, 16));
-        cairo_fill(cr);
+        disc(cr, mx, my, 12, rgb(44, 24, 8));
+        goldDisc(cr, mx, my, 11, 11, 1.0);
+        disc(cr, mx, my, 8, rgb(92, 50, 16));
         carvedText(cr, roman(i), mx, centredBaseline(cr, my), Align::Centre, rgb(250, 226, 150), rgb(20, 10, 2),
                    rgb(0, 0, 0, 0));
     }
@@ -230,20 +187,13 @@ void mouseDrawing(cairo_t* cr, double cx, double cy, bool rightButton) {
     // Cord.
     cairo_move_to(cr, cx, cy - 38);
     cairo_curve_to(cr, cx, cy - 60, cx + 24, cy - 52, cx + 20, cy - 74);
-    setSource(cr, kInk);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, kInk, 2);
     auto body = [&] {
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, 1.0, 1.45);
-        cairo_arc(cr, 0, 0, 26, 0, 2 * M_PI);
-        cairo_restore(cr);
+        ellipse(cr, cx, cy, 1.0, 1.45, 26);
     };
     body();
-    setSource(cr, rgb(238, 230, 210));
-    cairo_fill(cr);
+    fill(cr, rgb(238, 230, 210));
     // The pressed button.
     cairo_save(cr);
     body();
@@ -252,13 +202,10 @@ void mouseDrawing(cairo_t* cr, double cx, double cy, bool rightButton) {
         cairo_rectangle(cr, cx, cy - 40, 30, 30);
     else
         cairo_rectangle(cr, cx - 30, cy - 40, 30, 30);
-    setSource(cr, rgb(196, 48, 28));
-    cairo_fill(cr);
+    fill(cr, rgb(196, 48, 28));
     cairo_restore(cr);
     body();
-    setSource(cr, kInk);
-    cairo_set_line_width(cr, 2.2);
-    cairo_stroke(cr);
+    stroke(cr, kInk, 2.2);
     cairo_move_to(cr, cx - 26, cy - 10);
     cairo_line_to(cr, cx + 26, cy - 10);
     cairo_move_to(cr, cx, cy - 38);
@@ -272,9 +219,7 @@ void mouseDrawing(cairo_t* cr, double cx, double cy, bool rightButton) {
         cairo_move_to(cr, bx + std::cos(a) * 4 * side, by + std::sin(a) * 4);
         cairo_line_to(cr, bx + std::cos(a) * 12 * side, by + std::sin(a) * 12);
     }
-    setSource(cr, rgb(196, 48, 28));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, rgb(196, 48, 28), 2);
     cairo_restore(cr);
 }
 
@@ -288,16 +233,9 @@ void sword(cairo_t* cr, double angle) {
     cairo_line_to(cr, 4, -62);
     cairo_line_to(cr, 4, 0);
     cairo_close_path(cr);
-    cairo_pattern_t* steel = cairo_pattern_create_linear(-4, 0, 4, 0);
-    addStop(steel, 0, rgb(120, 128, 140));
-    addStop(steel, 0.45, rgb(236, 240, 246));
-    addStop(steel, 1, rgb(90, 96, 108));
-    cairo_set_source(cr, steel);
+    linearSource(cr, -4, 0, 4, 0, {{0, rgb(120, 128, 140)}, {0.45, rgb(236, 240, 246)}, {1, rgb(90, 96, 108)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(steel);
-    setSource(cr, kInk);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, kInk, 1.5);
     // Guard, grip and pommel.
     roundedRect(cr, -14, 0, 28, 5, 2);
     goldSource(cr, 0, 5);
@@ -305,8 +243,7 @@ void sword(cairo_t* cr, double angle) {
     setSource(cr, kInk);
     cairo_stroke(cr);
     cairo_rectangle(cr, -2.5, 5, 5, 16);
-    setSource(cr, rgb(96, 52, 22));
-    cairo_fill_preserve(cr);
+    fillPreserve(cr, rgb(96, 52, 22));
     setSource(cr, kInk);
     cairo_stroke(cr);
     cairo_arc(cr, 0, 24, 4, 0, 2 * M_PI);
@@ -321,18 +258,11 @@ void keyCap(cairo_t* cr, double x, double y, const std::string& key) {
     setFont(cr, Face::SansBold, 10);
     const double w = std::max(24.0, textWidth(cr, key) + 10);
     roundedRect(cr, x + 1, y + 2, w, 18, 3);
-    setSource(cr, rgb(60, 36, 16, 0.6));
-    cairo_fill(cr);
+    fill(cr, rgb(60, 36, 16, 0.6));
     roundedRect(cr, x, y, w, 18, 3);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + 18);
-    addStop(p, 0, rgb(252, 246, 230));
-    addStop(p, 1, rgb(204, 190, 160));
-    cairo_set_source(cr, p);
+    linearSource(cr, 0, y, 0, y + 18, {{0, rgb(252, 246, 230)}, {1, rgb(204, 190, 160)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    setSource(cr, kInk);
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
+    stroke(cr, kInk, 1.2);
     text(cr, key, x + w / 2, y + 13, Align::Centre, kInk);
 }
 
@@ -346,9 +276,7 @@ Picture tutorialPage(int page) {
     roundedRect(cr, 1, 1, p.w - 2, p.h - 2, 9);
     wood.use(cr, 0, 0);
     cairo_fill_preserve(cr);
-    setSource(cr, rgb(30, 16, 6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, rgb(30, 16, 6), 2);
     Texture vellum(p.w, p.h, [page](int x, int y) { return parchmentLight(x, y, 67 + static_cast<std::uint32_t>(page)); });
     field(cr, {7, 7, p.w - 14, p.h - 14}, vellum, 1.5, 0.45);
 
@@ -401,9 +329,25 @@ Picture tutorialPage(int page) {
     return canvas.finish(true);
 }
 
-}  // namespace tools::art
+namespace {
 
-namespace tools::art {
+// A whole screen: the stone frame around a sheet of light parchment.
+void parchmentScreen(Canvas& canvas, std::uint32_t frameSeed, std::uint32_t sheetSeed) {
+    const int w = canvas.width(), h = canvas.height();
+    stoneFrame(canvas, 14, frameSeed);
+    Texture vellum(w, h, [sheetSeed](int x, int y) { return parchmentLight(x, y, sheetSeed); });
+    field(canvas.cr(), {16, 16, w - 32, h - 32}, vellum, 2.0, 0.45);
+}
+
+// A thin gold rule across the screen from x0 to x1 at y.
+void goldRule(cairo_t* cr, double x0, double x1, double y) {
+    cairo_move_to(cr, x0, y);
+    cairo_line_to(cr, x1, y);
+    goldTrim(cr, y - 2, y + 2, 1.5);
+    cairo_new_path(cr);
+}
+
+}  // namespace
 
 // The credits screen: a stone frame around a wide sheet of light parchment, where the game
 // centres the credits text in black, under a gold title.
@@ -411,27 +355,16 @@ Picture creditsScreen() {
     const int w = 640, h = 480;
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
-    stoneFrame(canvas, 14, 71);
-    Texture vellum(w, h, [](int x, int y) { return parchmentLight(x, y, 73); });
-    field(cr, {16, 16, w - 32, h - 32}, vellum, 2.0, 0.45);
+    parchmentScreen(canvas, 71, 73);
     setFont(cr, Face::Display, 40);
     goldText(cr, "Credits", w / 2.0, 66, Align::Centre, 2.0);
     // A thin rule under the title and a flourish at the foot of the sheet.
     for (double y : {80.0, h - 44.0}) {
-        cairo_move_to(cr, 180, y);
-        cairo_line_to(cr, w - 180, y);
-        goldTrim(cr, y - 2, y + 2, 1.5);
-        cairo_new_path(cr);
-        cairo_arc(cr, w / 2.0, y, 4, 0, 2 * M_PI);
-        goldSource(cr, y - 4, y + 4, 1.1);
-        cairo_fill(cr);
+        goldRule(cr, 180, w - 180, y);
+        goldDisc(cr, w / 2.0, y, 4, 4, 1.1);
     }
     return canvas.finish(false);
 }
-
-}  // namespace tools::art
-
-namespace tools::art {
 
 // The result screen's backdrop: the stone frame and light parchment of the credits, where the
 // game writes the rank title, the score and the statistics in the middle, and a relit rune
@@ -440,27 +373,19 @@ Picture resultScreen() {
     const int w = 640, h = 480;
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
-    stoneFrame(canvas, 14, 83);
-    Texture vellum(w, h, [](int x, int y) { return parchmentLight(x, y, 89); });
-    field(cr, {16, 16, w - 32, h - 32}, vellum, 2.0, 0.45);
+    parchmentScreen(canvas, 83, 89);
     for (double cx : {70.0, w - 70.0}) {
         // A warm glow behind the stone, then the stone as a gold outline with three runes.
-        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, h - 92, 4, cx, h - 92, 52);
-        addStop(glow, 0.0, rgb(255, 214, 120, 0.55));
-        addStop(glow, 1.0, rgb(255, 214, 120, 0.0));
-        cairo_set_source(cr, glow);
+        radialSource(cr, cx, h - 92, 4, cx, h - 92, 52,
+                     {{0.0, rgb(255, 214, 120, 0.55)}, {1.0, rgb(255, 214, 120, 0.0)}});
         cairo_arc(cr, cx, h - 92, 52, 0, 2 * M_PI);
         cairo_fill(cr);
-        cairo_pattern_destroy(glow);
         cairo_move_to(cr, cx - 18, h - 52);
         cairo_line_to(cr, cx - 14, h - 120);
         cairo_curve_to(cr, cx - 10, h - 136, cx + 10, h - 136, cx + 14, h - 120);
         cairo_line_to(cr, cx + 18, h - 52);
         cairo_close_path(cr);
-        goldSource(cr, h - 136, h - 52, 1.0);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        cairo_set_line_width(cr, 2.0);
+        goldStroke(cr, 2.5, h - 136, h - 52, 1.0);
         const double runes[3][4] = {{-6, -112, 6, -100}, {6, -96, -6, -84}, {-5, -78, 5, -66}};
         for (const auto& r : runes) {
             cairo_move_to(cr, cx + r[0], h + r[1]);
@@ -468,15 +393,9 @@ Picture resultScreen() {
             cairo_move_to(cr, cx, h + r[1]);
             cairo_line_to(cr, cx, h + r[3]);
         }
-        goldSource(cr, h - 112, h - 66, 1.3);
-        cairo_stroke(cr);
+        goldStroke(cr, 2.0, h - 112, h - 66, 1.3);
     }
-    for (double y : {54.0, h - 40.0}) {
-        cairo_move_to(cr, 180, y);
-        cairo_line_to(cr, w - 180, y);
-        goldTrim(cr, y - 2, y + 2, 1.5);
-        cairo_new_path(cr);
-    }
+    for (double y : {54.0, h - 40.0}) goldRule(cr, 180, w - 180, y);
     return canvas.finish(false);
 }
 

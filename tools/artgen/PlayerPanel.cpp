@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Brush.h"
 #include "Layout.h"
 #include "Paint.h"
 #include "Recipes.h"
@@ -53,9 +54,7 @@ void plate(cairo_t* cr, const layout::Box& b, std::uint32_t seed) {
     cairo_clip_preserve(cr);
     for (int i = 0; i < 3; ++i) {
         roundedRect(cr, b.x + i + 0.5, b.y + i + 0.5, b.w - 2 * i - 1, b.h - 2 * i - 1, 5);
-        setSource(cr, rgb(0, 0, 0, 0.45 - 0.13 * i));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, rgb(0, 0, 0, 0.45 - 0.13 * i), 1);
     }
     cairo_restore(cr);
     roundedRect(cr, b.x - 0.5, b.y - 0.5, b.w + 1, b.h + 1, 5.5);
@@ -66,57 +65,35 @@ void plate(cairo_t* cr, const layout::Box& b, std::uint32_t seed) {
 // The recess a gauge fills: a near-black channel with a bronze rim just outside the bar.
 void trough(cairo_t* cr, const layout::Box& b) {
     cairo_rectangle(cr, b.x - 2, b.y - 2, b.w + 4, b.h + 4);
-    cairo_pattern_t* rim = cairo_pattern_create_linear(0, b.y - 2, 0, b.y + b.h + 2);
-    addStop(rim, 0, rgb(70, 40, 14));
-    addStop(rim, 1, rgb(214, 170, 96));
-    cairo_set_source(cr, rim);
+    linearSource(cr, 0, b.y - 2, 0, b.y + b.h + 2, {{0, rgb(70, 40, 14)}, {1, rgb(214, 170, 96)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(rim);
     cairo_rectangle(cr, b.x - 1, b.y - 1, b.w + 2, b.h + 2);
-    cairo_pattern_t* channel = cairo_pattern_create_linear(0, b.y - 1, 0, b.y + b.h + 1);
-    addStop(channel, 0, rgb(6, 4, 2));
-    addStop(channel, 0.6, rgb(30, 20, 14));
-    addStop(channel, 1, rgb(48, 34, 24));
-    cairo_set_source(cr, channel);
+    linearSource(cr, 0, b.y - 1, 0, b.y + b.h + 1, {{0, rgb(6, 4, 2)}, {0.6, rgb(30, 20, 14)}, {1, rgb(48, 34, 24)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(channel);
     // Tick marks at every quarter, cut into the channel's floor.
     for (int q = 1; q < 4; ++q) {
         const double x = b.x + b.w * q / 4.0 + 0.5;
         cairo_move_to(cr, x, b.y + b.h - 2);
         cairo_line_to(cr, x, b.y + b.h + 1);
-        setSource(cr, rgb(120, 86, 50, 0.6));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, rgb(120, 86, 50, 0.6), 1);
     }
 }
 
 // A gold stud with a dark collar.
 void stud(cairo_t* cr, double x, double y, double r) {
-    cairo_arc(cr, x, y, r + 0.9, 0, 2 * M_PI);
-    setSource(cr, rgb(36, 18, 4));
-    cairo_fill(cr);
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-    goldSource(cr, y - r, y + r, 1.1);
-    cairo_fill(cr);
+    disc(cr, x, y, r + 0.9, rgb(36, 18, 4));
+    goldDisc(cr, x, y, r, r, 1.1);
 }
 
 // A gold coin, face on, beside the money.
 void coin(cairo_t* cr, double cx, double cy, double r) {
-    cairo_arc(cr, cx, cy, r + 1, 0, 2 * M_PI);
-    setSource(cr, rgb(46, 26, 6));
-    cairo_fill(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    goldSource(cr, cy - r, cy + r, 1.15);
-    cairo_fill(cr);
+    disc(cr, cx, cy, r + 1, rgb(46, 26, 6));
+    goldDisc(cr, cx, cy, r, r, 1.15);
     cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * M_PI);
-    setSource(cr, rgb(120, 70, 16, 0.8));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke(cr, rgb(120, 70, 16, 0.8), 1);
     // A square hole through the middle.
     cairo_rectangle(cr, cx - r * 0.22, cy - r * 0.22, r * 0.44, r * 0.44);
-    setSource(cr, rgb(30, 16, 6));
-    cairo_fill(cr);
+    fill(cr, rgb(30, 16, 6));
 }
 
 // The faint emblem engraved in an equipment socket's floor: which piece belongs there.
@@ -163,33 +140,22 @@ void emblem(cairo_t* cr, int slot, double x, double y) {
 // A small lacquered plaque with a gold rim, the ground of a page button and the skill frame.
 void plaque(cairo_t* cr, double w, double h, double radius, const Col& lacquer) {
     roundedRect(cr, 0.5, 0.5, w - 1, h - 1, radius);
-    setSource(cr, rgb(34, 16, 4));
-    cairo_fill(cr);
+    fill(cr, rgb(34, 16, 4));
     roundedRect(cr, 1.5, 1.5, w - 3, h - 3, radius - 1);
     goldSource(cr, 0, h, 1.0);
     cairo_fill(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 3, 0, h - 3);
-    addStop(p, 0, scale(lacquer, 1.35));
-    addStop(p, 0.5, lacquer);
-    addStop(p, 1, scale(lacquer, 0.55));
     roundedRect(cr, 3, 3, w - 6, h - 6, std::max(radius - 2.5, 1.0));
-    cairo_set_source(cr, p);
+    linearSource(cr, 0, 3, 0, h - 3, {{0, scale(lacquer, 1.35)}, {0.5, lacquer}, {1, scale(lacquer, 0.55)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     // A gloss along the top.
     roundedRect(cr, 4, 3.5, w - 8, (h - 7) * 0.4, std::max(radius - 3.0, 1.0));
-    setSource(cr, rgb(255, 240, 220, 0.16));
-    cairo_fill(cr);
+    fill(cr, rgb(255, 240, 220, 0.16));
 }
 
 // Fills the current path in gold with a dark outline: the emblems of the page buttons.
 void goldShape(cairo_t* cr, double y0, double y1) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setSource(cr, rgb(40, 20, 4));
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, y0, y1, 1.1);
-    cairo_fill(cr);
+    gildWithEdge(cr, rgb(40, 20, 4), 1.6, y0, y1, 1.1);
 }
 
 void pageEmblem(cairo_t* cr, int page, double cx, double cy) {
@@ -205,18 +171,13 @@ void pageEmblem(cairo_t* cr, int page, double cx, double cy) {
         break;
     case 1:  // notes: a sheet with a quill across it
         cairo_rectangle(cr, cx - 6, cy - 6, 9, 12);
-        setSource(cr, rgb(40, 20, 4));
-        cairo_set_line_width(cr, 1.6);
-        cairo_stroke_preserve(cr);
-        setSource(cr, rgb(240, 226, 190));
-        cairo_fill(cr);
+        strokePreserve(cr, rgb(40, 20, 4), 1.6);
+        fill(cr, rgb(240, 226, 190));
         for (int i = 0; i < 3; ++i) {
             cairo_move_to(cr, cx - 4.5, cy - 3 + i * 3 + 0.5);
             cairo_line_to(cr, cx + 1.5, cy - 3 + i * 3 + 0.5);
         }
-        setSource(cr, rgb(90, 60, 30));
-        cairo_set_line_width(cr, 0.8);
-        cairo_stroke(cr);
+        stroke(cr, rgb(90, 60, 30), 0.8);
         cairo_move_to(cr, cx - 1, cy + 6);
         cairo_curve_to(cr, cx + 2, cy + 1, cx + 5, cy - 4, cx + 8, cy - 7);
         cairo_curve_to(cr, cx + 7, cy - 2, cx + 4, cy + 2, cx - 1, cy + 6);
@@ -234,8 +195,7 @@ void pageEmblem(cairo_t* cr, int page, double cx, double cy) {
                 cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
         }
         cairo_close_path(cr);
-        setSource(cr, rgb(150, 30, 24));
-        cairo_fill(cr);
+        fill(cr, rgb(150, 30, 24));
         break;
     case 3:  // missions: a rolled scroll with a red seal
         cairo_rectangle(cr, cx - 7, cy - 5, 14, 10);
@@ -245,11 +205,8 @@ void pageEmblem(cairo_t* cr, int page, double cx, double cy) {
             goldShape(cr, cy - 5, cy + 5);
         }
         cairo_arc(cr, cx + 1, cy + 1, 2.6, 0, 2 * M_PI);
-        setSource(cr, rgb(40, 10, 6));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke_preserve(cr);
-        setSource(cr, rgb(180, 30, 26));
-        cairo_fill(cr);
+        strokePreserve(cr, rgb(40, 10, 6), 1);
+        fill(cr, rgb(180, 30, 26));
         break;
     default: {  // the game menu: a cog of eight teeth
         const double inner = 4.6, outer = 7.2;
@@ -266,9 +223,7 @@ void pageEmblem(cairo_t* cr, int page, double cx, double cy) {
         }
         cairo_close_path(cr);
         goldShape(cr, cy - 7, cy + 7);
-        cairo_arc(cr, cx, cy, 2.2, 0, 2 * M_PI);
-        setSource(cr, rgb(40, 20, 4));
-        cairo_fill(cr);
+        disc(cr, cx, cy, 2.2, rgb(40, 20, 4));
         break;
     }
     }
@@ -289,13 +244,8 @@ Picture playerStrip() {
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip_preserve(cr);
-    cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, 0, h);
-    addStop(light, 0, rgb(255, 232, 190, 0.24));
-    addStop(light, 0.45, rgb(0, 0, 0, 0));
-    addStop(light, 1, rgb(0, 0, 0, 0.32));
-    cairo_set_source(cr, light);
+    linearSource(cr, 0, 0, 0, h, {{0, rgb(255, 232, 190, 0.24)}, {0.45, rgb(0, 0, 0, 0)}, {1, rgb(0, 0, 0, 0.32)}});
     cairo_paint(cr);
-    cairo_pattern_destroy(light);
     for (int i = 0; i < 4; ++i) {
         setSource(cr, rgb(0, 0, 0, 0.22 - 0.05 * i));
         cairo_set_line_width(cr, 2 + 2 * i);
@@ -303,9 +253,7 @@ Picture playerStrip() {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
-    setSource(cr, rgb(26, 12, 4));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, rgb(26, 12, 4), 2);
 
     // A gold moulding along the body's top edge, from shoulder to shoulder.
     const double my = layout::kStripBodyTop + 3.5;
@@ -317,14 +265,10 @@ Picture playerStrip() {
     for (double x : {layout::kStripLeftShoulder.w - 4.5, layout::kStripRightShoulder.x + 4.5}) {
         cairo_move_to(cr, x, 16);
         cairo_line_to(cr, x, h - 6);
-        setSource(cr, rgb(20, 10, 2, 0.7));
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        stroke(cr, rgb(20, 10, 2, 0.7), 1.5);
         cairo_move_to(cr, x + 1.2, 16);
         cairo_line_to(cr, x + 1.2, h - 6);
-        setSource(cr, rgb(236, 196, 140, 0.22));
-        cairo_set_line_width(cr, 0.8);
-        cairo_stroke(cr);
+        stroke(cr, rgb(236, 196, 140, 0.22), 0.8);
     }
 
     // Left shoulder: the skill socket with a gold bezel, the level and money plates, the gauges.
@@ -380,13 +324,9 @@ Picture skillSlot() {
     cairo_t* cr = canvas.cr();
     plaque(cr, s, s, 5, rgb(40, 28, 20));
     // The empty hollow of a slot with no skill in it.
-    cairo_pattern_t* hollow = cairo_pattern_create_radial(s * 0.45, s * 0.45, 1, s / 2.0, s / 2.0, s * 0.5);
-    addStop(hollow, 0, rgb(52, 36, 26));
-    addStop(hollow, 1, rgb(16, 10, 6));
     roundedRect(cr, 5, 5, s - 10, s - 10, 3);
-    cairo_set_source(cr, hollow);
+    radialSource(cr, s * 0.45, s * 0.45, 1, s / 2.0, s / 2.0, s * 0.5, {{0, rgb(52, 36, 26)}, {1, rgb(16, 10, 6)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(hollow);
     return canvas.finish(true);
 }
 

@@ -97,19 +97,31 @@ void Scene::scale(double k) {
 
 void Scene::append(const Scene& other) { shapes_.insert(shapes_.end(), other.shapes_.begin(), other.shapes_.end()); }
 
+Material mat(Col c, Tex t, double shine, double texture) {
+    Material m;
+    m.base = c;
+    m.tex = t;
+    m.shine = shine;
+    m.texture = texture;
+    return m;
+}
+
+View roleView(int width, int height) {
+    View view;
+    view.width = width;
+    view.height = height;
+    view.groundX = width / 2.0;
+    view.groundY = height - 16.0;
+    return view;
+}
+
 // --- Noise --------------------------------------------------------------------------------------
 
 namespace {
 
 std::uint32_t hash3(int x, int y, int z, std::uint32_t seed) {
-    std::uint32_t h = seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^
-                      static_cast<std::uint32_t>(y) * 0xC2B2AE35u ^ static_cast<std::uint32_t>(z) * 0x27D4EB2Fu;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
+    return mixHash(seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^
+                   static_cast<std::uint32_t>(y) * 0xC2B2AE35u ^ static_cast<std::uint32_t>(z) * 0x27D4EB2Fu);
 }
 
 double unit3(int x, int y, int z, std::uint32_t seed) { return hash3(x, y, z, seed) / 4294967296.0; }

@@ -71,6 +71,8 @@ struct Material {
     Col glow{0, 0, 0, 0};  // a colour added whatever the light (glow.a its strength)
     double outline = 1;  // 0 draws no inner contour against other parts
 };
+// A material of the colour and texture, with the highlight's strength and the texture's contrast.
+Material mat(Col c, Tex t, double shine = 0, double texture = 1);
 
 // --- Shapes -----------------------------------------------------------------------------------
 
@@ -120,6 +122,9 @@ struct View {
 };
 
 Picture render(const Scene& scene, const View& view);
+// The view of a role picture of width x height: the figure's ground point in the middle, 16
+// pixels above the lower edge.
+View roleView(int width, int height);
 
 // Deterministic 3D value noise and its fractal sum, in 0..1.
 double noise3(V3 p, std::uint32_t seed);

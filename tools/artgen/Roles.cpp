@@ -11,6 +11,7 @@
 // stride, and the planted foot moves back exactly as fast as the role moves on.
 #include <cmath>
 #include <map>
+#include <type_traits>
 
 #include "Beasts.h"
 #include "Humanoid.h"
@@ -21,319 +22,206 @@ namespace tools::art {
 
 namespace {
 
+// A person: build, look and manner. The steps below dress the person garment by garment, each
+// setting the fields of the build or look it names, and return the person for the next step.
 struct Person {
     Build build;
     Look look;
     Idle idle = Idle::Plain;
     double stoop = 0;  // a bend of the back kept in every pose
+
+    explicit Person(Idle manner = Idle::Plain, double bend = 0) : idle(manner), stoop(bend) {}
+
+    // The build, where it is not the common one.
+    Person& shoulders(double halfWidth) { return set(build.shoulderW, halfWidth); }
+    Person& girth(double g) { return set(build.girth, g); }
+    Person& limbs(double thickness) { return set(build.limbs, thickness); }
+    // A woman, in low shoes.
+    Person& woman() { return set(look.female, true).set(look.tallBoots, false); }
+
+    // The head: skin, hair and the way it is worn; a beard, in the hair's colour unless given;
+    // a hat; eyes in the shade of a hood.
+    Person& head(const Col& skin, const Col& hair, Hair style) {
+        return set(look.skin, skin).set(look.hair, hair).set(look.hairStyle, style);
+    }
+    Person& beard(Beard b) { return beard(b, look.hair); }
+    Person& beard(Beard b, const Col& c) { return set(look.beard, b).set(look.beardColour, c); }
+    Person& hat(Hat h, const Col& c) { return set(look.hat, h).set(look.hatColour, c); }
+    Person& shadedEyes() { return set(look.eyeShade, 1.0); }
+
+    // The shirt and its sleeves; a sleeveless top over bare arms; a tunic's colour and hem; a
+    // mail shirt (its rings the shirt and sleeves) under a tabard; what is worn over them.
+    Person& shirt(const Col& body, const Col& sleeves, Tex tex = Tex::Cloth) {
+        return set(look.shirt, body).set(look.sleeves, sleeves).set(look.shirtTex, tex);
+    }
+    Person& shirt(const Col& c) { return shirt(c, c); }
+    Person& shortSleeves() { return set(look.longSleeves, false); }
+    Person& bareArms(const Col& top) {
+        return set(look.shirt, top).set(look.bareArms, true).set(look.longSleeves, false);
+    }
+    Person& tunic(const Col& c, double hem) { return set(look.tunicColour, c).set(look.tunic, hem); }
+    Person& mail(const Col& rings, const Col& tabard, double hem) {
+        return set(look.mail, true).shirt(rings).tunic(tabard, hem);
+    }
+    Person& belt(const Col& c) { return set(look.belt, c); }
+    Person& apron(const Col& c) { return set(look.apron, c); }
+    Person& mantle(const Col& c) { return set(look.mantle, c); }
+    Person& shoulderGuard(const Col& c) { return set(look.shoulderGuard, c); }
+    Person& sash(const Col& c) { return set(look.sash, c); }
+    Person& stole(const Col& c) { return set(look.stole, c); }
+
+    // Below the waist: trousers or a skirt, or a robe to the feet (its top the shirt and
+    // sleeves, its skirt the legs); the boots.
+    Person& trousers(const Col& c) { return set(look.lower, Lower::Trousers).set(look.legs, c); }
+    Person& skirt(const Col& c) { return set(look.lower, Lower::Skirt).set(look.legs, c); }
+    Person& robe(const Col& top, const Col& skirt) {
+        return shirt(top).set(look.lower, Lower::Robe).set(look.legs, skirt);
+    }
+    Person& robe(const Col& c) { return robe(c, c); }
+    Person& boots(const Col& c) { return set(look.boots, c); }
+
+    // What the hands hold, and the held things' colours (see Look).
+    Person& right(Prop p) { return set(look.right, p); }
+    Person& left(Prop p) { return set(look.left, p); }
+    Person& propColour(const Col& c) { return set(look.propColour, c); }
+    Person& propColour2(const Col& c) { return set(look.propColour2, c); }
+
+private:
+    template <class T>
+    Person& set(T& field, const std::type_identity_t<T>& value) {
+        field = value;
+        return *this;
+    }
 };
 
 Person hero() {
-    Person p;
-    Look& l = p.look;
-    l.skin = rgb(230, 176, 136);
-    l.hair = rgb(110, 64, 32);
-    l.hairStyle = Hair::Tousled;
-    l.hat = Hat::Headband;
-    l.hatColour = rgb(184, 34, 30);
-    l.shirt = l.sleeves = l.tunicColour = rgb(58, 92, 170);
-    l.tunic = 10;
-    l.belt = rgb(100, 60, 28);
-    l.legs = rgb(112, 84, 56);
-    l.boots = rgb(84, 50, 26);
-    l.shoulderGuard = rgb(150, 96, 50);
-    l.sash = rgb(110, 66, 32);
-    l.right = Prop::Sword;
-    l.propColour = rgb(206, 212, 224);
-    return p;
+    const Col blue = rgb(58, 92, 170);
+    return Person()
+        .head(rgb(230, 176, 136), rgb(110, 64, 32), Hair::Tousled)
+        .hat(Hat::Headband, rgb(184, 34, 30))
+        .shirt(blue).tunic(blue, 10).belt(rgb(100, 60, 28)).shoulderGuard(rgb(150, 96, 50)).sash(rgb(110, 66, 32))
+        .trousers(rgb(112, 84, 56)).boots(rgb(84, 50, 26))
+        .right(Prop::Sword).propColour(rgb(206, 212, 224));
 }
 
 Person leader() {
-    Person p;
+    Person p = Person()
+                   .shoulders(10.8).girth(1.15).limbs(1.15)
+                   .head(rgb(176, 122, 86), rgb(30, 24, 20), Hair::Cropped).beard(Beard::Stubble)
+                   .hat(Hat::Hood, rgb(52, 42, 38)).shadedEyes()
+                   .shirt(rgb(70, 50, 38), rgb(54, 40, 34), Tex::Leather).tunic(rgb(58, 44, 36), 12)
+                   .belt(rgb(30, 22, 18)).mantle(rgb(84, 22, 20)).sash(rgb(120, 30, 26)).shoulderGuard(rgb(96, 92, 96))
+                   .trousers(rgb(46, 40, 40)).boots(rgb(34, 26, 22))
+                   .right(Prop::Blade).propColour(rgb(170, 176, 186));
+    // Taller than the others, long in the arm, with a larger head.
     Build& b = p.build;
-    b.shin = 22;
-    b.thigh = 22;
+    b.shin = b.thigh = 22;
     b.torso = 24;
-    b.shoulderW = 10.8;
     b.upperArm = 16;
     b.foreArm = 14;
-    b.girth = 1.15;
-    b.limbs = 1.15;
     b.headR = 7.3;
-    Look& l = p.look;
-    l.skin = rgb(176, 122, 86);
-    l.hair = rgb(30, 24, 20);
-    l.hairStyle = Hair::Cropped;
-    l.beard = Beard::Stubble;
-    l.beardColour = rgb(30, 24, 20);
-    l.hat = Hat::Hood;
-    l.hatColour = rgb(52, 42, 38);
-    l.eyeShade = 1;
-    l.shirt = rgb(70, 50, 38);
-    l.shirtTex = Tex::Leather;
-    l.sleeves = rgb(54, 40, 34);
-    l.tunic = 12;
-    l.tunicColour = rgb(58, 44, 36);
-    l.belt = rgb(30, 22, 18);
-    l.legs = rgb(46, 40, 40);
-    l.boots = rgb(34, 26, 22);
-    l.mantle = rgb(84, 22, 20);
-    l.sash = rgb(120, 30, 26);
-    l.shoulderGuard = rgb(96, 92, 96);
-    l.right = Prop::Blade;
-    l.propColour = rgb(170, 176, 186);
     return p;
 }
 
 Person elder() {
-    Person p;
-    p.idle = Idle::StaffRight;
-    p.stoop = 0.14;
-    p.build.girth = 1.05;
-    Look& l = p.look;
-    l.skin = rgb(210, 156, 120);
-    l.hair = rgb(236, 234, 226);
-    l.hairStyle = Hair::Bald;
-    l.beard = Beard::Long;
-    l.beardColour = rgb(240, 238, 230);
-    l.shirt = l.sleeves = l.legs = rgb(128, 84, 50);
-    l.lower = Lower::Robe;
-    l.belt = rgb(150, 34, 40);
-    l.stole = rgb(150, 34, 40);
-    l.boots = rgb(80, 54, 34);
-    l.right = Prop::Staff;
-    l.propColour2 = rgb(120, 84, 46);
-    return p;
+    return Person(Idle::StaffRight, 0.14)
+        .girth(1.05)
+        .head(rgb(210, 156, 120), rgb(236, 234, 226), Hair::Bald).beard(Beard::Long, rgb(240, 238, 230))
+        .robe(rgb(128, 84, 50)).belt(rgb(150, 34, 40)).stole(rgb(150, 34, 40)).boots(rgb(80, 54, 34))
+        .right(Prop::Staff).propColour2(rgb(120, 84, 46));
 }
 
 Person villager() {
-    Person p;
-    p.idle = Idle::Holding;
-    p.build.shoulderW = 8.5;
-    p.build.girth = 0.95;
-    Look& l = p.look;
-    l.female = true;
-    l.skin = rgb(238, 190, 156);
-    l.hair = rgb(150, 64, 32);
-    l.hairStyle = Hair::Long;
-    l.hat = Hat::Kerchief;
-    l.hatColour = rgb(180, 44, 40);
-    l.shirt = rgb(92, 146, 78);
-    l.sleeves = rgb(240, 234, 220);
-    l.lower = Lower::Skirt;
-    l.legs = rgb(128, 66, 46);
-    l.belt = rgb(70, 110, 58);
-    l.apron = rgb(232, 222, 196);
-    l.boots = rgb(90, 56, 30);
-    l.tallBoots = false;
-    l.left = Prop::Basket;
-    l.propColour = rgb(200, 60, 50);
-    return p;
+    return Person(Idle::Holding)
+        .woman().shoulders(8.5).girth(0.95)
+        .head(rgb(238, 190, 156), rgb(150, 64, 32), Hair::Long)
+        .hat(Hat::Kerchief, rgb(180, 44, 40))
+        .shirt(rgb(92, 146, 78), rgb(240, 234, 220)).belt(rgb(70, 110, 58)).apron(rgb(232, 222, 196))
+        .skirt(rgb(128, 66, 46)).boots(rgb(90, 56, 30))
+        .left(Prop::Basket).propColour(rgb(200, 60, 50));
 }
 
 Person villager2() {
-    Person p;
-    p.idle = Idle::HandsClasped;
-    p.build.shoulderW = 8.5;
-    p.build.girth = 0.95;
-    Look& l = p.look;
-    l.female = true;
-    l.skin = rgb(244, 204, 172);
-    l.hair = rgb(196, 150, 76);
-    l.hairStyle = Hair::Bun;
-    l.shirt = rgb(66, 90, 150);
-    l.sleeves = rgb(236, 228, 208);
-    l.lower = Lower::Skirt;
-    l.legs = rgb(58, 76, 130);
-    l.belt = rgb(120, 80, 40);
-    l.apron = rgb(236, 232, 220);
-    l.boots = rgb(80, 50, 30);
-    l.tallBoots = false;
-    return p;
+    return Person(Idle::HandsClasped)
+        .woman().shoulders(8.5).girth(0.95)
+        .head(rgb(244, 204, 172), rgb(196, 150, 76), Hair::Bun)
+        .shirt(rgb(66, 90, 150), rgb(236, 228, 208)).belt(rgb(120, 80, 40)).apron(rgb(236, 232, 220))
+        .skirt(rgb(58, 76, 130)).boots(rgb(80, 50, 30));
 }
 
 Person shopkeeper() {
-    Person p;
-    p.idle = Idle::Holding;
-    p.build.girth = 1.28;
-    Look& l = p.look;
-    l.skin = rgb(232, 178, 140);
-    l.hair = rgb(60, 40, 28);
-    l.hairStyle = Hair::Short;
-    l.beard = Beard::Moustache;
-    l.beardColour = rgb(60, 40, 28);
-    l.hat = Hat::Cap;
-    l.hatColour = rgb(62, 112, 64);
-    l.shirt = l.sleeves = rgb(234, 226, 206);
-    l.longSleeves = false;
-    l.apron = rgb(150, 100, 60);
-    l.belt = rgb(90, 56, 30);
-    l.legs = rgb(90, 66, 50);
-    l.boots = rgb(70, 44, 26);
-    l.left = Prop::Vial;
-    l.propColour = rgb(210, 40, 40);
-    return p;
+    return Person(Idle::Holding)
+        .girth(1.28)
+        .head(rgb(232, 178, 140), rgb(60, 40, 28), Hair::Short).beard(Beard::Moustache)
+        .hat(Hat::Cap, rgb(62, 112, 64))
+        .shirt(rgb(234, 226, 206)).shortSleeves().apron(rgb(150, 100, 60)).belt(rgb(90, 56, 30))
+        .trousers(rgb(90, 66, 50)).boots(rgb(70, 44, 26))
+        .left(Prop::Vial).propColour(rgb(210, 40, 40));
 }
 
 Person guard() {
-    Person p;
-    p.idle = Idle::SpearRight;
-    p.build.girth = 1.1;
-    p.build.shoulderW = 10;
-    Look& l = p.look;
-    l.skin = rgb(220, 164, 124);
-    l.hair = rgb(80, 52, 30);
-    l.hairStyle = Hair::Cropped;
-    l.beard = Beard::Stubble;
-    l.beardColour = rgb(80, 52, 30);
-    l.hat = Hat::Helmet;
-    l.hatColour = rgb(160, 162, 170);
-    l.mail = true;
-    l.shirt = l.sleeves = rgb(150, 152, 160);
-    l.tunicColour = rgb(164, 40, 32);
-    l.tunic = 11;
-    l.belt = rgb(80, 50, 26);
-    l.legs = rgb(96, 72, 50);
-    l.boots = rgb(66, 40, 24);
-    l.right = Prop::Spear;
-    l.propColour = rgb(200, 204, 212);
-    return p;
+    return Person(Idle::SpearRight)
+        .girth(1.1).shoulders(10)
+        .head(rgb(220, 164, 124), rgb(80, 52, 30), Hair::Cropped).beard(Beard::Stubble)
+        .hat(Hat::Helmet, rgb(160, 162, 170))
+        .mail(rgb(150, 152, 160), rgb(164, 40, 32), 11).belt(rgb(80, 50, 26))
+        .trousers(rgb(96, 72, 50)).boots(rgb(66, 40, 24))
+        .right(Prop::Spear).propColour(rgb(200, 204, 212));
 }
 
 Person sage() {
-    Person p;
-    p.idle = Idle::StaffLeft;
-    p.stoop = 0.08;
-    Look& l = p.look;
-    l.skin = rgb(196, 144, 104);
-    l.hair = rgb(170, 170, 176);
-    l.hairStyle = Hair::Long;
-    l.beard = Beard::Long;
-    l.beardColour = rgb(176, 176, 182);
-    l.hat = Hat::Hood;
-    l.hatColour = rgb(44, 62, 112);
-    l.eyeShade = 1;
-    l.shirt = l.sleeves = l.legs = rgb(72, 88, 124);
-    l.lower = Lower::Robe;
-    l.belt = rgb(170, 140, 80);
-    l.boots = rgb(70, 50, 36);
-    l.left = Prop::Staff;
-    l.propColour2 = rgb(96, 70, 44);
-    return p;
+    return Person(Idle::StaffLeft, 0.08)
+        .head(rgb(196, 144, 104), rgb(170, 170, 176), Hair::Long).beard(Beard::Long, rgb(176, 176, 182))
+        .hat(Hat::Hood, rgb(44, 62, 112)).shadedEyes()
+        .robe(rgb(72, 88, 124)).belt(rgb(170, 140, 80)).boots(rgb(70, 50, 36))
+        .left(Prop::Staff).propColour2(rgb(96, 70, 44));
 }
 
 // The stallholders of the market besides the potion seller.
 Person smith() {
-    Person p;
-    p.build.girth = 1.22;
-    p.build.limbs = 1.2;
-    p.build.shoulderW = 10.5;
-    Look& l = p.look;
-    l.skin = rgb(206, 146, 104);
-    l.hair = rgb(50, 34, 24);
-    l.hairStyle = Hair::Bald;
-    l.beard = Beard::Short;
-    l.beardColour = rgb(50, 34, 24);
-    l.shirt = rgb(84, 74, 68);
-    l.bareArms = true;
-    l.longSleeves = false;
-    l.apron = rgb(112, 72, 42);
-    l.belt = rgb(60, 40, 24);
-    l.legs = rgb(74, 62, 54);
-    l.boots = rgb(50, 34, 22);
-    l.right = Prop::Hammer;
-    l.propColour = rgb(120, 120, 128);
-    return p;
+    return Person()
+        .girth(1.22).limbs(1.2).shoulders(10.5)
+        .head(rgb(206, 146, 104), rgb(50, 34, 24), Hair::Bald).beard(Beard::Short)
+        .bareArms(rgb(84, 74, 68)).apron(rgb(112, 72, 42)).belt(rgb(60, 40, 24))
+        .trousers(rgb(74, 62, 54)).boots(rgb(50, 34, 22))
+        .right(Prop::Hammer).propColour(rgb(120, 120, 128));
 }
 
 Person armourer() {
-    Person p;
-    p.idle = Idle::HandsClasped;
-    p.build.girth = 1.12;
-    p.build.shoulderW = 10;
-    Look& l = p.look;
-    l.skin = rgb(236, 186, 150);
-    l.hair = rgb(170, 90, 40);
-    l.hairStyle = Hair::Cropped;
-    l.beard = Beard::Short;
-    l.beardColour = rgb(170, 90, 40);
-    l.hat = Hat::Coif;
-    l.hatColour = rgb(146, 148, 156);
-    l.mail = true;
-    l.shirt = l.sleeves = rgb(146, 148, 156);
-    l.tunicColour = rgb(56, 88, 58);
-    l.tunic = 9;
-    l.belt = rgb(80, 52, 28);
-    l.legs = rgb(86, 70, 50);
-    l.boots = rgb(60, 40, 24);
-    return p;
+    return Person(Idle::HandsClasped)
+        .girth(1.12).shoulders(10)
+        .head(rgb(236, 186, 150), rgb(170, 90, 40), Hair::Cropped).beard(Beard::Short)
+        .hat(Hat::Coif, rgb(146, 148, 156))
+        .mail(rgb(146, 148, 156), rgb(56, 88, 58), 9).belt(rgb(80, 52, 28))
+        .trousers(rgb(86, 70, 50)).boots(rgb(60, 40, 24));
 }
 
 Person jeweller() {
-    Person p;
-    p.idle = Idle::Holding;
-    p.build.shoulderW = 8.5;
-    p.build.girth = 0.95;
-    Look& l = p.look;
-    l.female = true;
-    l.skin = rgb(226, 176, 140);
-    l.hair = rgb(34, 26, 30);
-    l.hairStyle = Hair::Long;
-    l.shirt = l.sleeves = rgb(124, 62, 136);
-    l.lower = Lower::Robe;
-    l.legs = rgb(90, 44, 104);
-    l.belt = rgb(206, 164, 64);
-    l.stole = rgb(206, 164, 64);
-    l.boots = rgb(70, 40, 50);
-    l.tallBoots = false;
-    l.left = Prop::Ring;
-    return p;
+    return Person(Idle::Holding)
+        .woman().shoulders(8.5).girth(0.95)
+        .head(rgb(226, 176, 140), rgb(34, 26, 30), Hair::Long)
+        .robe(rgb(124, 62, 136), rgb(90, 44, 104)).belt(rgb(206, 164, 64)).stole(rgb(206, 164, 64))
+        .boots(rgb(70, 40, 50))
+        .left(Prop::Ring);
 }
 
 Person bookseller() {
-    Person p;
-    p.idle = Idle::Reading;
-    p.stoop = 0.06;
-    p.build.girth = 0.95;
-    Look& l = p.look;
-    l.skin = rgb(226, 180, 146);
-    l.hair = rgb(150, 146, 140);
-    l.hairStyle = Hair::Short;
-    l.beard = Beard::Short;
-    l.beardColour = rgb(150, 146, 140);
-    l.hat = Hat::WideHat;
-    l.hatColour = rgb(56, 44, 62);
-    l.shirt = l.sleeves = l.legs = rgb(48, 84, 74);
-    l.lower = Lower::Robe;
-    l.belt = rgb(120, 84, 44);
-    l.boots = rgb(60, 44, 30);
-    l.left = Prop::Book;
-    l.propColour2 = rgb(140, 40, 36);
-    return p;
+    return Person(Idle::Reading, 0.06)
+        .girth(0.95)
+        .head(rgb(226, 180, 146), rgb(150, 146, 140), Hair::Short).beard(Beard::Short)
+        .hat(Hat::WideHat, rgb(56, 44, 62))
+        .robe(rgb(48, 84, 74)).belt(rgb(120, 84, 44)).boots(rgb(60, 44, 30))
+        .left(Prop::Book).propColour2(rgb(140, 40, 36));
 }
 
 Person bagmaker() {
-    Person p;
-    p.idle = Idle::Holding;
-    p.build.shoulderW = 8.8;
-    Look& l = p.look;
-    l.female = true;
-    l.skin = rgb(214, 160, 118);
-    l.hair = rgb(100, 56, 30);
-    l.hairStyle = Hair::Bun;
-    l.hat = Hat::Kerchief;
-    l.hatColour = rgb(206, 164, 60);
-    l.shirt = rgb(168, 126, 84);
-    l.shirtTex = Tex::Leather;
-    l.sleeves = rgb(228, 214, 184);
-    l.lower = Lower::Skirt;
-    l.legs = rgb(110, 76, 46);
-    l.belt = rgb(70, 46, 26);
-    l.boots = rgb(80, 50, 28);
-    l.tallBoots = false;
-    l.left = Prop::Bag;
-    l.propColour2 = rgb(150, 96, 50);
-    return p;
+    return Person(Idle::Holding)
+        .woman().shoulders(8.8)
+        .head(rgb(214, 160, 118), rgb(100, 56, 30), Hair::Bun)
+        .hat(Hat::Kerchief, rgb(206, 164, 60))
+        .shirt(rgb(168, 126, 84), rgb(228, 214, 184), Tex::Leather).belt(rgb(70, 46, 26))
+        .skirt(rgb(110, 76, 46)).boots(rgb(80, 50, 28))
+        .left(Prop::Bag).propColour2(rgb(150, 96, 50));
 }
 
 const std::map<std::string, Person (*)()>& people() {
@@ -421,12 +309,7 @@ Picture drawPerson(const Person& person, const std::string& anim, int direction,
     if (anim == "die" && blade)
         groundProp(scene, person.look.right, V3{-9, 0.6, 10}, -0.35, person.look, person.build);
     scene.scale(kPersonScale);
-    View view;
-    view.width = width;
-    view.height = height;
-    view.groundX = width / 2.0;
-    view.groundY = height - 16.0;
-    return render(scene, view);
+    return render(scene, roleView(width, height));
 }
 
 bool isCycle(const std::string& anim) { return anim == "stand" || anim == "walk" || anim == "run"; }

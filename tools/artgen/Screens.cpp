@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Brush.h"
 #include "Layout.h"
 #include "Paint.h"
 #include "Recipes.h"
@@ -21,44 +22,64 @@ Col add(const Col& a, const Col& b, double f) {
     return Col{std::min(1.0, a.r + b.r * f), std::min(1.0, a.g + b.g * f), std::min(1.0, a.b + b.b * f), a.a};
 }
 
-struct Scene {
-    std::uint32_t seed;
-    Col skyTop, skyMid, skyHorizon;
+// A painted landscape: the sky and its light, clouds, two mountain ranges, the castle on its
+// crag, the hills and, where it has one, a lake.
+struct Sky {
+    Col top, mid, horizon;
     double horizonY;
-    double lightX, lightY, lightR;  // sun or moon
+};
+struct Light {  // the sun or the moon
+    double x, y, r;
     Col glow;
     bool moon, stars;
-    Col cloudLit, cloudShade;
-    double cloudCover;
+};
+struct Clouds {
+    Col lit, shade;
+    double cover;
+};
+struct Mountains {
     Col farRock, nearRock, snow, haze;
     double farBase, farAmp, nearBase, nearAmp, snowLine;
-    Col castleLit, castleDark, windowLight;
-    double castleX, castleY, castleScale;
+};
+struct CastleLook {
+    Col lit, dark, windows;
+    double x, y, scale;
+};
+struct Lake {
+    double top = 0, bottom = 0;  // none unless the bottom is below the top
+    Col water;
+};
+struct Scene {
+    std::uint32_t seed;
+    Sky sky;
+    Light light;
+    Clouds clouds;
+    Mountains mountains;
+    CastleLook castle;
     Col hills;
     double hillY;
-    double lakeTop = 0, lakeBottom = 0;
-    Col water;
+    Lake lake;
 };
 
 void paintSky(Canvas& canvas, const Scene& s) {
     const int w = canvas.width(), h = canvas.height();
     Texture sky(w, h, [&](int x, int y) {
-        const double t = std::clamp(y / s.horizonY, 0.0, 1.0);
-        Col c = t < 0.55 ? mix(s.skyTop, s.skyMid, t / 0.55) : mix(s.skyMid, s.skyHorizon, (t - 0.55) / 0.45);
-        const double d = std::hypot(x - s.lightX, (y - s.lightY) * 1.2);
-        const double glow = 0.55 * std::exp(-d / (s.lightR * 2.5)) + 0.35 * std::exp(-d / (s.lightR * 9));
-        c = add(c, s.glow, glow);
+        const double t = std::clamp(y / s.sky.horizonY, 0.0, 1.0);
+        Col c = t < 0.55 ? mix(s.sky.top, s.sky.mid, t / 0.55) : mix(s.sky.mid, s.sky.horizon, (t - 0.55) / 0.45);
+        const double d = std::hypot(x - s.light.x, (y - s.light.y) * 1.2);
+        const double glow = 0.55 * std::exp(-d / (s.light.r * 2.5)) + 0.35 * std::exp(-d / (s.light.r * 9));
+        c = add(c, s.light.glow, glow);
         const double n = fbm(x / 170.0, y / 52.0, 5, s.seed);
-        const double band = smoothstep(10, 80, y) * (1 - smoothstep(s.horizonY - 90, s.horizonY - 10, y));
-        const double dens = smoothstep(0.62 - s.cloudCover, 0.78 - s.cloudCover * 0.5, n) * band;
+        const double band = smoothstep(10, 80, y) * (1 - smoothstep(s.sky.horizonY - 90, s.sky.horizonY - 10, y));
+        const double dens = smoothstep(0.62 - s.clouds.cover, 0.78 - s.clouds.cover * 0.5, n) * band;
         if (dens > 0) {
             // Lit where the cloud thins toward the light.
-            const double towardX = (s.lightX - x) / (std::abs(s.lightX - x) + 40.0);
+            const double towardX = (s.light.x - x) / (std::abs(s.light.x - x) + 40.0);
             const double n2 = fbm((x + towardX * 8) / 170.0, (y - 7) / 52.0, 5, s.seed);
             const double lit = std::clamp(0.45 + (n - n2) * 7 + glow * 0.8, 0.0, 1.0);
-            c = mix(c, mix(s.cloudShade, s.cloudLit, lit), std::min(1.0, dens * 0.95));
+            c = mix(c, mix(s.clouds.shade, s.clouds.lit, lit), std::min(1.0, dens * 0.95));
         }
-        if (s.stars && y < s.horizonY * 0.85) {
+        if (s.light.stars && y < s.sky.horizonY * 0.85) {
             const double star = hashUnit(x, y, s.seed + 77);
             if (star > 0.9975) {
                 const double b = (star - 0.9975) / 0.0025 * (1 - dens) * (1 - t);
@@ -71,28 +92,24 @@ void paintSky(Canvas& canvas, const Scene& s) {
     cairo_paint(canvas.cr());
 
     cairo_t* cr = canvas.cr();
-    if (s.moon) {
-        Texture disc(static_cast<int>(s.lightR * 2 + 4), static_cast<int>(s.lightR * 2 + 4), [&](int x, int y) {
-            const double dx = x - s.lightR - 2, dy = y - s.lightR - 2;
+    if (s.light.moon) {
+        Texture disc(static_cast<int>(s.light.r * 2 + 4), static_cast<int>(s.light.r * 2 + 4), [&](int x, int y) {
+            const double dx = x - s.light.r - 2, dy = y - s.light.r - 2;
             const double d = std::hypot(dx, dy);
-            const double a = std::clamp(s.lightR - d + 0.5, 0.0, 1.0);
+            const double a = std::clamp(s.light.r - d + 0.5, 0.0, 1.0);
             const double mare = smoothstep(0.5, 0.7, fbm(x / 9.0, y / 9.0, 3, s.seed + 5));
             Col c = mix(rgb(250, 248, 232), rgb(196, 200, 204), mare * 0.8);
-            c = scale(c, 1.0 - 0.25 * std::max(0.0, (dx + dy) / (2 * s.lightR)));
+            c = scale(c, 1.0 - 0.25 * std::max(0.0, (dx + dy) / (2 * s.light.r)));
             c.a = a;
             return c;
         });
-        disc.use(cr, s.lightX - s.lightR - 2, s.lightY - s.lightR - 2);
+        disc.use(cr, s.light.x - s.light.r - 2, s.light.y - s.light.r - 2);
         cairo_paint(cr);
     } else {
-        cairo_pattern_t* p = cairo_pattern_create_radial(s.lightX, s.lightY, 0, s.lightX, s.lightY, s.lightR);
-        addStop(p, 0, rgb(255, 252, 230));
-        addStop(p, 0.7, rgb(255, 228, 160));
-        addStop(p, 1, rgb(255, 200, 120, 0));
-        cairo_set_source(cr, p);
-        cairo_arc(cr, s.lightX, s.lightY, s.lightR, 0, 2 * M_PI);
+        radialSource(cr, s.light.x, s.light.y, 0, s.light.x, s.light.y, s.light.r,
+                     {{0, rgb(255, 252, 230)}, {0.7, rgb(255, 228, 160)}, {1, rgb(255, 200, 120, 0)}});
+        cairo_arc(cr, s.light.x, s.light.y, s.light.r, 0, 2 * M_PI);
         cairo_fill(cr);
-        cairo_pattern_destroy(p);
     }
 }
 
@@ -112,7 +129,7 @@ void paintRange(Canvas& canvas, const Scene& s, std::uint32_t seed, double base,
     double highest = base;
     for (double r : ridge) highest = std::min(highest, r);
     const int y0 = std::max(0, static_cast<int>(highest) - 1);
-    const double toward = s.lightX < w / 2.0 ? -1.0 : 1.0;  // light comes from this side
+    const double toward = s.light.x < w / 2.0 ? -1.0 : 1.0;  // light comes from this side
     auto height = [&](double x, double y) {
         const double u = x / 90.0 + y / 110.0 * -toward, v = y / 52.0;
         return 1 - std::abs(2 * fbm(u, v, 4, seed + 3) - 1);
@@ -137,12 +154,12 @@ void paintRange(Canvas& canvas, const Scene& s, std::uint32_t seed, double base,
         const double bump = std::clamp((gx * toward - gy * 0.5) * 1.8, -0.16, 0.16);
         double f = 0.78 + facet + bump;
         Col c = scale(rock, f);
-        if (snowy && t0 < s.snowLine) {
-            const double snowDepth = (s.snowLine - t0) * (0.35 + 0.9 * height(x * 0.7, y * 0.5));
-            if (depth < snowDepth) c = scale(s.snow, 0.82 + facet * 0.6 + bump * 0.8);
+        if (snowy && t0 < s.mountains.snowLine) {
+            const double snowDepth = (s.mountains.snowLine - t0) * (0.35 + 0.9 * height(x * 0.7, y * 0.5));
+            if (depth < snowDepth) c = scale(s.mountains.snow, 0.82 + facet * 0.6 + bump * 0.8);
         }
         const double fade = std::clamp(depth / 160.0, 0.0, 1.0);
-        c = mix(c, s.haze, hazeTop + (hazeFoot - hazeTop) * fade);
+        c = mix(c, s.mountains.haze, hazeTop + (hazeFoot - hazeTop) * fade);
         c.a = a;
         return c;
     });
@@ -185,7 +202,7 @@ void tower(cairo_t* cr, double x0, double x1, double top, double bottom, double 
 // The castle on its crag, (x, y) being the foot of the walls.
 void castle(Canvas& canvas, const Scene& s) {
     cairo_t* cr = canvas.cr();
-    const double x = s.castleX, y = s.castleY, k = s.castleScale;
+    const double x = s.castle.x, y = s.castle.y, k = s.castle.scale;
     // Crag: a jagged rock under the walls, widening to the ground.
     cairo_new_path(cr);
     const int steps = 24;
@@ -219,8 +236,8 @@ void castle(Canvas& canvas, const Scene& s) {
     Texture rock(tw, th, [&](int px, int py) {
         const double f = 0.7 + 0.45 * fbm(px / 14.0, py / 9.0, 4, s.seed + 43) +
                          0.25 * (fbm(px / 40.0, py / 5.0, 2, s.seed + 45) - 0.5);
-        const double lit = s.lightX < x ? 1 - px / static_cast<double>(tw) : px / static_cast<double>(tw);
-        return scale(mix(s.castleDark, s.castleLit, 0.1 + 0.35 * lit * lit), f * (1 - 0.45 * py / th));
+        const double lit = s.light.x < x ? 1 - px / static_cast<double>(tw) : px / static_cast<double>(tw);
+        return scale(mix(s.castle.dark, s.castle.lit, 0.1 + 0.35 * lit * lit), f * (1 - 0.45 * py / th));
     });
     rock.use(cr, ox, oy);
     cairo_fill(cr);
@@ -240,11 +257,11 @@ void castle(Canvas& canvas, const Scene& s) {
     tower(cr, 20, 36, -136, -118, 0);
     cairo_restore(cr);
     cairo_pattern_t* body = cairo_pattern_create_linear(x - 100 * k, 0, x + 100 * k, 0);
-    const bool lightLeft = s.lightX < x;
-    addStop(body, 0, lightLeft ? mix(s.castleLit, s.castleDark, 0.2) : s.castleDark);
-    addStop(body, 0.3, mix(s.castleLit, s.castleDark, 0.75));
-    addStop(body, 0.7, mix(s.castleLit, s.castleDark, 0.85));
-    addStop(body, 1, lightLeft ? s.castleDark : mix(s.castleLit, s.castleDark, 0.2));
+    const bool lightLeft = s.light.x < x;
+    addStop(body, 0, lightLeft ? mix(s.castle.lit, s.castle.dark, 0.2) : s.castle.dark);
+    addStop(body, 0.3, mix(s.castle.lit, s.castle.dark, 0.75));
+    addStop(body, 0.7, mix(s.castle.lit, s.castle.dark, 0.85));
+    addStop(body, 1, lightLeft ? s.castle.dark : mix(s.castle.lit, s.castle.dark, 0.2));
     cairo_set_source(cr, body);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(body);
@@ -268,15 +285,12 @@ void castle(Canvas& canvas, const Scene& s) {
     for (const auto& f : flags) {
         cairo_move_to(cr, f[0], f[1]);
         cairo_line_to(cr, f[0], f[1] - 14);
-        cairo_set_line_width(cr, 1.2);
-        setSource(cr, s.castleDark);
-        cairo_stroke(cr);
+        stroke(cr, s.castle.dark, 1.2);
         cairo_move_to(cr, f[0], f[1] - 14);
         cairo_line_to(cr, f[0] + 12, f[1] - 11);
         cairo_line_to(cr, f[0], f[1] - 8);
         cairo_close_path(cr);
-        setSource(cr, rgb(170, 30, 26));
-        cairo_fill(cr);
+        fill(cr, rgb(170, 30, 26));
     }
     const double windows[][2] = {{-84, -80}, {-84, -56}, {72, -70}, {-20, -100}, {8, -100}, {-6, -146},
                                  {-22, -72}, {14, -72},  {-50, -26}, {46, -26}, {27, -128}};
@@ -288,16 +302,14 @@ void castle(Canvas& canvas, const Scene& s) {
         cairo_arc(cr, wx + 2.5, wy + 2, 2.5, M_PI, 2 * M_PI);
         cairo_line_to(cr, wx + 5, wy + 8);
         cairo_close_path(cr);
-        setSource(cr, lit ? s.windowLight : scale(s.castleDark, 0.5));
-        cairo_fill(cr);
+        fill(cr, lit ? s.castle.windows : scale(s.castle.dark, 0.5));
     }
     cairo_move_to(cr, -9, 0);
     cairo_line_to(cr, -9, -14);
     cairo_arc(cr, 0, -14, 9, M_PI, 2 * M_PI);
     cairo_line_to(cr, 9, 0);
     cairo_close_path(cr);
-    setSource(cr, scale(s.castleDark, 0.4));
-    cairo_fill(cr);
+    fill(cr, scale(s.castle.dark, 0.4));
     cairo_restore(cr);
 }
 
@@ -336,20 +348,16 @@ void hills(Canvas& canvas, const Scene& s) {
                 cairo_line_to(cr, tx + tw2, ty);
                 cairo_close_path(cr);
             }
-            setSource(cr, scale(s.hills, row == 0 ? 1.15 : 0.7));
-            cairo_fill(cr);
+            fill(cr, scale(s.hills, row == 0 ? 1.15 : 0.7));
         }
     }
 }
 
 void vignette(cairo_t* cr, int w, int h, double strength) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, h * 0.35, w / 2.0, h / 2.0, h * 0.85);
-    addStop(p, 0, rgb(0, 0, 0, 0));
-    addStop(p, 1, rgb(0, 0, 0, strength));
     cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, p);
+    radialSource(cr, w / 2.0, h / 2.0, h * 0.35, w / 2.0, h / 2.0, h * 0.85,
+                 {{0, rgb(0, 0, 0, 0)}, {1, rgb(0, 0, 0, strength)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 // Fine brush grain over a whole picture.
@@ -366,7 +374,7 @@ void grain(Canvas& canvas, std::uint32_t seed, double alpha) {
 // ripples and a glitter path under the light.
 void lake(Canvas& canvas, const Scene& s) {
     const int w = canvas.width();
-    const int y0 = static_cast<int>(s.lakeTop), y1 = static_cast<int>(s.lakeBottom);
+    const int y0 = static_cast<int>(s.lake.top), y1 = static_cast<int>(s.lake.bottom);
     cairo_surface_t* src = canvas.surface();
     cairo_surface_flush(src);
     const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(src));
@@ -380,10 +388,10 @@ void lake(Canvas& canvas, const Scene& s) {
         const int sy = std::clamp(y0 - 1 - static_cast<int>(yy * 1.6), 0, y0 - 1);
         const std::uint32_t v = above[static_cast<std::size_t>(sy) * stride + sx];
         Col c{((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, 1};
-        c = mix(c, s.water, 0.35 + 0.35 * depth);
-        const double glitter = std::exp(-std::abs(x - s.lightX) / (14.0 + 40 * depth));
+        c = mix(c, s.lake.water, 0.35 + 0.35 * depth);
+        const double glitter = std::exp(-std::abs(x - s.light.x) / (14.0 + 40 * depth));
         if (hashUnit(x / 3, yy, s.seed + 91) > 0.8 - 0.3 * glitter && glitter > 0.2)
-            c = mix(c, s.glow, 0.6 * glitter);
+            c = mix(c, s.light.glow, 0.6 * glitter);
         return c;
     });
     water.use(canvas.cr(), 0, y0);
@@ -393,12 +401,13 @@ void lake(Canvas& canvas, const Scene& s) {
 void landscape(Canvas& canvas, const Scene& s) {
     cairo_t* cr = canvas.cr();
     paintSky(canvas, s);
-    paintRange(canvas, s, s.seed + 100, s.farBase, s.farAmp, s.farRock, 0.12, 0.55, true);
-    mist(cr, s.farBase - 40, s.farBase + 30, s.haze, 0.3, canvas.width());
-    paintRange(canvas, s, s.seed + 200, s.nearBase, s.nearAmp, s.nearRock, 0.04, 0.4, true);
+    paintRange(canvas, s, s.seed + 100, s.mountains.farBase, s.mountains.farAmp, s.mountains.farRock, 0.12, 0.55, true);
+    mist(cr, s.mountains.farBase - 40, s.mountains.farBase + 30, s.mountains.haze, 0.3, canvas.width());
+    paintRange(canvas, s, s.seed + 200, s.mountains.nearBase, s.mountains.nearAmp, s.mountains.nearRock, 0.04, 0.4,
+               true);
     castle(canvas, s);
-    if (s.lakeBottom > s.lakeTop) lake(canvas, s);
-    mist(cr, s.hillY - 50, s.hillY + 10, s.haze, 0.25, canvas.width());
+    if (s.lake.bottom > s.lake.top) lake(canvas, s);
+    mist(cr, s.hillY - 50, s.hillY + 10, s.mountains.haze, 0.25, canvas.width());
     hills(canvas, s);
 }
 
@@ -410,9 +419,7 @@ void birds(cairo_t* cr, double x, double y, const Col& c) {
         cairo_curve_to(cr, bx - s * 0.5, by - s * 0.7, bx - s * 0.2, by - s * 0.3, bx, by);
         cairo_curve_to(cr, bx + s * 0.2, by - s * 0.3, bx + s * 0.5, by - s * 0.7, bx + s, by - s * 0.4);
     }
-    setSource(cr, c);
-    cairo_set_line_width(cr, 1.4);
-    cairo_stroke(cr);
+    stroke(cr, c, 1.4);
 }
 
 void titleFlourish(cairo_t* cr, double cx, double y, double half) {
@@ -423,22 +430,9 @@ void titleFlourish(cairo_t* cr, double cx, double y, double half) {
         cairo_arc(cr, cx + side * half + side * 3, y, 3, 0, 2 * M_PI);
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setSource(cr, rgb(30, 16, 6));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, y - 6, y + 6, 1.1);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    cairo_move_to(cr, cx, y - 8);
-    cairo_line_to(cr, cx + 8, y);
-    cairo_line_to(cr, cx, y + 8);
-    cairo_line_to(cr, cx - 8, y);
-    cairo_close_path(cr);
-    setSource(cr, rgb(30, 16, 6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, y - 8, y + 8, 1.2);
-    cairo_fill(cr);
+    strokePreserve(cr, rgb(30, 16, 6), 4);
+    goldStroke(cr, 2, y - 6, y + 6, 1.1);
+    gildedDiamond(cr, cx, y, 8, rgb(30, 16, 6), 2, 1.2);
 }
 
 // Letters set one by one with extra spacing.
@@ -462,50 +456,31 @@ Picture studioCard() {
     const double w = layout::kStudioW, cx = w / 2;
     setSource(cr, rgb(0, 0, 0));
     cairo_paint(cr);
-    cairo_pattern_t* bg = cairo_pattern_create_radial(cx, 110, 10, cx, 110, 260);
-    addStop(bg, 0, rgb(70, 28, 12));
-    addStop(bg, 1, rgb(0, 0, 0));
-    cairo_set_source(cr, bg);
+    radialSource(cr, cx, 110, 10, cx, 110, 260, {{0, rgb(70, 28, 12)}, {1, rgb(0, 0, 0)}});
     cairo_paint(cr);
-    cairo_pattern_destroy(bg);
 
     // Medallion: a gold ring around a forge flame over an anvil.
     const double my = 96, r = 54;
-    cairo_arc(cr, cx, my, r + 3, 0, 2 * M_PI);
-    setSource(cr, rgb(24, 12, 4));
-    cairo_fill(cr);
-    cairo_arc(cr, cx, my, r, 0, 2 * M_PI);
-    goldSource(cr, my - r, my + r, 1.05);
-    cairo_fill(cr);
-    cairo_pattern_t* disc = cairo_pattern_create_radial(cx, my - 10, 4, cx, my, r - 7);
-    addStop(disc, 0, rgb(92, 30, 14));
-    addStop(disc, 1, rgb(26, 8, 4));
+    disc(cr, cx, my, r + 3, rgb(24, 12, 4));
+    goldDisc(cr, cx, my, r, r, 1.05);
     cairo_arc(cr, cx, my, r - 7, 0, 2 * M_PI);
-    cairo_set_source(cr, disc);
+    radialSource(cr, cx, my - 10, 4, cx, my, r - 7, {{0, rgb(92, 30, 14)}, {1, rgb(26, 8, 4)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(disc);
     // Notches around the ring.
     for (int i = 0; i < 24; ++i) {
         const double a = i * M_PI / 12;
         cairo_move_to(cr, cx + std::cos(a) * (r - 4), my + std::sin(a) * (r - 4));
         cairo_line_to(cr, cx + std::cos(a) * (r - 1), my + std::sin(a) * (r - 1));
     }
-    setSource(cr, rgb(90, 54, 14));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, rgb(90, 54, 14), 1.5);
     // Flame.
     cairo_move_to(cr, cx, my - 40);
     cairo_curve_to(cr, cx + 20, my - 16, cx + 22, my + 2, cx, my + 6);
     cairo_curve_to(cr, cx - 22, my + 2, cx - 18, my - 18, cx - 4, my - 26);
     cairo_curve_to(cr, cx - 4, my - 14, cx + 2, my - 20, cx, my - 40);
     cairo_close_path(cr);
-    cairo_pattern_t* fire = cairo_pattern_create_linear(0, my - 40, 0, my + 6);
-    addStop(fire, 0, rgb(255, 240, 150));
-    addStop(fire, 0.6, rgb(255, 150, 40));
-    addStop(fire, 1, rgb(200, 50, 10));
-    cairo_set_source(cr, fire);
+    linearSource(cr, 0, my - 40, 0, my + 6, {{0, rgb(255, 240, 150)}, {0.6, rgb(255, 150, 40)}, {1, rgb(200, 50, 10)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(fire);
     // Anvil.
     cairo_move_to(cr, cx - 34, my + 8);
     cairo_line_to(cr, cx + 26, my + 8);
@@ -518,11 +493,7 @@ Picture studioCard() {
     cairo_line_to(cr, cx - 18, my + 18);
     cairo_line_to(cr, cx - 32, my + 16);
     cairo_close_path(cr);
-    setSource(cr, rgb(24, 12, 4));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    goldSource(cr, my + 8, my + 34, 0.95);
-    cairo_fill(cr);
+    gildWithEdge(cr, rgb(24, 12, 4), 2, my + 8, my + 34, 0.95);
 
     setFont(cr, Face::Display, 42);
     spacedGold(cr, "VORN WORKS", cx, 204, 5, 1.4);
@@ -534,29 +505,14 @@ Picture studioCard() {
 Picture titleScreen() {
     Canvas canvas(layout::kTitleW, layout::kTitleH);
     cairo_t* cr = canvas.cr();
-    Scene s{};
-    s.seed = 1001;
-    s.skyTop = rgb(26, 34, 84);
-    s.skyMid = rgb(122, 84, 136);
-    s.skyHorizon = rgb(250, 176, 112);
-    s.horizonY = 330;
-    s.lightX = 118, s.lightY = 226, s.lightR = 22;
-    s.glow = rgb(255, 170, 90);
-    s.moon = false, s.stars = false;
-    s.cloudLit = rgb(255, 196, 150);
-    s.cloudShade = rgb(106, 72, 118);
-    s.cloudCover = 0.06;
-    s.farRock = rgb(122, 106, 156);
-    s.nearRock = rgb(78, 62, 104);
-    s.snow = rgb(255, 226, 214);
-    s.haze = rgb(236, 160, 128);
-    s.farBase = 330, s.farAmp = 150, s.nearBase = 372, s.nearAmp = 110, s.snowLine = 220;
-    s.castleLit = rgb(160, 100, 92);
-    s.castleDark = rgb(34, 24, 48);
-    s.windowLight = rgb(255, 206, 120);
-    s.castleX = 486, s.castleY = 330, s.castleScale = 0.86;
-    s.hills = rgb(34, 34, 48);
-    s.hillY = 418;
+    const Scene s{
+        1001,
+        {rgb(26, 34, 84), rgb(122, 84, 136), rgb(250, 176, 112), 330},
+        {118, 226, 22, rgb(255, 170, 90), false, false},
+        {rgb(255, 196, 150), rgb(106, 72, 118), 0.06},
+        {rgb(122, 106, 156), rgb(78, 62, 104), rgb(255, 226, 214), rgb(236, 160, 128), 330, 150, 372, 110, 220},
+        {rgb(160, 100, 92), rgb(34, 24, 48), rgb(255, 206, 120), 486, 330, 0.86},
+        rgb(34, 34, 48), 418, {}};
     landscape(canvas, s);
     birds(cr, 262, 236, rgb(40, 26, 48));
     vignette(cr, layout::kTitleW, layout::kTitleH, 0.55);
@@ -574,31 +530,14 @@ Picture titleScreen() {
 Picture mainMenuScreen() {
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.cr();
-    Scene s{};
-    s.seed = 2001;
-    s.skyTop = rgb(6, 8, 26);
-    s.skyMid = rgb(22, 32, 76);
-    s.skyHorizon = rgb(72, 84, 134);
-    s.horizonY = 330;
-    s.lightX = 540, s.lightY = 84, s.lightR = 24;
-    s.glow = rgb(120, 140, 190);
-    s.moon = true, s.stars = true;
-    s.cloudLit = rgb(178, 190, 224);
-    s.cloudShade = rgb(30, 36, 70);
-    s.cloudCover = 0.0;
-    s.farRock = rgb(58, 66, 108);
-    s.nearRock = rgb(34, 40, 72);
-    s.snow = rgb(206, 218, 244);
-    s.haze = rgb(70, 82, 130);
-    s.farBase = 330, s.farAmp = 140, s.nearBase = 370, s.nearAmp = 100, s.snowLine = 230;
-    s.castleLit = rgb(74, 84, 124);
-    s.castleDark = rgb(16, 18, 34);
-    s.windowLight = rgb(255, 196, 96);
-    s.castleX = 112, s.castleY = 330, s.castleScale = 0.78;
-    s.hills = rgb(14, 18, 28);
-    s.hillY = 446;
-    s.lakeTop = 360, s.lakeBottom = 440;
-    s.water = rgb(10, 16, 40);
+    const Scene s{
+        2001,
+        {rgb(6, 8, 26), rgb(22, 32, 76), rgb(72, 84, 134), 330},
+        {540, 84, 24, rgb(120, 140, 190), true, true},
+        {rgb(178, 190, 224), rgb(30, 36, 70), 0.0},
+        {rgb(58, 66, 108), rgb(34, 40, 72), rgb(206, 218, 244), rgb(70, 82, 130), 330, 140, 370, 100, 230},
+        {rgb(74, 84, 124), rgb(16, 18, 34), rgb(255, 196, 96), 112, 330, 0.78},
+        rgb(14, 18, 28), 446, {360, 440, rgb(10, 16, 40)}};
     landscape(canvas, s);
     vignette(cr, 640, 480, 0.6);
 
@@ -612,24 +551,16 @@ Picture mainMenuScreen() {
     roundedRect(cr, p.x, p.y, p.w, p.h, 12);
     stone.use(cr, p.x, p.y);
     cairo_fill_preserve(cr);
-    setSource(cr, rgb(10, 8, 14));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, rgb(10, 8, 14), 2);
     roundedRect(cr, p.x + 9, p.y + 9, p.w - 18, p.h - 18, 6);
-    cairo_pattern_t* slate =
-        cairo_pattern_create_radial(p.x + p.w / 2.0, p.y + p.h * 0.4, 10, p.x + p.w / 2.0, p.y + p.h / 2.0, p.h * 0.7);
-    addStop(slate, 0, rgb(40, 40, 62));
-    addStop(slate, 1, rgb(10, 10, 18));
-    cairo_set_source(cr, slate);
+    radialSource(cr, p.x + p.w / 2.0, p.y + p.h * 0.4, 10, p.x + p.w / 2.0, p.y + p.h / 2.0, p.h * 0.7,
+                 {{0, rgb(40, 40, 62)}, {1, rgb(10, 10, 18)}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(slate);
     goldTrim(cr, p.y, p.y + p.h, 1.5);
     cairo_new_path(cr);
     for (double x : {p.x + 5.0, p.x + p.w - 5.0})
         for (double y : {p.y + 5.0, p.y + p.h - 5.0}) {
-            cairo_arc(cr, x, y, 3.5, 0, 2 * M_PI);
-            goldSource(cr, y - 3, y + 3, 1.1);
-            cairo_fill(cr);
+            goldDisc(cr, x, y, 3.5, 3, 1.1);
         }
 
     setFont(cr, Face::SerifItalic, 13);
@@ -675,25 +606,19 @@ Picture bossKeyScreen() {
     cairo_paint(cr);
 
     // Title bar.
-    cairo_pattern_t* bar = cairo_pattern_create_linear(0, 0, W, 0);
-    addStop(bar, 0, rgb(0, 0, 128));
-    addStop(bar, 1, rgb(16, 132, 208));
     cairo_rectangle(cr, 0, 0, W, 20);
-    cairo_set_source(cr, bar);
+    linearSource(cr, 0, 0, W, 0, {{0, rgb(0, 0, 128)}, {1, rgb(16, 132, 208)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(bar);
     setFont(cr, Face::SansBold, 11);
     text(cr, "Ledger - cost_summary_q3.sht", 24, 14, Align::Left, rgb(255, 255, 255));
     cairo_rectangle(cr, 4, 3, 14, 14);
-    setSource(cr, rgb(40, 150, 60));
-    cairo_fill(cr);
+    fill(cr, rgb(40, 150, 60));
     setFont(cr, Face::SansBold, 9);
     text(cr, "L", 11, 14, Align::Centre, rgb(255, 255, 255));
     for (int i = 0; i < 3; ++i) {
         const double bx = W - 52 + i * 16;
         cairo_rectangle(cr, bx, 3, 14, 13);
-        setSource(cr, grey);
-        cairo_fill(cr);
+        fill(cr, grey);
         raised(cr, bx, 3, 14, 13);
         static const char* const glyphs[] = {"_", "\xE2\x96\xA1", "x"};
         text(cr, glyphs[i], bx + 7, 13, Align::Centre, black);
@@ -713,22 +638,17 @@ Picture bossKeyScreen() {
         const Col icon[] = {rgb(255, 255, 255), rgb(230, 200, 60), rgb(60, 90, 200), rgb(200, 40, 40),
                             rgb(40, 150, 60), rgb(120, 120, 120)};
         cairo_rectangle(cr, bx + 3, 46, 14, 14);
-        setSource(cr, icon[i % 6]);
-        cairo_fill(cr);
+        fill(cr, icon[i % 6]);
         cairo_rectangle(cr, bx + 3.5, 46.5, 13, 13);
-        setSource(cr, rgb(64, 64, 64));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        stroke(cr, rgb(64, 64, 64), 1);
     }
 
     // Formula bar.
     cairo_rectangle(cr, 4, 70, 64, 18);
-    setSource(cr, rgb(255, 255, 255));
-    cairo_fill(cr);
+    fill(cr, rgb(255, 255, 255));
     raised(cr, 4, 70, 64, 18, true);
     cairo_rectangle(cr, 76, 70, W - 80, 18);
-    setSource(cr, rgb(255, 255, 255));
-    cairo_fill(cr);
+    fill(cr, rgb(255, 255, 255));
     raised(cr, 76, 70, W - 80, 18, true);
     text(cr, "H7", 10, 83, Align::Left, black);
     text(cr, "=SUM(B7:G7)", 82, 83, Align::Left, black);
@@ -737,14 +657,12 @@ Picture bossKeyScreen() {
     const int top = 92, rowH = 18, headW = 32, firstW = 130, colW = 64, cols = 7;
     const int gridRight = W - 16, gridBottom = 440;
     cairo_rectangle(cr, 0, top, gridRight, gridBottom - top);
-    setSource(cr, rgb(255, 255, 255));
-    cairo_fill(cr);
+    fill(cr, rgb(255, 255, 255));
     auto colX = [&](int c) { return c == 0 ? headW : headW + firstW + (c - 1) * colW; };
     auto colWidth = [&](int c) { return c == 0 ? firstW : colW; };
     // Headers.
     cairo_rectangle(cr, 0, top, gridRight, rowH);
-    setSource(cr, grey);
-    cairo_fill(cr);
+    fill(cr, grey);
     cairo_rectangle(cr, 0, top, headW, gridBottom - top);
     cairo_fill(cr);
     const int rows = (gridBottom - top) / rowH - 1;
@@ -815,14 +733,11 @@ Picture bossKeyScreen() {
     }
     // The selected cell.
     cairo_rectangle(cr, colX(7) + 0.5, top + rowH * 7 + 0.5, colW - 1, rowH);
-    setSource(cr, black);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    stroke(cr, black, 2);
 
     // Scroll bars, sheet tabs and the status bar.
     cairo_rectangle(cr, gridRight, top, 16, gridBottom - top);
-    setSource(cr, rgb(224, 224, 224));
-    cairo_fill(cr);
+    fill(cr, rgb(224, 224, 224));
     raised(cr, gridRight, top, 16, 16);
     raised(cr, gridRight, gridBottom - 16, 16, 16);
     raised(cr, gridRight, top + 20, 16, 40);
@@ -833,8 +748,7 @@ Picture bossKeyScreen() {
     for (int i = 0; i < 3; ++i) {
         const double tw = textWidth(cr, tabs[i]) + 20;
         cairo_rectangle(cr, tx, gridBottom + 1, tw, 17);
-        setSource(cr, i == 0 ? rgb(255, 255, 255) : grey);
-        cairo_fill(cr);
+        fill(cr, i == 0 ? rgb(255, 255, 255) : grey);
         raised(cr, tx, gridBottom + 1, tw, 17);
         text(cr, tabs[i], tx + tw / 2, gridBottom + 14, Align::Centre, black);
         tx += tw + 2;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Brush.h"
 #include "Paint.h"
 #include "Recipes.h"
 
@@ -227,13 +228,9 @@ Picture icon(const Col& inner, const Col& outer, std::uint32_t seed, Symbol symb
     goldTrim(cr, 0, kIconBig, 9);
     cairo_new_path(cr);
     cairo_rectangle(cr, 1.5, 1.5, kIconBig - 3, kIconBig - 3);
-    setSource(cr, rgb(30, 18, 8));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    stroke(cr, rgb(30, 18, 8), 3);
     cairo_rectangle(cr, 11.5, 11.5, kIconBig - 23, kIconBig - 23);
-    setSource(cr, rgb(255, 240, 200, 0.35));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    stroke(cr, rgb(255, 240, 200, 0.35), 1.5);
     cairo_surface_flush(big.surface());
     Canvas small(kIcon, kIcon);
     cairo_scale(small.cr(), 1.0 / kIconScale, 1.0 / kIconScale);
@@ -243,22 +240,10 @@ Picture icon(const Col& inner, const Col& outer, std::uint32_t seed, Symbol symb
     return small.finish(false);
 }
 
-void glowSpot(cairo_t* cr, double x, double y, double r, const Col& c) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    addStop(p, 0, c);
-    Col e = c;
-    e.a = 0;
-    addStop(p, 1, e);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-}
-
 Picture strikeIcon() {
     return icon(rgb(120, 70, 40), rgb(40, 22, 16), 3601, [](cairo_t* cr) {
         // A blade cutting down from the upper right, and the flash where it lands.
-        glowSpot(cr, 50, 78, 44, rgb(255, 220, 130, 0.9));
+        softSpot(cr, 50, 78, 44, rgb(255, 220, 130), 0.9);
         cairo_save(cr);
         cairo_translate(cr, 64, 64);
         cairo_rotate(cr, -M_PI / 4);
@@ -270,16 +255,9 @@ Picture strikeIcon() {
         cairo_line_to(cr, 6, -58);
         cairo_line_to(cr, 6, -8);
         cairo_close_path(cr);
-        cairo_pattern_t* steel = cairo_pattern_create_linear(-6, 0, 6, 0);
-        addStop(steel, 0, rgb(250, 252, 255));
-        addStop(steel, 0.5, rgb(170, 180, 196));
-        addStop(steel, 1, rgb(90, 96, 110));
-        cairo_set_source(cr, steel);
+        linearSource(cr, -6, 0, 6, 0, {{0, rgb(250, 252, 255)}, {0.5, rgb(170, 180, 196)}, {1, rgb(90, 96, 110)}});
         cairo_fill_preserve(cr);
-        cairo_pattern_destroy(steel);
-        setSource(cr, rgb(30, 30, 40));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        stroke(cr, rgb(30, 30, 40), 2.5);
         // Guard, grip and pommel.
         cairo_rectangle(cr, -18, -9, 36, 8);
         goldSource(cr, -9, -1);
@@ -287,8 +265,7 @@ Picture strikeIcon() {
         setSource(cr, rgb(50, 30, 10));
         cairo_stroke(cr);
         cairo_rectangle(cr, -4, -1, 8, 20);
-        setSource(cr, rgb(96, 56, 28));
-        cairo_fill_preserve(cr);
+        fillPreserve(cr, rgb(96, 56, 28));
         setSource(cr, rgb(40, 20, 8));
         cairo_stroke(cr);
         cairo_arc(cr, 0, 23, 6, 0, 2 * M_PI);
@@ -306,11 +283,8 @@ Picture strikeIcon() {
                 cairo_line_to(cr, px, py);
         }
         cairo_close_path(cr);
-        setSource(cr, rgb(255, 250, 220));
-        cairo_fill_preserve(cr);
-        setSource(cr, rgb(230, 150, 40));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        fillPreserve(cr, rgb(255, 250, 220));
+        stroke(cr, rgb(230, 150, 40), 2.5);
     });
 }
 
@@ -326,7 +300,7 @@ void flamePath(cairo_t* cr, double x, double base, double w, double h, double le
 
 Picture flameIcon() {
     return icon(rgb(150, 40, 16), rgb(36, 8, 6), 3602, [](cairo_t* cr) {
-        glowSpot(cr, 64, 84, 50, rgb(255, 140, 40, 0.8));
+        softSpot(cr, 64, 84, 50, rgb(255, 140, 40), 0.8);
         const struct {
             double x, w, h, lean;
             Col outer, inner;
@@ -338,39 +312,23 @@ Picture flameIcon() {
         };
         for (const auto& t : tongues) {
             flamePath(cr, t.x, 104, t.w, t.h, t.lean);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, 104 - t.h, 0, 104);
-            addStop(p, 0, t.outer);
-            addStop(p, 1, t.inner);
-            cairo_set_source(cr, p);
+            linearSource(cr, 0, 104 - t.h, 0, 104, {{0, t.outer}, {1, t.inner}});
             cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
-            setSource(cr, rgb(90, 14, 4, 0.8));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            stroke(cr, rgb(90, 14, 4, 0.8), 2);
         }
         for (int k = 0; k < 7; ++k) {
-            cairo_arc(cr, 30 + hashUnit(k, 1, 3603) * 68, 22 + hashUnit(k, 2, 3603) * 30, 2.2, 0, 2 * M_PI);
-            setSource(cr, rgb(255, 200, 80));
-            cairo_fill(cr);
+            disc(cr, 30 + hashUnit(k, 1, 3603) * 68, 22 + hashUnit(k, 2, 3603) * 30, 2.2, rgb(255, 200, 80));
         }
     });
 }
 
 Picture mendIcon() {
     return icon(rgb(70, 120, 110), rgb(14, 34, 36), 3604, [](cairo_t* cr) {
-        glowSpot(cr, 64, 62, 52, rgb(255, 236, 170, 0.9));
+        softSpot(cr, 64, 62, 52, rgb(255, 236, 170), 0.9);
         // A ring of light seen in the map's view, and a leaf-shaped cross of light above it.
-        cairo_save(cr);
-        cairo_translate(cr, 64, 86);
-        cairo_scale(cr, 1, 0.45);
-        cairo_arc(cr, 0, 0, 36, 0, 2 * M_PI);
-        cairo_restore(cr);
-        setSource(cr, rgb(255, 190, 70));
-        cairo_set_line_width(cr, 7);
-        cairo_stroke_preserve(cr);
-        setSource(cr, rgb(255, 250, 220));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        ellipse(cr, 64, 86, 1, 0.45, 36);
+        strokePreserve(cr, rgb(255, 190, 70), 7);
+        stroke(cr, rgb(255, 250, 220), 2.5);
         for (int k = 0; k < 4; ++k) {
             cairo_save(cr);
             cairo_translate(cr, 64, 54);
@@ -380,15 +338,9 @@ Picture mendIcon() {
             cairo_curve_to(cr, 10, -8, 8, -24, 0, -30);
             cairo_curve_to(cr, -8, -24, -10, -8, 0, 0);
             cairo_close_path(cr);
-            cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 2, 0, -10, 30);
-            addStop(p, 0, rgb(255, 255, 240));
-            addStop(p, 1, rgb(250, 200, 90));
-            cairo_set_source(cr, p);
+            radialSource(cr, 0, 0, 2, 0, -10, 30, {{0, rgb(255, 255, 240)}, {1, rgb(250, 200, 90)}});
             cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
-            setSource(cr, rgb(170, 110, 30));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            stroke(cr, rgb(170, 110, 30), 2);
             cairo_restore(cr);
         }
         for (int k = 0; k < 6; ++k) {
@@ -398,9 +350,7 @@ Picture mendIcon() {
             cairo_move_to(cr, x, y - 5);
             cairo_line_to(cr, x, y + 5);
         }
-        setSource(cr, rgb(255, 255, 230));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        stroke(cr, rgb(255, 255, 230), 2);
     });
 }
 
