@@ -1,7 +1,8 @@
 // The game's side of the scripts: running and continuing a script, and the operations that
 // the script commands call (talk and questions, NPC talk, sounds and music, the tutorial, the
 // player's attributes, skills and items, missions, and the stores of named values: girl love,
-// VIP information, notes, honour lines, factions and their enmity).
+// VIP information, notes, honour lines, factions and their enmity). The commands' rows, which
+// the game hands to every script it runs, are in ScriptTable.cpp.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Role.h"
 #include "RoleNPC.h"
 #include "Script.h"
+#include "ScriptTable.h"
 #include "Sound.h"
 #include "Talk.h"
 #include "plat/file.h"
@@ -66,7 +68,7 @@ bool IsMediaName(const char* name) {
 int CGame::RunScript(const char* fileName, int quiet) {
     // A script still held while paused is never run on once another one starts.
     delete m_pScript;
-    m_pScript = new CScript(fileName, this, m_szScriptPack);
+    m_pScript = new CScript(fileName, this, m_szScriptPack, GameScriptCommands());
     if (m_pScript->Run() == 0) {
         delete m_pScript;
         m_pScript = nullptr;

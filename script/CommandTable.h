@@ -1,7 +1,9 @@
 // The command table of the script language: one row per command, naming it, giving the kinds
-// of its arguments and what the script does after it, and the body that carries it out on the
-// game object. CScript::ExecuteLine reads the arguments as the row says, tests them, then
-// calls the body.
+// of its arguments and what the script does after it, and the body that carries it out.
+// The language's own rows (the block commands, the variable and finishing commands, the random
+// draw) are here; the rows of the commands that act on the game come from the script's user,
+// which hands them to each script it creates (the game's rows: game/ScriptTable.cpp).
+// CScript::ExecuteLine reads the arguments as the row says, tests them, then calls the body.
 #pragma once
 
 #include <span>
@@ -9,10 +11,10 @@
 
 #include "Script.h"
 
-// What a command's body gets: the script, the game, and its arguments' values by number.
+// What a command's body gets: the script, its game object, and its arguments' values by number.
 struct SScriptCall {
     CScript& script;
-    CGame& game;
+    CGame* game;                             // the game object the script was created for
     const char* s[CScript::kArgSlots] = {};  // string arguments and variable names
     int n[CScript::kArgSlots] = {};          // integer arguments
     bool bStop = false;                      // set by a body that stops the script
@@ -37,7 +39,8 @@ struct SScriptCommand {
     int (*pfnBody)(SScriptCall& call);
 };
 
-// The row of the command named exactly so (whole, case-sensitive); null when none.
-const SScriptCommand* FindScriptCommand(std::string_view name);
-// Every row of the table, in its order.
-std::span<const SScriptCommand> ScriptCommands();
+// The language's own rows, in their order.
+std::span<const SScriptCommand> LanguageCommands();
+// The row of the command named exactly so (whole, case-sensitive), among the language's rows
+// and then the rows handed over; null when none.
+const SScriptCommand* FindScriptCommand(std::string_view name, std::span<const SScriptCommand> handed);

@@ -75,11 +75,13 @@ bool CIntStack::Pop(int& value) {
     return true;
 }
 
-CScript::CScript(const char* name, CGame* game, const char* packageFile)
+CScript::CScript(const char* name, CGame* game, const char* packageFile, std::span<const SScriptCommand> commands)
     : m_pPackage(std::make_unique<CQPK_File>()),
       m_pGame(game),
       m_pIfHead(std::make_unique<SIfBlock>()),
-      m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {
+      m_pLog(std::make_unique<CLog>("GameEngine.log", false)),
+      m_pCommands(commands.data()),
+      m_nCommands(commands.size()) {
     std::memset(m_szLines, 0, sizeof m_szLines);
     std::memset(m_szArgs, 0, sizeof m_szArgs);
     const std::string given = name ? name : "";
@@ -382,7 +384,7 @@ bool CScript::ExecuteLine() {
     if (m_nCurLine < 0 || m_nCurLine >= kLines || m_szLines[m_nCurLine][0] == 0) return true;
     if (ParseLine()) return true;
 
-    const SScriptCommand* command = FindScriptCommand(m_szArgs[0]);
+    const SScriptCommand* command = FindScriptCommand(m_szArgs[0], {m_pCommands, m_nCommands});
     if (!command) {
         LogLine(kUnknownCommand, m_szArgs[0]);
         return true;
@@ -390,7 +392,7 @@ bool CScript::ExecuteLine() {
 
     // Every argument is read, each logging its own fault, before any is tested.
     char strings[kArgSlots][kArgBytes];
-    SScriptCall call{*this, *m_pGame};
+    SScriptCall call{*this, m_pGame};
     bool bad = false;
     int result = 0;
     for (int i = 1; i < kArgSlots && command->szArgs[i - 1]; ++i) {

@@ -1,12 +1,14 @@
 // CScript: the interpreter of one run of one script, a small text program stored as an entry
 // of the script package. The game object creates it for a script name, runs it, holds it while
 // it waits for a talk box or a map change, and deletes it once it has finished or could not
-// start. Each stored line is one command of the command table (CommandTable.cpp), which calls
-// the game object's operations; if/else/endif blocks are paired into SIfBlock records before
-// the run.
+// start. Each stored line is one command: one of the language's own (CommandTable.cpp) or one
+// of the rows that the game hands to the script when it creates it, which call the game
+// object's operations; if/else/endif blocks are paired into SIfBlock records before the run.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@
 class CGame;
 class CLog;
 class CQPK_File;
+struct SScriptCommand;
 
 // One paired block: the line indices of its if, else (-1 when it has none) and endif lines.
 struct SIfBlock {
@@ -68,8 +71,9 @@ public:
     static constexpr const char* kStringError = "\n";
 
     // Opens its own reader on the script package; a package that cannot be opened shows up
-    // as a failed load.
-    CScript(const char* name, CGame* game, const char* packageFile);
+    // as a failed load. The commands are the language's own and the rows handed over, which
+    // stay the caller's and must outlive the script; their bodies get the game object.
+    CScript(const char* name, CGame* game, const char* packageFile, std::span<const SScriptCommand> commands);
     virtual ~CScript();
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
@@ -129,6 +133,10 @@ public:
     int m_bFinished = 0;
     int m_bPaused = 0;
     char m_szName[kNameBytes];
+    // The rows handed over, beside the language's own; a pointer and a count, since the row
+    // type is only declared here.
+    const SScriptCommand* m_pCommands = nullptr;
+    std::size_t m_nCommands = 0;
 
 private:
     bool m_bNameTooLong = false;  // the name given did not fit m_szName; Run refuses it

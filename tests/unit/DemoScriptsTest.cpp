@@ -25,6 +25,7 @@
 #include "NpcFile.h"
 #include "QPK_File.h"
 #include "Script.h"
+#include "ScriptTable.h"
 #include "SkillInfo.h"
 #include "TestSupport.h"
 #include "plat/gbk.h"
@@ -85,7 +86,7 @@ protected:
     // Loads and pairs the script from the package, then reads each line as the interpreter
     // does, with the variables made by SetInt lines before it in its block or around it.
     void ReadScript(const std::string& name) {
-        CScript script(name.c_str(), nullptr, "script.qpk");
+        CScript script(name.c_str(), nullptr, "script.qpk", GameScriptCommands());
         ASSERT_TRUE(script.LoadScript(name.c_str())) << name;
         ASSERT_EQ(script.BuildIfTable(), CScript::kPairOk) << name;
         std::vector<std::set<std::string>> scopes(1);
@@ -98,7 +99,7 @@ protected:
             c.line = i + 1;
             const std::string where = Where(c);
             ASSERT_FALSE(script.ParseLine()) << where;
-            c.command = FindScriptCommand(script.m_szArgs[0]);
+            c.command = FindScriptCommand(script.m_szArgs[0], GameScriptCommands());
             ASSERT_NE(c.command, nullptr) << where << ": " << text;
             const std::string kinds = c.command->szArgs;
             // As many arguments as the row reads, and nothing behind the ")": a comma inside a
@@ -252,7 +253,8 @@ TEST_F(DemoScriptsTest, TheScriptsTogetherUseEveryCommand) {
     std::set<std::string> used, all;
     for (const auto& [name, calls] : scripts)
         for (const Call& c : calls) used.insert(c.command->szName);
-    for (const SScriptCommand& command : ScriptCommands()) all.insert(command.szName);
+    for (std::span<const SScriptCommand> rows : {LanguageCommands(), GameScriptCommands()})
+        for (const SScriptCommand& command : rows) all.insert(command.szName);
     EXPECT_EQ(used, all);
 }
 

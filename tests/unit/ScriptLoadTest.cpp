@@ -95,15 +95,15 @@ TEST(ScriptLoad, RefusalsAreLoggedWithTheStoredLineNumber) {
 TEST(ScriptLoad, AMissingEntryOrPackageFailsTheRun) {
     ScriptBench bench;
     bench.pack({{"other.gsp", "exit"}});
-    CScript s("t.gsp", bench.game.get(), "script.qpk");
-    EXPECT_EQ(s.Run(), 0);
+    auto s = bench.make("t.gsp");
+    EXPECT_EQ(s->Run(), 0);
     EXPECT_TRUE(bench.logged("can not find script file:t.gsp in qpk file."));
     EXPECT_NE(bench.host.allTraces().find("can not fine script:t.gsp\n"), std::string::npos);
 
     // No package at all: the reader's box, then the same failed load.
-    CScript none("t.gsp", bench.game.get(), "missing.qpk");
+    auto none = bench.make("t.gsp", "missing.qpk");
     EXPECT_FALSE(bench.host.boxes.empty());
-    EXPECT_EQ(none.Run(), 0);
+    EXPECT_EQ(none->Run(), 0);
 }
 
 TEST(ScriptLoad, AScriptNameOver99BytesIsRefused) {
@@ -111,13 +111,13 @@ TEST(ScriptLoad, AScriptNameOver99BytesIsRefused) {
     const std::string name99 = std::string(95, 'a') + ".gsp";
     const std::string name100 = std::string(96, 'a') + ".gsp";
     bench.pack({{name99, "exit"}, {name100, "exit"}});
-    CScript fits(name99.c_str(), bench.game.get(), "script.qpk");
-    EXPECT_EQ(fits.Run(), 1);
-    EXPECT_TRUE(fits.IsFinished());
-    CScript over(name100.c_str(), bench.game.get(), "script.qpk");
-    EXPECT_EQ(over.Run(), 0);
+    auto fits = bench.make(name99);
+    EXPECT_EQ(fits->Run(), 1);
+    EXPECT_TRUE(fits->IsFinished());
+    auto over = bench.make(name100);
+    EXPECT_EQ(over->Run(), 0);
     EXPECT_TRUE(bench.logged("script name " + name100 + " is longer than 99 bytes."));
-    EXPECT_FALSE(over.LoadScript(name100.c_str()));
+    EXPECT_FALSE(over->LoadScript(name100.c_str()));
 }
 
 TEST(ScriptLoad, UnwrittenSlotsAreEmpty) {
@@ -211,7 +211,7 @@ TEST(ScriptPairing, FailuresAreLoggedAndNothingRuns) {
         auto s = bench.load(crlf(c.lines));
         EXPECT_EQ(s->Run(), 0);
         EXPECT_TRUE(bench.logged(c.message)) << c.message;
-        EXPECT_TRUE(bench.game->m_vecNotes.empty());
+        EXPECT_TRUE(bench.notes().empty());
     }
 }
 
@@ -268,7 +268,7 @@ TEST(ScriptParseLine, AMissingParenthesisLogsTheZeroBasedIndex) {
     EXPECT_EQ(s->Run(), 1);
     EXPECT_TRUE(s->IsFinished());
     EXPECT_TRUE(bench.logged("error 1 line:script command error,a script command must contain ')'."));
-    EXPECT_EQ(bench.game->m_vecNotes, std::vector<std::string>{"* one"});
+    EXPECT_EQ(bench.notes(), std::vector<std::string>{"one"});
 }
 
 struct StringCase {

@@ -1,11 +1,11 @@
 // Running a script: blocks, variables, stopping and finishing, pauses, unknown commands, the
-// reading and testing of arguments, and the commands that act on the script itself.
+// reading and testing of arguments, the commands that act on the script itself, and the rows
+// handed to the script beside them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Mission.h"
 #include "Random.h"
 #include "ScriptFixture.h"
 
@@ -21,11 +21,6 @@ std::string NoBlock(int line, const std::string& command) {
     return "\xBD\xC5\xB1\xBE\xB5\xDA " + std::to_string(line) + " \xD0\xD0\xB4\xED\xCE\xF3\xA3\xBA" + command +
            "\xC3\xBB\xD3\xD0\xC5\xE4\xB6\xD4\xB5\xC4if/else/endif\xBF\xE9";
 }
-// "脚本第 %d 行错误：第 3 个参数的取值应在0与2之间\n"
-std::string BadKind(int line) {
-    return "\xBD\xC5\xB1\xBE\xB5\xDA " + std::to_string(line) + " \xD0\xD0\xB4\xED\xCE\xF3\xA3\xBA\xB5\xDA 3 \xB8\xF6"
-           "\xB2\xCE\xCA\xFD\xB5\xC4\xC8\xA1\xD6\xB5\xD3\xA6\xD4\xDA" "0" "\xD3\xEB" "2" "\xD6\xAE\xBC\xE4\n";
-}
 
 // Runs a script of these lines to its end and gives the notes it left, oldest first.
 struct Outcome {
@@ -38,8 +33,7 @@ Outcome RunLines(ScriptBench& bench, const std::vector<std::string>& lines) {
     Outcome o;
     o.run = s->Run();
     o.finished = s->IsFinished();
-    for (auto it = bench.game->m_vecNotes.rbegin(); it != bench.game->m_vecNotes.rend(); ++it)
-        o.notes.push_back(it->substr(2));
+    o.notes = bench.notes();
     return o;
 }
 
@@ -89,28 +83,14 @@ TEST(ScriptRun, StopsAreLoggedWithTheirLineNumbers) {
         {{"else "}, UnknownCommand(1, "else ")},
         {{"SetInt(x,1)", "if"}, NoBlock(2, "if")},
         {{"if(1)", "else()", "endif"}, NoBlock(2, "else")},
-        {{"SetInt(k,3)", "AddMission(m,t,k,x,1,0,0)"}, BadKind(2)},
-        {{"AddMission(m,t,0-2,x,1,0,0)"}, std::string()},  // -1 left: no message of the kind
-        {{"AddMission(m,t,3,x,1,0,0)"}, BadKind(1)},
     };
     for (const auto& c : cases) {
         ScriptBench bench;
         auto s = bench.load(crlf(c.lines));
         EXPECT_EQ(s->Run(), 1);
         EXPECT_TRUE(s->IsFinished());
-        if (!c.message.empty()) {
-            EXPECT_TRUE(bench.logged(c.message)) << c.lines.back();
-        }
-        EXPECT_EQ(bench.game->m_pMissionSystem->GetMissionCount(), 0);
+        EXPECT_TRUE(bench.logged(c.message)) << c.lines.back();
     }
-}
-
-TEST(ScriptRun, AMissionKindOfMinus2IsOutOfRange) {
-    ScriptBench bench;
-    // -2 is no literal: 1-3 computes it.
-    auto s = bench.load(crlf({"AddMission(m,t,1-3,x,1,0,0)"}));
-    s->Run();
-    EXPECT_TRUE(bench.logged(BadKind(1)));
 }
 
 TEST(ScriptRun, EveryArgumentIsReadBeforeAnyIsTested) {
@@ -127,6 +107,7 @@ TEST(ScriptRun, EveryArgumentIsReadBeforeAnyIsTested) {
         prefix + "4" + suffix,
     };
     EXPECT_EQ(bench.messages(), expected);
+    EXPECT_TRUE(bench.calls.empty());
 }
 
 TEST(ScriptRun, SetIntCreatesOrSets) {
@@ -136,7 +117,7 @@ TEST(ScriptRun, SetIntCreatesOrSets) {
     ASSERT_EQ(s->m_vecVars.size(), 2u);  // c = -1 stopped and made nothing
     EXPECT_EQ(s->GetVar("a", false), 50);
     EXPECT_EQ(s->GetVar("b", false), 6);
-    EXPECT_TRUE(bench.game->m_vecNotes.empty());
+    EXPECT_TRUE(bench.notes().empty());
 }
 
 TEST(ScriptRun, SetIntOnAVariableHoldingMinus1SetsIt) {
@@ -146,7 +127,7 @@ TEST(ScriptRun, SetIntOnAVariableHoldingMinus1SetsIt) {
     s->Run();
     ASSERT_EQ(s->m_vecVars.size(), 1u);
     EXPECT_EQ(s->m_vecVars[0].nValue, 7);
-    EXPECT_EQ(bench.game->m_vecNotes, std::vector<std::string>{"* seven"});
+    EXPECT_EQ(bench.notes(), std::vector<std::string>{"seven"});
 }
 
 TEST(ScriptRun, AResultVariableMustExistAndNotHoldMinus1) {
@@ -162,6 +143,7 @@ TEST(ScriptRun, AResultVariableMustExistAndNotHoldMinus1) {
     };
     for (const auto& c : cases) {
         ScriptBench bench;
+        bench.result = 4;
         const Outcome o = RunLines(bench, c.lines);
         EXPECT_EQ(o.notes.empty(), !c.stored) << c.what;
     }
@@ -172,7 +154,7 @@ TEST(ScriptRun, AResultVariableMustExistAndNotHoldMinus1) {
     s->m_vecVars.push_back({-1, "st"});
     s->Run();
     EXPECT_EQ(s->GetVar("st", false), -1);
-    EXPECT_TRUE(bench.game->m_vecNotes.empty());
+    EXPECT_TRUE(bench.calls.empty());
 }
 
 TEST(ScriptRun, SayPausesAfterItsLineAndContinueRunsTheNext) {
@@ -182,18 +164,18 @@ TEST(ScriptRun, SayPausesAfterItsLineAndContinueRunsTheNext) {
     EXPECT_TRUE(s->m_bPaused);
     EXPECT_FALSE(s->IsFinished());
     EXPECT_EQ(s->m_nCurLine, 1);
-    EXPECT_TRUE(bench.game->m_vecNotes.empty());
+    EXPECT_TRUE(bench.notes().empty());
     s->SetPaused(0);
     EXPECT_EQ(s->Continue(), 1);
-    EXPECT_EQ(bench.game->m_vecNotes, std::vector<std::string>{"* after"});
+    EXPECT_EQ(bench.notes(), std::vector<std::string>{"after"});
     EXPECT_TRUE(s->m_bPaused);
     s->SetPaused(0);
     s->Continue();
     EXPECT_TRUE(s->IsFinished());
-    EXPECT_EQ(bench.game->m_vecNotes.front(), "* end");
+    EXPECT_EQ(bench.notes().back(), "end");
     // A finished script is never run on.
     s->Continue();
-    EXPECT_EQ(bench.game->m_vecNotes.size(), 2u);
+    EXPECT_EQ(bench.notes().size(), 2u);
 }
 
 TEST(ScriptRun, ASayWithTwoArgumentsReadsItsPortraitFromAnEarlierLine) {
@@ -210,7 +192,7 @@ TEST(ScriptRun, ASayWithTwoArgumentsReadsItsPortraitFromAnEarlierLine) {
     auto t = first.load(crlf({"Say(Elder,Again)", "AddNote(after)"}));
     t->Run();
     EXPECT_TRUE(t->IsFinished());
-    EXPECT_TRUE(first.game->m_vecNotes.empty());
+    EXPECT_TRUE(first.notes().empty());
 }
 
 TEST(ScriptRun, AskWithoutItsVariableStopsBeforeTheTalkBox) {
@@ -218,8 +200,7 @@ TEST(ScriptRun, AskWithoutItsVariableStopsBeforeTheTalkBox) {
     auto s = bench.load(crlf({"Ask(Elder,\"Help us?\",NULL,answer)", "AddNote(after)"}));
     EXPECT_EQ(s->Run(), 1);
     EXPECT_TRUE(s->IsFinished());
-    EXPECT_EQ(bench.game->m_pTalk, nullptr);
-    EXPECT_NE(bench.game->m_nState, GS_TALK);
+    EXPECT_TRUE(bench.calls.empty());       // the body that opens the talk box never ran
     EXPECT_TRUE(bench.messages().empty());  // Ask looks its variable up without a word
 }
 
@@ -243,6 +224,41 @@ TEST(ScriptRun, GetRandomNumKeepsTheSecondDrawOfAGeneratorSeededFromTheClock) {
     later.Seed(0);
     later.Random(1000000);
     EXPECT_EQ(t->GetVar("r", false), later.Random(1000000));
+}
+
+TEST(ScriptRun, APauseIfRowPausesOnlyWhenItsBodyGaveNonZero) {
+    for (const int given : {0, 1, -3}) {
+        ScriptBench bench;
+        bench.result = given;
+        auto s = bench.load(crlf({"ShowNPCTalk(Elder)", "AddNote(after)"}));
+        EXPECT_EQ(s->Run(), 1) << given;
+        EXPECT_EQ(s->m_bPaused != 0, given != 0) << given;
+        EXPECT_EQ(s->IsFinished() != 0, given == 0) << given;
+        EXPECT_EQ(bench.notes(), given == 0 ? std::vector<std::string>{"after"} : std::vector<std::string>{}) << given;
+    }
+}
+
+TEST(ScriptRun, TheRowsHandedOverStandBesideTheLanguagesOwn) {
+    // Without rows of its user, the script knows only the language's commands.
+    ScriptBench bench;
+    bench.pack({{"t.gsp", crlf({"SetInt(x,2)", "if(x==2)", "Say(Elder,Hello,NULL)", "endif"})}});
+    CScript alone("t.gsp", nullptr, "script.qpk", {});
+    EXPECT_EQ(alone.Run(), 1);
+    EXPECT_TRUE(alone.IsFinished());
+    EXPECT_EQ(alone.GetVar("x", false), 2);
+    EXPECT_TRUE(bench.logged(UnknownCommand(3, "Say")));
+
+    // A handed row of a language command's name does not take its place.
+    static int handedRuns = 0;
+    static const SScriptCommand exitGoesOn[] = {
+        {"exit", "", SA_GO_ON, [](SScriptCall&) { return ++handedRuns; }},
+    };
+    bench.pack({{"t.gsp", crlf({"exit", "SetInt(y,1)"})}});
+    CScript shadowed("t.gsp", nullptr, "script.qpk", exitGoesOn);
+    shadowed.Run();
+    EXPECT_TRUE(shadowed.IsFinished());
+    EXPECT_TRUE(shadowed.m_vecVars.empty());
+    EXPECT_EQ(handedRuns, 0);
 }
 
 }  // namespace
