@@ -31,6 +31,7 @@
 #include "PlayerPanel.h"
 #include "Role.h"
 #include "Script.h"
+#include "ScriptTable.h"
 #include "Talk.h"
 #include "Tip.h"
 #include "plat/gbk.h"
@@ -209,7 +210,7 @@ protected:
     void TearDown() override { EXPECT_TRUE(faults.Empty()) << faults.Report(); }
 
     void ReadScript(const std::string& name) {
-        CScript script(name.c_str(), nullptr, game->m_szScriptPack);
+        CScript script(name.c_str(), nullptr, game->m_szScriptPack, GameScriptCommands());
         ASSERT_TRUE(script.LoadScript(name.c_str())) << name;
         for (int i = 0; i < CScript::kLines && script.m_szLines[i][0]; ++i) {
             script.m_nCurLine = i;
