@@ -209,9 +209,12 @@ public:
     // Scripts (game/ScriptCommands.cpp). RunScript runs a script of the script package until
     // it pauses or stops: 1 when it ran, 0 when it could not be run, which, unless quiet, shows
     // the error box and ends the game. ContinueScript runs the held script on unless it is
-    // paused: 1 when it ran in this call.
+    // paused: 1 when it ran in this call. DropScript deletes the held script and forgets the
+    // variable a question would answer into: a game that is left or loaded over runs no line of
+    // it.
     int RunScript(const char* fileName, int quiet);
     int ContinueScript();
+    void DropScript();
     // The operations of the script commands.
     int Say(const char* name, const char* text, const char* portrait);
     int Ask(const char* name, const char* text, const char* portrait, const char* answerVar);

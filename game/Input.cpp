@@ -234,6 +234,7 @@ void CGame::OnLButtonDown() {
     case GS_SPARE_21:
     case GS_ENDING:
         m_bMusicStarted = 0;
+        DropScript();
         StartFade(1, GS_MAIN_MENU);
         m_pGraph->ClearBitmapCache(0);
         m_pGraph->ClearBitmapCache(1);
@@ -258,6 +259,7 @@ void CGame::OnLButtonDown() {
             break;
         case 4:
             m_bMusicStarted = 0;
+            DropScript();
             StartFade(1, GS_MAIN_MENU);
             delete m_pTutorialPanel;
             m_pTutorialPanel = nullptr;
