@@ -454,6 +454,9 @@ private:
     bool PutBackHeldItem();
     // A left press in the packs state, offered to every panel shown.
     void OnPacksClick();
+    // Without a pack panel shown (both exit buttons, or a bag panel whose bag item left the
+    // player) the packs state goes back to play as an exit button leaves it.
+    void LeavePacksWhenNoneShown();
     // The held item falls 0 to 31 pixels right of and 0 to 63 below the player, its loss
     // counted by the missions; fromPacks tells the packs state from play and the pages, where
     // the player also stops.

@@ -717,6 +717,43 @@ TEST(InputTest, EscInThePacksSendsAGoodBackAndKeepsAnOwnItemOnTheCursor) {
     EXPECT_EQ(game.m_pPlayer->GetStatus(), 11);
 }
 
+TEST(InputTest, ABagTakenOffTheStripLeavesThePacksWhenItsPanelWasTheLastShown) {
+    // The pouch's contents are shown, the pouch is taken off quick slot 2 and leaves the hero:
+    // dropped beside the bag panel alone, or sold to the shop shown beside it.
+    for (bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "sold to the shop beside the bag" : "dropped beside the bag alone");
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        v.Reset();
+        game.m_nState = GS_PLAY;
+        v.OpenPouch();
+        if (beside) v.OpenShop();
+        ASSERT_EQ(game.m_nState, GS_PACKS);
+        ASSERT_FALSE(game.m_pPackPanel1->IsHidden());
+        v.Press(v.QuickSlot(1));
+        ASSERT_EQ(game.m_nHeldItem, POUCH);
+        const int money = game.m_pPlayer->m_nMoney;
+        v.LeftDown(beside ? Village::Centre(game.m_pPackPanel2->m_vecButtons[1]) : kWorld);
+        EXPECT_EQ(game.m_nHeldItem, 0);
+        EXPECT_TRUE(game.m_pPackPanel1->IsHidden()) << "the contents went with the pouch";
+        if (beside) {
+            // The shop is still shown: the packs go on.
+            EXPECT_GT(game.m_pPlayer->m_nMoney, money);
+            EXPECT_FALSE(game.m_pPackPanel2->IsHidden());
+            EXPECT_EQ(game.m_nState, GS_PACKS);
+            continue;
+        }
+        // No pack panel is left: back to play as the exit button goes, and the pages open again.
+        EXPECT_EQ(game.m_listGroundItems.size(), 1u);
+        EXPECT_EQ(game.m_nState, GS_PLAY);
+        EXPECT_EQ(game.m_bPollMouse, 0);
+        EXPECT_EQ(game.m_bSellOpen, 0);
+        v.Key(plat::VK_F1);
+        EXPECT_EQ(game.m_nState, GS_INFO_PAGE);
+    }
+}
+
 TEST(InputTest, EscWhileHoldingPutsTheItemBackBeforeTheMenuOpensOrDoesNothing) {
     Village v;
     ASSERT_TRUE(v.Begin());
