@@ -407,7 +407,7 @@ public:
     int m_bMusicStarted = 0;
     SMapHeader m_mapHeader{};  // copy of the loaded map's header
     void* m_hInstance = nullptr;
-    char m_szCurDir[256] = {};
+    std::string m_strCurDir;  // the current directory at start-up
     plat::Rect m_rcView;
     int m_nCameraX = 0;
     int m_nCameraY = 0;

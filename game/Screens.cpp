@@ -186,9 +186,10 @@ bool CGame::SaveScreenshot() {
     if (!back) return false;
 
     plat::SystemTime t = plat::systemTimeUtc();
-    char stem[400];
-    std::snprintf(stem, sizeof stem, "%s\\screenshot\\%d%d%d%d%d%d%d", m_szCurDir, t.year, t.month, t.day,
-                  t.hour + 8, t.minute, t.second, t.milliseconds);
+    char name[96];
+    std::snprintf(name, sizeof name, "%d%d%d%d%d%d%d", t.year, t.month, t.day, t.hour + 8, t.minute, t.second,
+                  t.milliseconds);
+    const std::string stem = m_strCurDir + "\\screenshot\\" + name;
 
     const int w = back->width(), h = back->height();
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
@@ -216,7 +217,7 @@ bool CGame::SaveScreenshot() {
     // The numbers of the name run together, so two shots can share a name: a taken name gets
     // "_1", "_2", ... before its extension instead of being overwritten.
     for (int n = 0; n < kMaxScreenshotSuffix; ++n) {
-        const std::string path = std::string(stem) + (n ? "_" + std::to_string(n) : std::string()) + ".jpg";
+        const std::string path = stem + (n ? "_" + std::to_string(n) : std::string()) + ".jpg";
         switch (plat::writeNewFile(path, jpeg)) {
         case plat::NewFileResult::written:
             return true;
@@ -227,6 +228,6 @@ bool CGame::SaveScreenshot() {
             return false;
         }
     }
-    m_pLog->Write("screenshot: every name for %s is taken", stem);
+    m_pLog->Write("screenshot: every name for %s is taken", stem.c_str());
     return false;
 }
