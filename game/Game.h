@@ -18,6 +18,7 @@
 #include "plat/system.h"
 #include "plat/window.h"
 
+class CIni;
 class CLog;
 class CGraph;
 class CMap;
@@ -182,6 +183,11 @@ public:
     // The result screen when a script ends the game: backdrop, rank title, score and the
     // player's statistics, saved as a screenshot, then a fade into the ending.
     void GameOver();
+    // The rank title of a score by game.ini's [result] table: name<i> of the first rank i,
+    // from count down to 1, whose lower<i> to upper<i> holds the score (both bounds included),
+    // so the highest of overlapping ranks wins; empty when none does. A count above 1000 is
+    // held there, with a line in log when given.
+    static std::string RankTitle(CIni& ini, int score, CLog* log = nullptr);
     bool SaveScreenshot();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);

@@ -35,6 +35,25 @@ int SaturatedScore(const SRoleAttr& a, int kills) {
 
 }  // namespace
 
+std::string CGame::RankTitle(CIni& ini, int score, CLog* log) {
+    int count = ini.GetInt("result", "count");
+    if (count > kMaxRanks) {
+        if (log) log->Write("game.ini [result] count %d held to %d", count, kMaxRanks);
+        count = kMaxRanks;
+    }
+    for (int i = count; i >= 1; --i) {
+        const std::string upper = "upper" + std::to_string(i), lower = "lower" + std::to_string(i);
+        if (ini.GetInt("result", lower.c_str()) <= score && score <= ini.GetInt("result", upper.c_str())) {
+            const std::string key = "name" + std::to_string(i);
+            char* name = ini.GetString("result", key.c_str());
+            std::string title = name;
+            delete[] name;
+            return title;
+        }
+    }
+    return {};
+}
+
 void CGame::GameOver() {
     if (!m_pPlayer) {
         m_pLog->Write("GameOver: there is no player yet");
@@ -55,22 +74,7 @@ void CGame::GameOver() {
     char* endpic = ini.GetString("background", "endpic");
     std::string picRef = endpic;
     delete[] endpic;
-    int count = ini.GetInt("result", "count");
-    if (count > kMaxRanks) {
-        m_pLog->Write("game.ini [result] count %d held to %d", count, kMaxRanks);
-        count = kMaxRanks;
-    }
-    std::string title;
-    for (int i = count; i >= 1; --i) {
-        const std::string upper = "upper" + std::to_string(i), lower = "lower" + std::to_string(i);
-        if (ini.GetInt("result", lower.c_str()) <= score && score <= ini.GetInt("result", upper.c_str())) {
-            const std::string key = "name" + std::to_string(i);
-            char* name = ini.GetString("result", key.c_str());
-            title = name;
-            delete[] name;
-            break;
-        }
-    }
+    const std::string title = RankTitle(ini, score, m_pLog);
     int package = -1;
     char picture[256] = {};
     if (ParsePicRef(picRef.c_str(), package, picture) && package >= 0)
