@@ -83,24 +83,24 @@ TEST(ScriptRun, StopsAreLoggedWithTheirLineNumbers) {
     const struct {
         std::vector<std::string> lines;
         std::string message;
+        bool logged;  // false: the script stops without this message
     } cases[] = {
-        {{"// a comment is no stored line", "AddNote(a)", "Fly(high)"}, UnknownCommand(2, "Fly")},
-        {{"Say (a,b,c)"}, UnknownCommand(1, "Say ")},
-        {{"else "}, UnknownCommand(1, "else ")},
-        {{"SetInt(x,1)", "if"}, NoBlock(2, "if")},
-        {{"if(1)", "else()", "endif"}, NoBlock(2, "else")},
-        {{"SetInt(k,3)", "AddMission(m,t,k,x,1,0,0)"}, BadKind(2)},
-        {{"AddMission(m,t,0-2,x,1,0,0)"}, std::string()},  // -1 left: no message of the kind
-        {{"AddMission(m,t,3,x,1,0,0)"}, BadKind(1)},
+        {{"// a comment is no stored line", "AddNote(a)", "Fly(high)"}, UnknownCommand(2, "Fly"), true},
+        {{"Say (a,b,c)"}, UnknownCommand(1, "Say "), true},
+        {{"else "}, UnknownCommand(1, "else "), true},
+        {{"SetInt(x,1)", "if"}, NoBlock(2, "if"), true},
+        {{"if(1)", "else()", "endif"}, NoBlock(2, "else"), true},
+        {{"SetInt(k,3)", "AddMission(m,t,k,x,1,0,0)"}, BadKind(2), true},
+        // A kind of -1 is a bad argument: the command stops before its range is tested.
+        {{"AddMission(m,t,0-1,x,1,0,0)"}, BadKind(1), false},
+        {{"AddMission(m,t,3,x,1,0,0)"}, BadKind(1), true},
     };
     for (const auto& c : cases) {
         ScriptBench bench;
         auto s = bench.load(crlf(c.lines));
         EXPECT_EQ(s->Run(), 1);
         EXPECT_TRUE(s->IsFinished());
-        if (!c.message.empty()) {
-            EXPECT_TRUE(bench.logged(c.message)) << c.lines.back();
-        }
+        EXPECT_EQ(bench.logged(c.message), c.logged) << c.lines.back();
         EXPECT_EQ(bench.game->m_pMissionSystem->GetMissionCount(), 0);
     }
 }
