@@ -627,8 +627,13 @@ TEST(SavesTest, ASaveMadeInTheRainRainsAgainWithFreshDropsAndADrySaveStopsTheRai
 }
 
 TEST(SavesTest, AScriptLetGoByItsTalkBoxRunsNoLineInAGameLoadedOverIt) {
-    for (bool viaMainMenu : {false, true}) {
-        SCOPED_TRACE(viaMainMenu ? "loaded from the main menu it returned to" : "loaded from the game menu");
+    // The load chosen in the game menu, or in the main menu reached from the game menu or
+    // from the death screen.
+    enum Way { kGameMenu, kMainMenu, kDeath };
+    for (Way way : {kGameMenu, kMainMenu, kDeath}) {
+        SCOPED_TRACE(way == kGameMenu ? "loaded from the game menu"
+                     : way == kMainMenu ? "loaded from the main menu that the game menu led to"
+                                        : "loaded from the main menu after a death");
         Village v;
         ASSERT_TRUE(v.Begin());
         CGame& game = *v.g;
@@ -648,10 +653,15 @@ TEST(SavesTest, AScriptLetGoByItsTalkBoxRunsNoLineInAGameLoadedOverIt) {
         v.ClickAt({320, 400});
         ASSERT_EQ(game.m_nState, GS_PLAY);
         ASSERT_NE(game.m_pScript, nullptr);
-        v.Key(plat::VK_ESCAPE);
-        ASSERT_EQ(game.m_nState, GS_GAME_MENU);
-        if (viaMainMenu) {
-            v.Click(*game.m_pMenuPanel, 4);
+        if (way == kDeath) {
+            game.m_nState = GS_DEAD;  // as the death screen leaves it
+            v.ClickAt({320, 240});
+        } else {
+            v.Key(plat::VK_ESCAPE);
+            ASSERT_EQ(game.m_nState, GS_GAME_MENU);
+            if (way == kMainMenu) v.Click(*game.m_pMenuPanel, 4);
+        }
+        if (way != kGameMenu) {
             ASSERT_GT(v.RunTo(GS_MAIN_MENU), 0);
             EXPECT_EQ(game.m_pScript, nullptr);
             EXPECT_EQ(game.m_strAskVar, "");
