@@ -22,12 +22,12 @@
 #include "Role.h"
 #include "DataBase.h"
 #include "DataBaseWriter.h"
-#include "PackageWriter.h"
 #include "Panel.h"
 #include "SaveFile.h"
 #include "Skill.h"
 #include "Talk.h"
 #include "Tip.h"
+#include "WorldFixture.h"
 #include "plat/bytes.h"
 #include "plat/surface.h"
 #include "plat/window.h"
@@ -174,17 +174,6 @@ struct Village : StartedGame {
         ClickAt({(b.m_rcButton.left + b.m_rcButton.right) / 2, (b.m_rcButton.top + b.m_rcButton.bottom) / 2});
     }
     void Click(const CPanel& panel, int button) const { Click(panel.m_vecButtons[static_cast<std::size_t>(button)]); }
-    // The script package holding these scripts (lines joined with CR LF).
-    void Scripts(const std::vector<std::pair<std::string, std::vector<std::string>>>& scripts) {
-        std::vector<std::pair<std::string, std::string>> entries;
-        for (const auto& [name, lines] : scripts) {
-            std::string text;
-            for (const std::string& line : lines) text += line + "\r\n";
-            entries.emplace_back(name, text);
-        }
-        demo.remove("script.qpk");  // a link into the build: the test's package goes beside it
-        testsupport::writeFile(demo.file("script.qpk"), tools::packageBytes(tools::treeFromEntries(entries)));
-    }
     // The pixels of the back buffer in the rain's two colours.
     int RainPixels() const {
         plat::Surface& back = *g->m_pGraph->m_pSurface[SURFACE_BACK];
@@ -638,9 +627,9 @@ TEST(SavesTest, AScriptLetGoByItsTalkBoxRunsNoLineInAGameLoadedOverIt) {
         ASSERT_TRUE(v.Begin());
         CGame& game = *v.g;
         // A question first, so that the game holds the name of a variable to answer into.
-        v.Scripts({{"gift.gsp",
-                    {"SetInt(ready,0)", "Ask(Tobin,Ready?,NULL,ready)", "Say(Tobin,Take this.,NULL)", "AddMoney(777)",
-                     "AddNote(a gift from Tobin)"}}});
+        testsupport::WriteScripts(v.demo, {{"gift.gsp",
+                                            {"SetInt(ready,0)", "Ask(Tobin,Ready?,NULL,ready)", "Say(Tobin,Take this.,NULL)",
+                                             "AddMoney(777)", "AddNote(a gift from Tobin)"}}});
         game.SaveGame(1);
         const int money = game.m_pPlayer->m_nMoney;
         const std::vector<std::string> notes = game.m_vecNotes;
