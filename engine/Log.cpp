@@ -8,11 +8,9 @@
 #include "plat/file.h"
 #include "plat/system.h"
 
-CLog::CLog(const char* path, bool truncate) {
-    std::memset(m_szPath, 0, sizeof m_szPath);
-    if (path) std::strncpy(m_szPath, path, sizeof m_szPath - 1);
+CLog::CLog(const char* path, bool truncate) : m_strPath(path ? path : "") {
     if (truncate) {
-        std::FILE* f = plat::openFile(m_szPath, "wb");
+        std::FILE* f = plat::openFile(m_strPath, "wb");
         if (f) {
             std::string banner = plat::textModeLines("\t\t..::Game Log::..\n");
             std::fwrite(banner.data(), 1, banner.size(), f);
@@ -36,5 +34,5 @@ void CLog::Write(const char* format, ...) {
     std::string line = stamp;
     line += message;
     line += '\n';
-    plat::appendFile(m_szPath, plat::textModeLines(line));
+    plat::appendFile(m_strPath, plat::textModeLines(line));
 }

@@ -2,10 +2,12 @@
 // file and appends time-stamped lines to it, opening and closing the file for each line.
 #pragma once
 
+#include <string>
+
 class CLog {
 public:
-    // Zero the path and copy it in (at most 254 bytes); with truncate, create or empty the
-    // file and write the banner line.
+    // Keeps the path whole (a Linux path may run to 4096 bytes, so a fixed field would send
+    // the lines elsewhere); with truncate, create or empty the file and write the banner line.
     CLog(const char* path, bool truncate);
 
     // Formats printf-style into 1024 bytes and appends one line
@@ -13,8 +15,8 @@ public:
     // A file that cannot be opened loses the line.
     void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    const char* GetPath() const { return m_szPath; }
+    const char* GetPath() const { return m_strPath.c_str(); }
 
 private:
-    char m_szPath[255];
+    std::string m_strPath;
 };

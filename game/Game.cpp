@@ -75,13 +75,13 @@ CGame::CGame() {
 
     m_pMusic = CreateMVDShow();
 
-    // The current directory, at most 255 characters.
-    std::string dir = plat::currentDirectory();
-    std::strncpy(m_szCurDir, dir.c_str(), sizeof m_szCurDir - 1);
+    // The current directory whole: a Linux path may run to 4096 bytes, and the log and the
+    // screenshots must land in it, not in a directory named by its first 255.
+    m_strCurDir = plat::currentDirectory();
 
     // The log beside the program, emptied at every start. A directory that already ends in a
     // separator (a root) gets none added.
-    std::string logPath = m_szCurDir;
+    std::string logPath = m_strCurDir;
     if (logPath.empty() || (logPath.back() != '\\' && logPath.back() != '/')) logPath += '\\';
     logPath += "GameEngine.log";
     m_pLog = new CLog(logPath.c_str(), true);

@@ -18,6 +18,7 @@
 #include "plat/system.h"
 #include "plat/window.h"
 
+class CIni;
 class CLog;
 class CGraph;
 class CMap;
@@ -182,6 +183,11 @@ public:
     // The result screen when a script ends the game: backdrop, rank title, score and the
     // player's statistics, saved as a screenshot, then a fade into the ending.
     void GameOver();
+    // The rank title of a score by game.ini's [result] table: name<i> of the first rank i,
+    // from count down to 1, whose lower<i> to upper<i> holds the score (both bounds included),
+    // so the highest of overlapping ranks wins; empty when none does. A count above 1000 is
+    // held there, with a line in log when given.
+    static std::string RankTitle(CIni& ini, int score, CLog* log = nullptr);
     bool SaveScreenshot();
 
     bool CreateMainWindow(void* hInstance, int nCmdShow, int bWindowMode);
@@ -209,9 +215,12 @@ public:
     // Scripts (game/ScriptCommands.cpp). RunScript runs a script of the script package until
     // it pauses or stops: 1 when it ran, 0 when it could not be run, which, unless quiet, shows
     // the error box and ends the game. ContinueScript runs the held script on unless it is
-    // paused: 1 when it ran in this call.
+    // paused: 1 when it ran in this call. DropScript deletes the held script and forgets the
+    // variable a question would answer into: a game that is left or loaded over runs no line of
+    // it.
     int RunScript(const char* fileName, int quiet);
     int ContinueScript();
+    void DropScript();
     // The operations of the script commands.
     int Say(const char* name, const char* text, const char* portrait);
     int Ask(const char* name, const char* text, const char* portrait, const char* answerVar);
@@ -404,7 +413,7 @@ public:
     int m_bMusicStarted = 0;
     SMapHeader m_mapHeader{};  // copy of the loaded map's header
     void* m_hInstance = nullptr;
-    char m_szCurDir[256] = {};
+    std::string m_strCurDir;  // the current directory at start-up
     plat::Rect m_rcView;
     int m_nCameraX = 0;
     int m_nCameraY = 0;
@@ -451,6 +460,9 @@ private:
     bool PutBackHeldItem();
     // A left press in the packs state, offered to every panel shown.
     void OnPacksClick();
+    // Without a pack panel shown (both exit buttons, or a bag panel whose bag item left the
+    // player) the packs state goes back to play as an exit button leaves it.
+    void LeavePacksWhenNoneShown();
     // The held item falls 0 to 31 pixels right of and 0 to 63 below the player, its loss
     // counted by the missions; fromPacks tells the packs state from play and the pages, where
     // the player also stops.

@@ -234,6 +234,7 @@ void CGame::OnLButtonDown() {
     case GS_SPARE_21:
     case GS_ENDING:
         m_bMusicStarted = 0;
+        DropScript();
         StartFade(1, GS_MAIN_MENU);
         m_pGraph->ClearBitmapCache(0);
         m_pGraph->ClearBitmapCache(1);
@@ -258,6 +259,7 @@ void CGame::OnLButtonDown() {
             break;
         case 4:
             m_bMusicStarted = 0;
+            DropScript();
             StartFade(1, GS_MAIN_MENU);
             delete m_pTutorialPanel;
             m_pTutorialPanel = nullptr;
@@ -364,7 +366,10 @@ void CGame::OnPacksClick() {
 
     if (r1 == -2 && r2 == -2 && r3 == -2) {
         // Outside every panel: an own item falls onto the map, a shop's good stays on the cursor.
-        if (m_nHeldItem != 0 && !s_bHeldFromShop) DropHeldItem(true);
+        if (m_nHeldItem != 0 && !s_bHeldFromShop) {
+            DropHeldItem(true);
+            LeavePacksWhenNoneShown();  // a bag item dropped takes its shown contents along
+        }
         return;
     }
     m_bWorldClick = m_nHeldItem == 0 ? 1 : 0;
@@ -379,16 +384,22 @@ void CGame::OnPacksClick() {
     if (r == -1) return;
     if (r == 0) {
         panel->SetHidden(true);
-        if (other->IsHidden()) {
-            m_bSellOpen = 0;
-            m_nState = GS_PLAY;
-        }
         m_bPollMouse = 0;
+        LeavePacksWhenNoneShown();
         return;
     }
     // The panel took the item over: the other panels forget the copies they drew.
     other->m_nHeldItem = 0;
     m_pPlayerPanel->ReleaseOpenedBag();
+    // A bag item sold in the shop takes its shown contents along.
+    LeavePacksWhenNoneShown();
+}
+
+void CGame::LeavePacksWhenNoneShown() {
+    if (m_nState != GS_PACKS || !m_pPackPanel1->IsHidden() || !m_pPackPanel2->IsHidden()) return;
+    m_bSellOpen = 0;
+    m_nState = GS_PLAY;
+    m_bPollMouse = 0;
 }
 
 void CGame::DropHeldItem(bool fromPacks) {

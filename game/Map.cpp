@@ -1,6 +1,7 @@
 // The map: reading the map file, drawing its tiles and objects, and the cell lookups.
 #include "Map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -93,6 +94,8 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
     if (!ReadBytes(f, bytes, SMapHeader::kFileSize)) return Reject(kept, path, "shorter than its 92-byte header");
     SMapHeader header;
     const int cutTexts = mapfile::decode(bytes.data(), header);
+    unsigned char headerBytes[SMapHeader::kFileSize];
+    std::copy(bytes.begin(), bytes.begin() + SMapHeader::kFileSize, headerBytes);
     if (header.m_dwMagic != SMapHeader::kMagic) return Reject(kept, path, nullptr);
     if (header.m_nSize < 0 || header.m_nObjectCount < 0 || header.m_nPlacementCount < 0)
         return Reject(kept, path, "a negative size or count in the header");
@@ -141,6 +144,7 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
     for (std::size_t i = 0; i < read.size(); ++i) mapfile::decode(bytes.data() + i * SNpcPlacement::kFileSize, read[i]);
 
     m_header = header;
+    std::copy(headerBytes, headerBytes + SMapHeader::kFileSize, m_headerBytes.begin());
     m_cells = std::move(cells);
     m_objects = std::move(objects);
     placements = std::move(read);

@@ -6,6 +6,7 @@
 // object owns the one map (CGame::m_pMap); each map load replaces its contents.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     // header, cells and objects are the new map's and `placements` holds its placements.
     bool Load(const char* path, std::vector<SNpcPlacement>& placements);
     const SMapHeader& GetHeader() const { return m_header; }
+    // The header's 92 bytes as the file holds them (its texts uncut), for the save files.
+    const std::array<unsigned char, SMapHeader::kFileSize>& GetHeaderBytes() const { return m_headerBytes; }
     // Releases the cells and the objects (the header stays).
     void Free();
 
@@ -80,6 +83,7 @@ private:
     bool Reject(const SMapHeader& kept, const char* path, const char* why);
 
     SMapHeader m_header{};
+    std::array<unsigned char, SMapHeader::kFileSize> m_headerBytes{};
     std::vector<SMapCell> m_cells;
     std::vector<SMapObject> m_objects;
     std::unique_ptr<CIni> m_pScripts;

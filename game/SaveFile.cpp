@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ItemPack.h"
+#include "Skill.h"
 #include "plat/bytes.h"
 #include "plat/file.h"
 #include "plat/gbk.h"
@@ -153,18 +154,18 @@ public:
         return true;
     }
 
-    // A skill of the database at a level from 1 to its highest (1 for a skill whose record
-    // names no highest level).
-    bool Skill(std::int32_t id, std::int32_t level, const Where& where) {
+    // A skill of the database at a level the role can hold it at, as the current skill or as
+    // a known one (the skill's own rule, CSkill::IsCurrentLevel and IsKnownLevel).
+    bool Skill(std::int32_t id, std::int32_t level, bool current, const Where& where) {
         if (id < 1 || id > m_skills.GetMaxID())
             return m_reader.Fail(where.Text() + ": skill id " + std::to_string(id) +
                                  " is not in the skill database (1 to " + std::to_string(m_skills.GetMaxID()) + ")");
-        std::int32_t top = m_skills.Get(id).m_nMaxLevel;
-        if (top < 1) top = 1;
-        if (level < 1 || level > top)
-            return m_reader.Fail(where.Text() + ": level " + std::to_string(level) + " of skill " +
-                                 std::to_string(id) + " is outside 1 to " + std::to_string(top));
-        return true;
+        const SSkillInfo& info = m_skills.Get(id);
+        if (current ? CSkill::IsCurrentLevel(info, level) : CSkill::IsKnownLevel(info, level)) return true;
+        const int low = current ? CSkill::CappedLevel(info, 1) : 1;
+        const int high = current ? CSkill::CappedLevel(info, CSkill::TopKnownLevel(info)) : CSkill::TopKnownLevel(info);
+        return m_reader.Fail(where.Text() + ": level " + std::to_string(level) + " of skill " + std::to_string(id) +
+                             " is outside " + std::to_string(low) + " to " + std::to_string(high));
     }
 
     bool Position(std::int32_t x, std::int32_t y, const Where& where) {
@@ -332,7 +333,7 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     if (!check.Position(pl.m_nX, pl.m_nY, {"the player"})) return failed();
     // 1 and 1 stand for "no current skill" and need no record.
     if ((pl.m_nSkillId != 1 || pl.m_nSkillLevel != 1) &&
-        !check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, {"the current skill"}))
+        !check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, true, {"the current skill"}))
         return failed();
 
     std::int32_t count = 0;
@@ -341,7 +342,7 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     for (std::int32_t i = 0; i < count; ++i) {
         SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
         Where skill{"known skill", i};
-        if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, skill))
+        if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, false, skill))
             return failed();
     }
 

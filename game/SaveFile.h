@@ -146,9 +146,10 @@ struct SSaveData {
     // count against the bytes left; a NUL in every text field; the NPC records' end record;
     // 9 bag slots and 4 equipment slots; item ids in the item database with 1 to 5 of a
     // consumable and 1 of any other item in a slot; sub-bags only behind bag items, of that
-    // bag's size, holding no bag; skill ids and levels in the skill database; the direction
-    // 1 to 8; positions within kMaxCoordinate; the map header's file name a plain file name;
-    // the file ending after its last section. False, with out unchanged and the reason in
+    // bag's size, holding no bag; skill ids in the skill database at levels a role can hold
+    // them at (CSkill::IsCurrentLevel, CSkill::IsKnownLevel); the direction 1 to 8;
+    // positions within kMaxCoordinate; the map header's file name a plain file name; the
+    // file ending after its last section. False, with out unchanged and the reason in
     // error when given, for a file that fails any of them.
     static bool Decode(const unsigned char* bytes, std::size_t size, const TCDataBase<SItemInfo>& items,
                        const TCDataBase<SSkillInfo>& skills, SSaveData& out, std::string* error = nullptr);

@@ -100,7 +100,9 @@ int CGame::ItemTypeOf(int id) const {
 SSaveData CGame::CollectSaveData() {
     SSaveData save;
     save.m_strTime = SSaveData::TimeStamp(plat::systemTimeUtc());
-    records::encodeFields(records::kMapHeaderFields, m_mapHeader, save.m_mapHeader.data());
+    // The header as the map file holds it: a file name that fills its field without an end
+    // stays so, and the save's reader refuses it, rather than naming the shorter name it cuts.
+    save.m_mapHeader = m_pMap->GetHeaderBytes();
 
     if (m_pNpcList)
         for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
@@ -166,12 +168,24 @@ void CGame::SaveGame(int slot) {
     const std::string bytes = save.Encode(&notes);
     const std::string path = SlotPath(slot);
     for (const std::string& note : notes) m_pLog->Write("%s: %s", path.c_str(), note.c_str());
+    // A save that its own reader refuses would take the slot and give nothing back: it is
+    // not written, and not reported as saved.
+    SSaveData check;
+    std::string error;
+    if (!SSaveData::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *m_pItemDB, *m_pSkillDB,
+                           check, &error)) {
+        m_pLog->Write("%s not saved: the game could not load it back (%s); the slot keeps what it held", path.c_str(),
+                      error.c_str());
+        return;
+    }
     // The whole file is made in memory and replaces the old one in one step: a save that
     // cannot be written (no folder "saves", a full disk) leaves the old file as it was.
-    if (!plat::writeFileAtomic(path, bytes)) {
+    bool synced = false;
+    if (!plat::writeFileAtomic(path, bytes, &synced)) {
         m_pLog->Write("%s could not be written; the slot keeps what it held", path.c_str());
         return;
     }
+    if (!synced) m_pLog->Write("%s is saved, but its folder could not be synced: a power cut may still lose it", path.c_str());
     plat::trace("save ok...\n");
     ShowTip("Game Data Saved.");
 }
@@ -276,6 +290,9 @@ int CGame::LoadGame() {
     // running game keeps them: nothing of the old game may stay on the cursor or in a panel.
     m_bNewGame = m_nLoadFromState == GS_MAIN_MENU ? 1 : 0;
     ResetCursorAndPacks();
+    // A script of the old game (one let go by a talk box just before the menu opened) would
+    // run its remaining lines in the loaded one.
+    DropScript();
     m_strTargetMap = reinterpret_cast<const char*>(save.m_mapHeader.data() + SSaveData::kMapFileName);
     m_nTargetDir = save.m_player.m_nDirection;
     // The player enters on the start cell; the saved position is restored below.
@@ -338,8 +355,11 @@ void CGame::ApplySaveData(const SSaveData& save) {
     m_pMissionSystem->ClearMissions();
     for (const SMissionRecord& record : save.m_missions) m_pMissionSystem->AddMissionFromRecord(record);
     e_killCount = save.m_nKillCount;
-    e_brain = save.m_nRain;
-    Trace("e_killCount=%d,e_brain=%d\n", e_killCount, e_brain);
+    Trace("e_killCount=%d,e_brain=%d\n", e_killCount, save.m_nRain);
+    // A save made in the rain starts a new rain with fresh drops (any flag but 0 counts as
+    // rain); the flag must be down first, or Rain would take it for rain already falling.
+    e_brain = 0;
+    if (save.m_nRain != 0) Rain();
 
     // Each saved NPC comes back fresh from its record, on the cell below the one it stood on.
     for (const SSaveNpc& npc : save.m_npcs) {

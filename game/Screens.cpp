@@ -40,6 +40,25 @@ int SaturatedScore(const SRoleAttr& a, int kills) {
 
 }  // namespace
 
+std::string CGame::RankTitle(CIni& ini, int score, CLog* log) {
+    int count = ini.GetInt("result", "count");
+    if (count > kMaxRanks) {
+        if (log) log->Write("game.ini [result] count %d held to %d", count, kMaxRanks);
+        count = kMaxRanks;
+    }
+    for (int i = count; i >= 1; --i) {
+        const std::string upper = "upper" + std::to_string(i), lower = "lower" + std::to_string(i);
+        if (ini.GetInt("result", lower.c_str()) <= score && score <= ini.GetInt("result", upper.c_str())) {
+            const std::string key = "name" + std::to_string(i);
+            char* name = ini.GetString("result", key.c_str());
+            std::string title = name;
+            delete[] name;
+            return title;
+        }
+    }
+    return {};
+}
+
 void CGame::GameOver() {
     if (!m_pPlayer) {
         m_pLog->Write("GameOver: there is no player yet");
@@ -60,22 +79,7 @@ void CGame::GameOver() {
     char* endpic = ini.GetString("background", "endpic");
     std::string picRef = endpic;
     delete[] endpic;
-    int count = ini.GetInt("result", "count");
-    if (count > kMaxRanks) {
-        m_pLog->Write("game.ini [result] count %d held to %d", count, kMaxRanks);
-        count = kMaxRanks;
-    }
-    std::string title;
-    for (int i = count; i >= 1; --i) {
-        const std::string upper = "upper" + std::to_string(i), lower = "lower" + std::to_string(i);
-        if (ini.GetInt("result", lower.c_str()) <= score && score <= ini.GetInt("result", upper.c_str())) {
-            const std::string key = "name" + std::to_string(i);
-            char* name = ini.GetString("result", key.c_str());
-            title = name;
-            delete[] name;
-            break;
-        }
-    }
+    const std::string title = RankTitle(ini, score, m_pLog);
     int package = -1;
     char picture[256] = {};
     if (ParsePicRef(picRef.c_str(), package, picture) && package >= 0)
@@ -191,9 +195,10 @@ bool CGame::SaveScreenshot() {
     if (!back) return false;
 
     plat::SystemTime t = plat::systemTimeUtc();
-    char stem[400];
-    std::snprintf(stem, sizeof stem, "%s\\screenshot\\%d%d%d%d%d%d%d", m_szCurDir, t.year, t.month, t.day,
-                  t.hour + 8, t.minute, t.second, t.milliseconds);
+    char name[96];
+    std::snprintf(name, sizeof name, "%d%d%d%d%d%d%d", t.year, t.month, t.day, t.hour + 8, t.minute, t.second,
+                  t.milliseconds);
+    const std::string stem = m_strCurDir + "\\screenshot\\" + name;
 
     const int w = back->width(), h = back->height();
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
@@ -221,7 +226,7 @@ bool CGame::SaveScreenshot() {
     // The numbers of the name run together, so two shots can share a name: a taken name gets
     // "_1", "_2", ... before its extension instead of being overwritten.
     for (int n = 0; n < kMaxScreenshotSuffix; ++n) {
-        const std::string path = std::string(stem) + (n ? "_" + std::to_string(n) : std::string()) + ".jpg";
+        const std::string path = stem + (n ? "_" + std::to_string(n) : std::string()) + ".jpg";
         switch (plat::writeNewFile(path, jpeg)) {
         case plat::NewFileResult::written:
             return true;
@@ -232,6 +237,6 @@ bool CGame::SaveScreenshot() {
             return false;
         }
     }
-    m_pLog->Write("screenshot: every name for %s is taken", stem);
+    m_pLog->Write("screenshot: every name for %s is taken", stem.c_str());
     return false;
 }

@@ -85,6 +85,12 @@ int CGame::RunScript(const char* fileName, int quiet) {
     return 1;
 }
 
+void CGame::DropScript() {
+    delete m_pScript;
+    m_pScript = nullptr;
+    m_strAskVar.clear();
+}
+
 int CGame::ContinueScript() {
     if (!m_pScript || m_pScript->m_bPaused) return 0;
     m_pScript->Continue();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Collision.h"
 #include "DataBase.h"
 #include "Game.h"
 #include "Graph.h"
@@ -52,14 +53,7 @@ plat::Point CGame::CursorOnLayers() const {
     return {c.x + m_nCameraX, c.y + m_nCameraY};
 }
 
-bool CGame::IsKeyPixel(int x, int y) const {
-    const plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE];
-    // Nothing is drawn outside the layer: a step point below its last row or a cursor dragged
-    // out of the window finds no role's pixel there.
-    if (!middle || x < 0 || y < 0 || x >= middle->width() || y >= middle->height()) return true;
-    const std::uint16_t key = middle->hasColourKey() ? middle->colourKey() : std::uint16_t{0xF81F};
-    return middle->rowPointer(y)[x] == key;
-}
+bool CGame::IsKeyPixel(int x, int y) const { return collision::IsKeyPixel(m_pGraph->m_pSurface[SURFACE_MIDDLE], x, y); }
 
 void CGame::Update() {
     if (!m_pPlayer || !m_pDrawList || !m_pNpcList) return;
@@ -262,50 +256,31 @@ void CGame::DrawRole() {
             std::snprintf(line, sizeof line, "[DrawRole]my state=%s\n", role->GetState());
             plat::trace(line);
         }
-        int flags = 0;
-        if (IsMoving(*role)) {
-            const plat::Point step = role->GetNextStepPoint(role->GetState());
-            int found = GetRoleAtPoint(step.x, step.y, player ? 0 : 1);
-            // The player is held only by what is drawn already in this frame: a role's or an
-            // item's pixel, not the transparent corner of a role's frame.
-            if (player && found != -1) {
-                std::snprintf(line, sizeof line, "[DrawRole]step1:findnpc=%d", found);
+        // The player is held only by what is drawn already in this frame: a role's or an
+        // item's pixel, not the transparent corner of a role's frame.
+        const collision::SStep step =
+            collision::TestStep(m_pDrawList->m_pNext, *role, node->m_nIndex, *m_pMap, m_pGraph->m_pSurface[SURFACE_MIDDLE]);
+        if (player && IsMoving(*role)) {
+            if (step.found != -1) {
+                std::snprintf(line, sizeof line, "[DrawRole]step1:findnpc=%d", step.found);
                 plat::trace(line);
-                if (IsKeyPixel(step.x, step.y)) found = -1;
-                if (found != -1) {
-                    std::snprintf(line, sizeof line, "[DrawRole]step2:findnpc=%d\n", found);
+                if (step.blocker != -1) {
+                    std::snprintf(line, sizeof line, "[DrawRole]step2:findnpc=%d\n", step.blocker);
                     plat::trace(line);
                 }
             }
-            const int cross = m_pMap->GetCellFlag(step.x, step.y);
-            const bool free = cross != 0 && (found == -1 || found == node->m_nIndex);
-            flags = static_cast<int>((static_cast<unsigned>(found) << 16) | (free ? 1u : 0u));
-            if (player && !free) {
+            if (!step.free) {
                 std::snprintf(line, sizeof line, "[DrawRole]cannot cross:findnpc=%d,map cross=%d,pt.x=%d,pt.y=%d,state=%s\n",
-                              found, cross, step.x, step.y, role->GetState());
+                              step.blocker, step.cross, step.point.x, step.point.y, role->GetState());
                 plat::trace(line);
             }
         }
-        role->Update(flags);
+        role->Update(step.flags);
     }
 }
 
 int CGame::GetRoleAtPoint(int x, int y, int includePlayer) {
-    if (!m_pDrawList) return -1;
-    const CRole* best = nullptr;
-    int number = -1;
-    for (SRoleNode* node = m_pDrawList->m_pNext; node; node = node->m_pNext) {
-        const CRole* role = node->m_pRole;
-        if (!role || (node->m_nIndex == 0 && !includePlayer) || IsDying(*role)) continue;
-        if (!role->GetRect().contains({x, y})) continue;
-        if (node->m_nIndex == 0) return 0;
-        // The lowest role on the screen wins; among equal heights the earlier one stays.
-        if (!best || role->m_nY > best->m_nY) {
-            best = role;
-            number = node->m_nIndex;
-        }
-    }
-    return number;
+    return m_pDrawList ? collision::RoleAtPoint(m_pDrawList->m_pNext, x, y, includePlayer != 0) : -1;
 }
 
 void CGame::UpdateHover() {

@@ -8,6 +8,6 @@ add_dependencies(save_tests demo_databases)
 # panels' captions, truncated and corrupt saves, failing writes.
 vorn_test(saves_tests SOURCES
   integration/SavesTest.cpp
-  LIBS game)
+  LIBS game qpk_writer tools_database tools_npc)
 add_dependencies(saves_tests demo_npcs demo_maps demo_roles demo_role_qpk demo_main_qpk demo_tiles_qpk demo_ui_qpk
   demo_items_qpk demo_skill_qpk demo_databases)

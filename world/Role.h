@@ -164,10 +164,10 @@ public:
     // ---- attributes, levels, items and skills (RoleAttributes.cpp) ----
 
     void GetAttributes(SRoleAttr& out) const;
-    // Takes the snapshot's numbers, current skill and known skills (unknown skill ids are
-    // dropped with a log line), the given bag and equipment (freeing the ones they replace;
-    // null keeps the current one), and drops the target. A direction outside 1..8 keeps the
-    // current one.
+    // Takes the snapshot's numbers, current skill (ending the effect of the one it replaces)
+    // and known skills (unknown skill ids are dropped with a log line), the given bag and
+    // equipment (freeing the ones they replace; null keeps the current one), and drops the
+    // target. A direction outside 1..8 keeps the current one.
     void SetAttributes(const SRoleAttr& attr, CUserItemPack* bag, CWeaponItemPack* equipment);
     // Level + 1, HP limit + 20, MP limit + 18, both refilled, attack + 5, defence + 2, exp 0,
     // the next level's exp; the tip "Level Up!" and "sound\level_up.wav".

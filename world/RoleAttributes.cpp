@@ -85,6 +85,9 @@ void CRole::SetAttributes(const SRoleAttr& attr, CUserItemPack* bag, CWeaponItem
     m_nMoral = attr.m_nMoral;
     m_nHitRate = attr.m_nHitRate;
     if (!m_pSkill) m_pSkill = std::make_unique<CSkill>(s_pGraph, s_skillDataBase);
+    // The effect of a blow struck before the snapshot was taken over would refuse the new
+    // skill and go on drawing the old one.
+    m_pSkill->StopEffect();
     m_pSkill->SetSkill(attr.m_nSkill, attr.m_nSkillLevel);
     // Only skills of the database can be chosen, drawn in the panel or taught again.
     m_vecSkills.clear();
@@ -276,7 +279,7 @@ int CRole::UseItem(int slot) {
                 m_vecSkills.push_back(SKnownSkill{skill, 1});
                 std::snprintf(tip, sizeof tip, "I have learned %s", info.m_szName);
                 ShowTip(tip);
-            } else if (known->m_nLevel < info.m_nMaxLevel) {
+            } else if (known->m_nLevel < CSkill::TopKnownLevel(info)) {
                 ++known->m_nLevel;
                 if (m_pSkill && m_pSkill->GetID() == skill) m_pSkill->SetSkill(skill, known->m_nLevel);
                 std::snprintf(tip, sizeof tip, "%s level up", info.m_szName);

@@ -13,16 +13,25 @@ int CSkill::SetSkill(int id, int level) {
         // every later skill.
         m_nSkill = id;
         m_nLevel = 1;
-        m_bEffect = 0;
-        m_nEffectFrame = -1;
+        StopEffect();
         return 0;
     }
     if (m_bEffect) return 0;
     if (!m_pDataBase || id > m_pDataBase->GetMaxID()) return 0;
     m_nSkill = id;
     m_info = m_pDataBase->Get(id);
-    m_nLevel = level > m_info.m_nMaxLevel ? m_info.m_nMaxLevel : level;
+    m_nLevel = CappedLevel(m_info, level);
     return 1;
+}
+
+int CSkill::CappedLevel(const SSkillInfo& info, int level) { return level > info.m_nMaxLevel ? info.m_nMaxLevel : level; }
+
+int CSkill::TopKnownLevel(const SSkillInfo& info) { return info.m_nMaxLevel > 1 ? info.m_nMaxLevel : 1; }
+
+bool CSkill::IsKnownLevel(const SSkillInfo& info, int level) { return level >= 1 && level <= TopKnownLevel(info); }
+
+bool CSkill::IsCurrentLevel(const SSkillInfo& info, int level) {
+    return level >= CappedLevel(info, 1) && level <= CappedLevel(info, TopKnownLevel(info));
 }
 
 int CSkill::GetType() const { return m_nSkill < 1 ? -1 : m_info.m_nType; }
@@ -74,6 +83,11 @@ void CSkill::StartEffect(int x, int y) {
     m_bEffect = 1;
     m_nEffectFrame = -1;
     UpdateEffect();
+}
+
+void CSkill::StopEffect() {
+    m_bEffect = 0;
+    m_nEffectFrame = -1;
 }
 
 int CSkill::UpdateEffect() {

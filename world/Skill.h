@@ -20,8 +20,20 @@ public:
     // An id below 1 clears the skill (level 1, result 0) and ends a running effect with it.
     // Otherwise refused (0, nothing changes) while the effect runs or for an id above the
     // database's highest; else the record is copied and the level capped at its maximum
-    // level (a level below 1 is kept: its power is the base power); result 1.
+    // level (CappedLevel; a level below 1 is kept: its power is the base power); result 1.
     int SetSkill(int id, int level);
+
+    // The levels a role holds a skill at: one rule for the skill, the books that raise it and
+    // the save reader, so that every level the game reaches loads back. The skill holds the
+    // level it is set to capped at the record's maximum level (CappedLevel). A known skill is
+    // learned at 1 and raised by books while it is below that maximum: it lies from 1 to
+    // TopKnownLevel, which is 1 for a maximum below 1 (IsKnownLevel). The current skill is set
+    // to a known level: it lies from CappedLevel(1) to CappedLevel(TopKnownLevel), so a
+    // maximum below 1 leaves it at that maximum (IsCurrentLevel).
+    static int CappedLevel(const SSkillInfo& info, int level);
+    static int TopKnownLevel(const SSkillInfo& info);
+    static bool IsKnownLevel(const SSkillInfo& info, int level);
+    static bool IsCurrentLevel(const SSkillInfo& info, int level);
 
     // The record's type (0 heals the user); -1 without a skill.
     int GetType() const;
@@ -43,6 +55,9 @@ public:
     // after the last frame, which ends the effect.
     int UpdateEffect();
     int IsEffectActive() const { return m_bEffect; }
+    // Ends a running effect at once, drawing nothing more of it (a loaded game replaces the
+    // skill whose blow it showed).
+    void StopEffect();
 
     int GetID() const { return m_nSkill; }
     int GetLevel() const { return m_nLevel; }

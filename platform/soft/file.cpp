@@ -107,6 +107,7 @@ std::string tempPathFor(const std::string& path) { return path + ".tmp" + std::t
 // Makes a rename in the folder of path durable. A file system that cannot sync a folder
 // (EINVAL) has nothing more to do.
 bool syncFolder(const std::string& path) {
+    if (injected("atomicWrite.syncFolder")) return false;
     std::size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -118,7 +119,8 @@ bool syncFolder(const std::string& path) {
 
 }  // namespace
 
-bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
+bool writeFileAtomic(std::string_view gamePath, std::string_view bytes, bool* folderSynced) {
+    if (folderSynced) *folderSynced = false;
     std::string path = hostPath(gamePath);
     std::string temp = tempPathFor(path);
     ::unlink(temp.c_str());  // a leftover of this process id from an earlier crash
@@ -127,7 +129,10 @@ bool writeFileAtomic(std::string_view gamePath, std::string_view bytes) {
         ::unlink(temp.c_str());
         return false;
     }
-    return syncFolder(path);
+    // The new content is in place under its name from here on, whatever the folder's sync says.
+    const bool synced = syncFolder(path);
+    if (folderSynced) *folderSynced = synced;
+    return true;
 }
 
 NewFileResult writeNewFile(std::string_view gamePath, std::string_view bytes) {

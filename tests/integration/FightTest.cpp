@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "Collision.h"
 #include "DataBase.h"
 #include "DemoFixture.h"
 #include "Graph.h"
 #include "ItemInfo.h"
+#include "Game.h"
 #include "ItemPack.h"
 #include "Map.h"
 #include "Mission.h"
@@ -182,31 +184,16 @@ struct Field {
                shows(SURFACE_MIDDLE, PACKAGE_SKILL, name, x - w / 2, y - h / 2);
     }
 
-    // The role of the draw list whose frame holds the point, as the world update finds it:
-    // the player at once when it is included, else the lowest NPC; the dying are skipped.
-    static int roleAt(const std::vector<CRole*>& list, plat::Point p, bool includePlayer) {
-        const CRole* best = nullptr;
-        for (const CRole* r : list) {
-            if ((r->GetIndex() == 0 && !includePlayer) || Dead(*r)) continue;
-            const plat::Rect rc = r->GetRect();
-            if (p.x < rc.left || p.x >= rc.right || p.y < rc.top || p.y >= rc.bottom) continue;
-            if (r->GetIndex() == 0) return 0;
-            if (!best || r->m_nY > best->m_nY) best = r;
-        }
-        return best ? best->GetIndex() : -1;
-    }
-    // The collision flags of a walking or running role: the role found at its step point in the
-    // high half (the player is blocked only by pixels already drawn this frame), bit 0 when the
-    // map lets it enter the point and nobody else stands there.
+    // The collision flags of each role's next step by the world update's own rule, over the
+    // draw list in its order.
     int flagsFor(const CRole& r, const std::vector<CRole*>& list) {
-        if (!Is(r, "walk") && !Is(r, "run")) return 0;
-        const plat::Point p = r.GetNextStepPoint(r.GetState());
-        int w = roleAt(list, p, r.GetIndex() != 0);
-        if (r.GetIndex() == 0 && w != -1 && p.x >= 0 && p.x < 3200 && p.y >= 0 && p.y < 1600 &&
-            graph.m_pSurface[SURFACE_MIDDLE]->rowPointer(p.y)[p.x] == kKey)
-            w = -1;
-        const bool free = map.GetCellFlag(p.x, p.y) != 0 && (w == -1 || w == r.GetIndex());
-        return static_cast<int>((static_cast<unsigned>(w) << 16) | (free ? 1u : 0u));
+        std::vector<SRoleNode> nodes(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            nodes[i].m_pRole = list[i];
+            nodes[i].m_nIndex = list[i]->GetIndex();
+            nodes[i].m_pNext = i + 1 < list.size() ? &nodes[i + 1] : nullptr;
+        }
+        return collision::TestStep(nodes.data(), r, r.GetIndex(), map, graph.m_pSurface[SURFACE_MIDDLE]).flags;
     }
     // One world step: the middle layer cleared around the view, the draw list (the player first,
     // each NPC before the first role lower than it), then each role's update with its flags;

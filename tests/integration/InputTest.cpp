@@ -52,6 +52,8 @@ struct Snap {
     int status = 0;
     int slot0 = 0;  // id * 10 + count of bag slot 0
     bool tutorial = false;
+    int fadeLevel = 0;     // the fade's darkness
+    int musicStarted = 0;  // the screen's music has been opened
 
     bool operator==(const Snap&) const = default;
 };
@@ -61,7 +63,7 @@ std::ostream& operator<<(std::ostream& os, const Snap& s) {
               << s.worldClick << ", pollMouse " << s.pollMouse << ", page " << s.openPage << ", sellOpen "
               << s.sellOpen << ", money " << s.money << ", level " << s.level << ", ground " << s.ground
               << ", skill " << s.skill << ", status " << s.status << ", slot0 " << s.slot0 << ", tutorial "
-              << s.tutorial << "}";
+              << s.tutorial << ", fade level " << s.fadeLevel << ", music started " << s.musicStarted << "}";
 }
 
 // The village entered as a new game, the hero carrying three red potions (quick slot 1), a
@@ -96,6 +98,8 @@ struct Village : testsupport::StoryPlayer {
         g->m_bPollMouse = 1;
         g->m_nOpenPage = 0;
         g->m_bSellOpen = 0;
+        g->m_fade.m_nLevel = 0;
+        g->m_bMusicStarted = 1;
         delete g->m_pTutorialPanel;
         g->m_pTutorialPanel = nullptr;
         g->m_pPlayer->Stand();
@@ -118,7 +122,8 @@ struct Village : testsupport::StoryPlayer {
         const CUserItemPack& bag = *hero.m_pItemPack;
         return {g->m_nState, g->m_nHeldItem, s_bHeldFromShop, g->m_bWorldClick, g->m_bPollMouse, g->m_nOpenPage,
                 g->m_bSellOpen, hero.m_nMoney, hero.m_nLevel, static_cast<int>(g->m_listGroundItems.size()), a.m_nSkill,
-                hero.GetStatus(), bag.GetItem(0) * 10 + bag.GetCount(0), g->m_pTutorialPanel != nullptr};
+                hero.GetStatus(), bag.GetItem(0) * 10 + bag.GetCount(0), g->m_pTutorialPanel != nullptr,
+                g->m_fade.m_nLevel, g->m_bMusicStarted};
     }
 
     static plat::Point Centre(const CButton& b) {
@@ -402,6 +407,10 @@ TEST(InputTest, LeftPressesByStateOnEachButtonAndArea) {
         w.g->m_nState = GS_MAIN_MENU;
         w.g->ShowPicture("ui/title.bmp", GS_MAIN_MENU);
     };
+    const Change fadeMusicDue = [](Snap& s) {
+        s.state = GS_FADE;
+        s.musicStarted = 0;
+    };
     const Change dropped = [](Snap& s) {
         s.ground += 1;
         s.held = 0;
@@ -446,11 +455,12 @@ TEST(InputTest, LeftPressesByStateOnEachButtonAndArea) {
         {"game menu: load", kGameMenu, on(menu, 2), State(GS_LOAD), none, {}},
         {"game menu: help", kGameMenu, on(menu, 3), State(GS_MESSAGE), none, {}},
         {"game menu: main menu", [tutorial](Village& w) { tutorial(w); kGameMenu(w); }, on(menu, 4),
-         [](Snap& s) { s.state = GS_FADE; s.tutorial = false; }, none, {}},
+         [](Snap& s) { s.state = GS_FADE; s.tutorial = false; s.musicStarted = 0; }, none, {}},
         {"game menu: no button", kGameMenu, PressAt({2, 2}), kNothing, none, {}},
         // The main menu's buttons but the new game.
         {"main menu: load", InState(GS_MAIN_MENU), on(mainMenu, 1), State(GS_LOAD), none, {}},
-        {"main menu: credits", InState(GS_MAIN_MENU), on(mainMenu, 2), State(GS_FADE), none, kAnyTraces},
+        // The credits' own music is due.
+        {"main menu: credits", InState(GS_MAIN_MENU), on(mainMenu, 2), fadeMusicDue, none, kAnyTraces},
         {"main menu: exit", InState(GS_MAIN_MENU), on(mainMenu, 3), State(GS_FADE), none, {}},
         {"main menu: no button", InState(GS_MAIN_MENU), PressAt({2, 2}), kNothing, none, {}},
         // Save and load panels.
@@ -463,12 +473,16 @@ TEST(InputTest, LeftPressesByStateOnEachButtonAndArea) {
         // The message dialog and the screens that a press leaves.
         {"message: close", kMessage, on(dialog, 0), [](Snap& s) { s.state = GS_PLAY; s.pollMouse = 0; }, none, {}},
         {"message: elsewhere", kMessage, PressAt({2, 2}), kNothing, none, {}},
+        // The way back to the main menu lets its music start again, except from the credits,
+        // whose music goes on playing there.
         {"credits", InState(GS_CREDITS), PressAt(kWorld), State(GS_FADE), none, {}},
-        {"dead", InState(GS_DEAD), PressAt(kWorld), State(GS_FADE), none, {}},
-        {"spare 21", InState(GS_SPARE_21), PressAt(kWorld), State(GS_FADE), none, {}},
-        {"ending", InState(GS_ENDING), PressAt(kWorld), State(GS_FADE), none, {}},
+        {"dead", InState(GS_DEAD), PressAt(kWorld), fadeMusicDue, none, {}},
+        {"spare 21", InState(GS_SPARE_21), PressAt(kWorld), fadeMusicDue, none, {}},
+        {"ending", InState(GS_ENDING), PressAt(kWorld), fadeMusicDue, none, {}},
         {"boss key", kBossKey, PressAt(kWorld), State(GS_PLAY), none, {}},
-        {"fade: a shown picture fading in", pictureFadingIn, PressAt(kWorld), kNothing, none, {}},
+        // The press cuts the fade-in short: the darkness is gone on the next frame.
+        {"fade: a shown picture fading in", pictureFadingIn, PressAt(kWorld), [](Snap& s) { s.fadeLevel = 0; }, none,
+         {}},
         // The packs.
         {"packs: outside, nothing held", kPacks, PressAt(kWorld), kNothing, none, {}},
         {"packs: outside, an own item", packsHoldingSword, PressAt(kWorld),
@@ -715,6 +729,43 @@ TEST(InputTest, EscInThePacksSendsAGoodBackAndKeepsAnOwnItemOnTheCursor) {
     game.m_pPlayer->SetStatus(11);
     v.RightPress(kWorld);
     EXPECT_EQ(game.m_pPlayer->GetStatus(), 11);
+}
+
+TEST(InputTest, ABagTakenOffTheStripLeavesThePacksWhenItsPanelWasTheLastShown) {
+    // The pouch's contents are shown, the pouch is taken off quick slot 2 and leaves the hero:
+    // dropped beside the bag panel alone, or sold to the shop shown beside it.
+    for (bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "sold to the shop beside the bag" : "dropped beside the bag alone");
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        v.Reset();
+        game.m_nState = GS_PLAY;
+        v.OpenPouch();
+        if (beside) v.OpenShop();
+        ASSERT_EQ(game.m_nState, GS_PACKS);
+        ASSERT_FALSE(game.m_pPackPanel1->IsHidden());
+        v.Press(v.QuickSlot(1));
+        ASSERT_EQ(game.m_nHeldItem, POUCH);
+        const int money = game.m_pPlayer->m_nMoney;
+        v.LeftDown(beside ? Village::Centre(game.m_pPackPanel2->m_vecButtons[1]) : kWorld);
+        EXPECT_EQ(game.m_nHeldItem, 0);
+        EXPECT_TRUE(game.m_pPackPanel1->IsHidden()) << "the contents went with the pouch";
+        if (beside) {
+            // The shop is still shown: the packs go on.
+            EXPECT_GT(game.m_pPlayer->m_nMoney, money);
+            EXPECT_FALSE(game.m_pPackPanel2->IsHidden());
+            EXPECT_EQ(game.m_nState, GS_PACKS);
+            continue;
+        }
+        // No pack panel is left: back to play as the exit button goes, and the pages open again.
+        EXPECT_EQ(game.m_listGroundItems.size(), 1u);
+        EXPECT_EQ(game.m_nState, GS_PLAY);
+        EXPECT_EQ(game.m_bPollMouse, 0);
+        EXPECT_EQ(game.m_bSellOpen, 0);
+        v.Key(plat::VK_F1);
+        EXPECT_EQ(game.m_nState, GS_INFO_PAGE);
+    }
 }
 
 TEST(InputTest, EscWhileHoldingPutsTheItemBackBeforeTheMenuOpensOrDoesNothing) {

@@ -8,6 +8,7 @@
 
 #include "GameFixture.h"
 #include "Graph.h"
+#include "Ini.h"
 #include "PackageWriter.h"
 #include "Png.h"
 #include "Role.h"
@@ -133,6 +134,25 @@ TEST(ResultScreenTest, RanksAreSearchedFromTheHighestNumberDown) {
         EXPECT_EQ(CountPixels(ground, 0, top / 2, 640, top / 2 + 48, kRed) > 0, c.titled);
         EXPECT_EQ(g.game->m_fade.m_nNextState, GS_ENDING);
     }
+}
+
+TEST(ResultScreenTest, TheRankIsTheHighestNumberedWhoseBoundsHoldTheScore) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    // Rank 3 lies inside rank 2, and rank 1 ends where rank 2 begins.
+    testsupport::writeFile("game.ini",
+                           "[result]\r\ncount=3\r\nlower1=0\r\nupper1=1000\r\nname1=Novice\r\nlower2=1000\r\n"
+                           "upper2=1999\r\nname2=Ranger\r\nlower3=1500\r\nupper3=1500\r\nname3=Warden\r\n");
+    CIni ini;
+    ASSERT_TRUE(ini.Open("game.ini", nullptr));
+    const struct {
+        int score;
+        const char* title;
+    } cases[] = {
+        {-1, ""},        {0, "Novice"},    {999, "Novice"},  {1000, "Ranger"}, {1499, "Ranger"},
+        {1500, "Warden"}, {1501, "Ranger"}, {1999, "Ranger"}, {2000, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CGame::RankTitle(ini, c.score), c.title) << c.score;
 }
 
 TEST(ResultScreenTest, WithoutGameIniNothingChangesAndAHugeRankCountIsHeld) {

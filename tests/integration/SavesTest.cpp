@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -19,9 +20,17 @@
 #include "Mission.h"
 #include "PlayerPanel.h"
 #include "Role.h"
+#include "DataBase.h"
+#include "DataBaseWriter.h"
+#include "Panel.h"
 #include "SaveFile.h"
+#include "Skill.h"
+#include "Talk.h"
 #include "Tip.h"
+#include "WorldFixture.h"
 #include "plat/bytes.h"
+#include "plat/surface.h"
+#include "plat/window.h"
 
 namespace {
 
@@ -157,6 +166,23 @@ struct Village : StartedGame {
         g->e_killCount = 99;
         g->e_brain = 0;
         g->DelAllNPCInMap();
+    }
+    // A key pressed through the window procedure.
+    void Key(int vk) const { plat::sendMessage(g->m_hWnd, plat::WM_KEYDOWN, static_cast<plat::WParam>(vk), 0); }
+    // A left click on a button of a panel.
+    void Click(const CButton& b) const {
+        ClickAt({(b.m_rcButton.left + b.m_rcButton.right) / 2, (b.m_rcButton.top + b.m_rcButton.bottom) / 2});
+    }
+    void Click(const CPanel& panel, int button) const { Click(panel.m_vecButtons[static_cast<std::size_t>(button)]); }
+    // The pixels of the back buffer in the rain's two colours.
+    int RainPixels() const {
+        plat::Surface& back = *g->m_pGraph->m_pSurface[SURFACE_BACK];
+        const std::uint16_t white = back.format().fromColour(plat::rgb(255, 255, 255));
+        const std::uint16_t grey = back.format().fromColour(plat::rgb(200, 200, 200));
+        int n = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) n += back.rowPointer(y)[x] == white || back.rowPointer(y)[x] == grey;
+        return n;
     }
     // The load panel opened from a state, a slot chosen and the load carried out to play.
     bool Load(int slot, int from, int returnState) {
@@ -538,6 +564,330 @@ TEST(SavesTest, LongTextsAreCutOnSavingWithALineInTheLog) {
     EXPECT_EQ(game.m_vecFactions, std::vector<std::string>{std::string(29, 'f')});
     EXPECT_EQ(game.m_vecNotes, std::vector<std::string>{std::string(254, 'n')});
     EXPECT_TRUE(v.LiveNpcs().empty());
+}
+
+
+TEST(SavesTest, ASaveMadeInTheRainRainsAgainWithFreshDropsAndADrySaveStopsTheRain) {
+    std::string dry, wet, flagged;
+    {
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        v.g->SaveGame(2);
+        dry = testsupport::readFile(v.Slot(2));
+        v.g->Rain();
+        ASSERT_EQ(v.g->e_brain, 1);
+        v.g->SaveGame(1);
+        wet = testsupport::readFile(v.Slot(1));
+        // Any flag but 0 is rain.
+        SSaveData d = v.g->CollectSaveData();
+        d.m_nRain = 7;
+        flagged = d.Encode();
+    }
+    // A fresh game, its load chosen in the main menu: the first play frame draws the rain.
+    Village v;
+    std::filesystem::create_directory(v.demo.file("saves"));
+    ASSERT_TRUE(v.Start());
+    v.g = v.game.get();
+    testsupport::writeFile(v.Slot(1), wet);
+    testsupport::writeFile(v.Slot(2), dry);
+    testsupport::writeFile(v.Slot(3), flagged);
+    CGame& game = *v.g;
+    ASSERT_EQ(game.m_pRainDrops, nullptr);
+    ASSERT_TRUE(v.Load(2, GS_MAIN_MENU, GS_MAIN_MENU));
+    game.RunFrame();
+    const int dryPixels = v.RainPixels();
+    ASSERT_TRUE(v.Load(1, GS_MAIN_MENU, GS_MAIN_MENU));
+    EXPECT_EQ(game.e_brain, 1);
+    ASSERT_NE(game.m_pRainDrops, nullptr);
+    EXPECT_GE(game.m_nRainCount, 50);
+    EXPECT_LE(game.m_nRainCount, 199);
+    game.RunFrame();
+    EXPECT_GT(v.RainPixels(), dryPixels + 50 * 6) << "streaks of at least 50 drops";
+
+    // The dry save loaded over the rain from the game menu stops it; the flag 7 starts it.
+    ASSERT_TRUE(v.Load(2, GS_GAME_MENU, GS_PLAY));
+    EXPECT_EQ(game.e_brain, 0);
+    game.RunFrame();
+    EXPECT_EQ(v.RainPixels(), dryPixels);
+    ASSERT_TRUE(v.Load(3, GS_GAME_MENU, GS_PLAY));
+    EXPECT_EQ(game.e_brain, 1);
+    game.RunFrame();
+    EXPECT_GT(v.RainPixels(), dryPixels + 50 * 6);
+}
+
+TEST(SavesTest, AScriptLetGoByItsTalkBoxRunsNoLineInAGameLoadedOverIt) {
+    // The load chosen in the game menu, or in the main menu reached from the game menu or
+    // from the death screen.
+    enum Way { kGameMenu, kMainMenu, kDeath };
+    for (Way way : {kGameMenu, kMainMenu, kDeath}) {
+        SCOPED_TRACE(way == kGameMenu ? "loaded from the game menu"
+                     : way == kMainMenu ? "loaded from the main menu that the game menu led to"
+                                        : "loaded from the main menu after a death");
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        // A question first, so that the game holds the name of a variable to answer into.
+        testsupport::WriteScripts(v.demo, {{"gift.gsp",
+                                            {"SetInt(ready,0)", "Ask(Tobin,Ready?,NULL,ready)", "Say(Tobin,Take this.,NULL)",
+                                             "AddMoney(777)", "AddNote(a gift from Tobin)"}}});
+        game.SaveGame(1);
+        const int money = game.m_pPlayer->m_nMoney;
+        const std::vector<std::string> notes = game.m_vecNotes;
+        ASSERT_EQ(game.RunScript("gift.gsp", 0), 1);
+        ASSERT_EQ(game.m_nState, GS_TALK);
+        v.Click(*game.m_pTalk->m_pYesButton);
+        ASSERT_GT(v.RunTo(GS_TALK), 0) << "the script goes on to its Say";
+        ASSERT_EQ(game.m_strAskVar, "ready");
+        // The talk box clicked away: the script is let go for the next play frame; Esc comes first.
+        v.ClickAt({320, 400});
+        ASSERT_EQ(game.m_nState, GS_PLAY);
+        ASSERT_NE(game.m_pScript, nullptr);
+        if (way == kDeath) {
+            game.m_nState = GS_DEAD;  // as the death screen leaves it
+            v.ClickAt({320, 240});
+        } else {
+            v.Key(plat::VK_ESCAPE);
+            ASSERT_EQ(game.m_nState, GS_GAME_MENU);
+            if (way == kMainMenu) v.Click(*game.m_pMenuPanel, 4);
+        }
+        if (way != kGameMenu) {
+            ASSERT_GT(v.RunTo(GS_MAIN_MENU), 0);
+            EXPECT_EQ(game.m_pScript, nullptr);
+            EXPECT_EQ(game.m_strAskVar, "");
+            v.Click(*game.m_pMainMenuPanel, 1);
+        } else {
+            v.Click(*game.m_pMenuPanel, 2);
+        }
+        ASSERT_EQ(game.m_nState, GS_LOAD);
+        v.Click(*game.m_pSavePanel, 1);
+        ASSERT_GT(v.RunTo(GS_PLAY), 0);
+        EXPECT_EQ(game.m_pScript, nullptr);
+        EXPECT_EQ(game.m_strAskVar, "");
+        for (int i = 0; i < 20; ++i) game.RunFrame();
+        EXPECT_EQ(game.m_nState, GS_PLAY);
+        EXPECT_EQ(game.m_pPlayer->m_nMoney, money);
+        EXPECT_EQ(game.m_vecNotes, notes);
+    }
+}
+
+TEST(SavesTest, ALoadWhileABlowsEffectRunsTakesTheSavedSkillAndDrawsNoMoreOfTheEffect) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    CRole& hero = *game.m_pPlayer;
+    ASSERT_EQ(hero.LearnSkill("Flame Strike"), 1);
+    ASSERT_EQ(hero.SetCurrentSkill(1, 1), 1);
+    game.m_pPlayerPanel->SetSkillIcon(1);
+    const std::string strikeIcon = game.m_pPlayerPanel->m_vecButtons[CPlayerPanel::kSkillButton].GetText();
+    game.SaveGame(1);
+    // Flame Strike chosen by its key, then its blow lands: the effect runs for six frames.
+    v.Key('Q');
+    ASSERT_EQ(hero.m_pSkill->GetID(), 2);
+    ASSERT_NE(game.m_pPlayerPanel->m_vecButtons[CPlayerPanel::kSkillButton].GetText(), strikeIcon);
+    hero.m_pSkill->StartEffect(hero.m_nX + 40, hero.m_nY);
+    ASSERT_EQ(hero.m_pSkill->IsEffectActive(), 1);
+    v.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(game.m_nState, GS_GAME_MENU);
+    v.Click(*game.m_pMenuPanel, 2);
+    v.Click(*game.m_pSavePanel, 1);
+    ASSERT_GT(v.RunTo(GS_PLAY), 0);
+    ASSERT_EQ(game.m_pPlayer, &hero) << "a load from the game menu keeps the hero";
+    EXPECT_EQ(hero.m_pSkill->GetID(), 1);
+    EXPECT_EQ(hero.m_pSkill->GetLevel(), 1);
+    EXPECT_EQ(game.m_pPlayerPanel->m_vecButtons[CPlayerPanel::kSkillButton].GetText(), strikeIcon);
+    EXPECT_EQ(hero.m_pSkill->IsEffectActive(), 0);
+    // Nor does the effect come back in the frames that follow.
+    for (int i = 0; i < 8; ++i) {
+        game.RunFrame();
+        EXPECT_EQ(hero.m_pSkill->IsEffectActive(), 0) << i;
+    }
+}
+
+// Skills of every kind of level limit: the demo's three, Strike's maximum made 0, and three
+// more of maximum levels -3, 1 and 7.
+enum : int { ZERO_STRIKE = 1, BELOW = 4, SINGLE = 5, SEVEN = 6 };
+void WriteSkillLimits(StartedGame& g) {
+    TCDataBase<SSkillInfo> demo;
+    ASSERT_TRUE(demo.Load((testsupport::buildDir() + "/demo/data/skill.skl").c_str(), 8, SSkillInfo::kMagic));
+    std::vector<SSkillInfo> skills;
+    for (int id = 1; id <= demo.GetMaxID(); ++id) skills.push_back(demo.Get(id));
+    ASSERT_EQ(skills.size(), 3u);
+    skills[0].m_nMaxLevel = 0;
+    const struct {
+        const char* name;
+        int maxLevel;
+    } more[] = {{"Below", -3}, {"Single", 1}, {"Seven", 7}};
+    for (const auto& m : more) {
+        SSkillInfo s = skills[0];
+        std::memset(s.m_szName, 0, sizeof s.m_szName);
+        std::strcpy(s.m_szName, m.name);
+        s.m_nMaxLevel = m.maxLevel;
+        s.m_cKey = 0;
+        skills.push_back(s);
+    }
+    testsupport::writeFile(g.demo.own("data/skill.skl"), tools::encodeSkillDatabase(skills));
+}
+
+TEST(SavesTest, EveryStateTheGameCanSaveLoadsBackEqual) {
+    const std::string longKey(29, 'k');
+    const std::string longLine(254, 'l');
+    struct Row {
+        const char* what;
+        std::function<void(Village&)> make;
+    };
+    const Row rows[] = {
+        {"a new hero, whose first skill has maximum level 0, current at level 0",
+         [](Village& v) { ASSERT_EQ(v.g->m_pPlayer->m_pSkill->GetLevel(), 0); }},
+        {"a skill of maximum level -3 current",
+         [](Village& v) {
+             ASSERT_EQ(v.g->m_pPlayer->LearnSkill("Below"), 1);
+             ASSERT_EQ(v.g->m_pPlayer->SetCurrentSkill(BELOW, 1), 1);
+             ASSERT_EQ(v.g->m_pPlayer->m_pSkill->GetLevel(), -3);
+         }},
+        {"a skill of maximum level 1 current",
+         [](Village& v) {
+             ASSERT_EQ(v.g->m_pPlayer->LearnSkill("Single"), 1);
+             ASSERT_EQ(v.g->m_pPlayer->SetCurrentSkill(SINGLE, 1), 1);
+         }},
+        {"a skill raised by its books to its maximum level 7, current",
+         [](Village& v) {
+             v.g->m_pPlayer->m_vecSkills.push_back({SEVEN, 7});
+             ASSERT_EQ(v.g->m_pPlayer->SetCurrentSkill(SEVEN, 7), 1);
+         }},
+        {"the longest texts the fields hold",
+         [&](Village& v) {
+             CGame& g = *v.g;
+             g.m_mapGirlLove[longKey] = 9;
+             g.m_mapFactionEnmity[longKey] = 60;
+             g.m_mapVIPInfo[longKey] = -1;
+             g.m_mapVIPInfo["\xC1\xE1\xC0\xBC" + std::string(25, 'v')] = 2;
+             g.m_vecFactions = {longKey, ""};
+             g.m_vecHonour = {longLine};
+             g.AddNote(longLine.substr(2));
+             g.m_pMissionSystem->AddMission(std::string(99, 'm'), std::string(99, 't'), MK_KILL_ROLE,
+                                            std::string(51, 'r'), 3, 1, 1);
+         }},
+        {"an empty bag and nothing equipped",
+         [](Village& v) {
+             v.g->m_pPlayer->m_pItemPack = std::make_unique<CUserItemPack>(9);
+             v.g->m_pPlayer->m_pEquipment = std::make_unique<CWeaponItemPack>(4);
+         }},
+        {"a full bag of full stacks and full sub-bags, everything equipped",
+         [](Village& v) {
+             CRole& hero = *v.g->m_pPlayer;
+             hero.m_pItemPack = std::make_unique<CUserItemPack>(9);
+             CUserItemPack& bag = *hero.m_pItemPack;
+             for (int id : {RED_POTION, BLUE_POTION})
+                 for (int i = 0; i < 5; ++i) ASSERT_TRUE(bag.Add(id));
+             for (int id : {SHORT_SWORD, POUCH, SATCHEL, TRAVEL_CHEST, LEATHER_ARMOUR, COPPER_RING, FLAME_BOOK})
+                 ASSERT_TRUE(bag.Add(id));
+             for (int slot : {3, 4, 5}) {
+                 CItemPack* sub = bag.GetBag(slot);
+                 ASSERT_NE(sub, nullptr);
+                 for (int k = 0; k < sub->GetSize(); ++k) sub->SetItem(k % 2 ? RED_POTION : JADE_PENDANT, k);
+             }
+             ASSERT_FALSE(bag.Add(SHORT_SWORD)) << "the bag is full";
+             hero.m_pEquipment->SetItem(SHORT_SWORD, 0);
+             hero.m_pEquipment->SetItem(LEATHER_ARMOUR, 1);
+             hero.m_pEquipment->SetItem(JADE_PENDANT, 2);
+             hero.m_pEquipment->SetItem(COPPER_RING, 3);
+         }},
+        {"many missions, notes, lines and stored values, the most kills, rain",
+         [](Village& v) {
+             CGame& g = *v.g;
+             for (int i = 0; i < 500; ++i)
+                 g.m_pMissionSystem->AddMission("m" + std::to_string(i), "t", i % 3, i % 3 == 2 ? "" : "Wolf", i, i % 2,
+                                                i % 2);
+             for (int i = 0; i < 1000; ++i) {
+                 g.AddNote("note " + std::to_string(i));
+                 g.AddHonor("honour " + std::to_string(i));
+             }
+             for (int i = 0; i < 300; ++i) {
+                 const std::string key = "key" + std::to_string(i);
+                 g.ChangeGirlLove(key.c_str(), i, 1);
+                 g.ChangeFactionEnmity(key.c_str(), i, 0);
+                 g.SetVIPInfo(key.c_str(), -i);
+                 g.ChangeFaction(key.c_str(), 1);
+             }
+             g.e_killCount = INT_MAX;
+             g.Rain();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Village v;
+        WriteSkillLimits(v);
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        row.make(v);
+        if (::testing::Test::HasFatalFailure()) return;
+        SSaveData saved = game.CollectSaveData();
+        const std::string bytes = saved.Encode();
+        SSaveData read;
+        std::string error;
+        ASSERT_TRUE(SSaveData::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *game.m_pItemDB,
+                                      *game.m_pSkillDB, read, &error))
+            << error;
+        EXPECT_TRUE(read == saved);
+        v.Spoil();
+        game.ApplySaveData(read);
+        SSaveData again = game.CollectSaveData();
+        // The NPCs come back by name, on their cells rather than at their points.
+        ASSERT_EQ(again.m_npcs.size(), saved.m_npcs.size());
+        for (std::size_t i = 0; i < saved.m_npcs.size(); ++i) EXPECT_EQ(again.m_npcs[i].m_strName, saved.m_npcs[i].m_strName);
+        again.m_npcs.clear();
+        saved.m_npcs.clear();
+        EXPECT_TRUE(again == saved);
+        // The game says it saved what it can load.
+        v.ClearTip();
+        game.SaveGame(5);
+        EXPECT_STREQ(v.Tip().m_szText, "Game Data Saved.");
+        game.m_nState = GS_GAME_MENU;
+        game.ShowSavePanel(1, GS_PLAY);
+        EXPECT_EQ(game.RequestLoadGame(5), 1);
+    }
+}
+
+TEST(SavesTest, AMapWhoseHeaderNameFillsItsFieldIsNotSavedUnderAnotherName) {
+    Village v;
+    // A copy of the village under a name of 20 bytes, which its header holds without an end,
+    // and a second map under the 19 bytes that a cut would leave.
+    const std::string name = "twentybytesname1.map";
+    ASSERT_EQ(name.size(), 20u);
+    v.demo.own("map/main.map");
+    std::string village = testsupport::readFile(v.demo.file("map/main.map"));
+    std::memcpy(village.data() + 4, name.data(), 20);
+    testsupport::writeFile(v.demo.file("map/" + name), village);
+    std::string other = testsupport::readFile(v.demo.file("map/main.map"));
+    std::memcpy(other.data() + 4, name.data(), 19);
+    other[4 + 19] = '\0';
+    testsupport::writeFile(v.demo.file("map/" + name.substr(0, 19)), other);
+    std::filesystem::create_directory(v.demo.file("saves"));
+    ASSERT_TRUE(v.Start());
+    v.g = v.game.get();
+    ASSERT_TRUE(v.Enter(name.c_str(), -1, -1, 5, 1));
+    v.ClearTip();
+    v.g->SaveGame(1);
+    EXPECT_FALSE(testsupport::fileExists(v.Slot(1)));
+    EXPECT_EQ(v.Tip().m_nTimer, 0) << "nothing is claimed";
+    EXPECT_EQ(v.LogLines("saves\\1.sav not saved: the game could not load it back"), 1);
+    EXPECT_EQ(v.LogLines("the map header's file name has no end within its 20 bytes"), 1);
+}
+
+TEST(SavesTest, ASaveWhoseFolderCannotBeSyncedIsSavedAndSaysSoInTheLog) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    game.SaveGame(2);
+    v.Prepare();
+    v.host->failures.insert("atomicWrite.syncFolder");
+    v.ClearTip();
+    game.SaveGame(2);
+    EXPECT_EQ(testsupport::readFile(v.Slot(2)), v.State());
+    EXPECT_STREQ(v.Tip().m_szText, "Game Data Saved.");
+    EXPECT_EQ(v.LogLines("saves\\2.sav is saved, but its folder could not be synced"), 1);
+    EXPECT_EQ(v.LogLines("the slot keeps what it held"), 0);
+    v.host->failures.clear();
 }
 
 }  // namespace

@@ -50,6 +50,19 @@ inline std::string NpcListText(const std::vector<NpcDef>& defs) {
     return text;
 }
 
+// Replaces the demo folder's script package by one holding these scripts (lines joined with
+// CR LF). The demo's package is a link into the build: it goes first, so that it stays as built.
+inline void WriteScripts(DemoDir& demo, const std::vector<std::pair<std::string, std::vector<std::string>>>& scripts) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& [name, lines] : scripts) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        entries.emplace_back(name, text);
+    }
+    demo.remove("script.qpk");
+    writeFile(demo.file("script.qpk"), tools::packageBytes(tools::treeFromEntries(entries)));
+}
+
 struct WorldGame : StartedGame {
     std::string npcFile;
     CGame* game = nullptr;
@@ -81,17 +94,9 @@ struct WorldGame : StartedGame {
         }
         return out;
     }
-    // The script package holding these scripts (lines joined with CR LF).
+    // The script package holding these scripts.
     void Scripts(const std::vector<std::pair<std::string, std::vector<std::string>>>& scripts) {
-        std::vector<std::pair<std::string, std::string>> entries;
-        for (const auto& [name, lines] : scripts) {
-            std::string text;
-            for (const std::string& line : lines) text += line + "\r\n";
-            entries.emplace_back(name, text);
-        }
-        // The demo's package is a link into the build: it goes first, so that it stays as built.
-        demo.remove("script.qpk");
-        writeFile(demo.file("script.qpk"), tools::packageBytes(tools::treeFromEntries(entries)));
+        WriteScripts(demo, scripts);
     }
     // The camera where the play frame puts it: the view centred on the hero.
     void Camera() {

@@ -350,6 +350,109 @@ TEST_F(WorldUpdateTest, TheStepStopsAtACellScriptOrAPortalAndADyingNpcHoldsTheMo
         }
 }
 
+// The hero walking right so that its next step point (6 pixels on, 32 lower) is q.
+void WalkOnto(CRole& role, plat::Point q) {
+    role.SetPosition(q.x - 6, q.y - 32, 3);
+    role.MoveTo(q.x + 300, q.y - 32, "walk");
+    ASSERT_EQ(role.GetNextStepPoint("walk"), q);
+}
+
+TEST_F(WorldUpdateTest, TheStepRuleHoldsRolesAtBlockedCellsAtDrawnPixelsAndAtTheHero) {
+    const CMap& map = *game->m_pMap;
+    auto centreOf = [&map](int x, int y) {
+        const plat::Point box = map.GetCellPos(x, y);
+        return box.x < 0 ? box : plat::Point{box.x + 32, box.y + 16};
+    };
+    // A point whose cell neither runs a script nor leads away: the step goes on to the roles.
+    auto plain = [&map](plat::Point q) { return !map.GetScriptName(q.x, q.y) && !map.GetLinkMapName(q.x, q.y); };
+    auto traced = [this](const std::string& line) {
+        const std::string all = w.host->allTraces();
+        return all.find(line) != std::string::npos;
+    };
+    const plat::Point start = map.PointToCell(at.x, at.y + 32);
+
+    // A blocked cell near the start holds the walking hero where it stands; a walkable one
+    // lets it take its step.
+    w.Place({}, {});
+    plat::Point blocked{-1, -1}, open{-1, -1};
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const plat::Point c{start.x + dx, start.y + dy};
+            const plat::Point q = centreOf(c.x, c.y);
+            if (q.x < 0 || !plain(q)) continue;
+            (map.GetCellFlag(q.x, q.y) ? open : blocked) = c;
+        }
+    ASSERT_NE(blocked.x, -1) << "a blocked cell near the start";
+    ASSERT_NE(open.x, -1);
+    for (const plat::Point cell : {blocked, open}) {
+        const bool free = cell == open;
+        SCOPED_TRACE(free ? "a walkable cell" : "a blocked cell");
+        WalkOnto(*hero, centreOf(cell.x, cell.y));
+        const plat::Point before{hero->m_nX, hero->m_nY};
+        w.host->traces.clear();
+        Step();
+        EXPECT_EQ(hero->m_nX, free ? before.x + 3 : before.x);
+        EXPECT_EQ(Is(*hero, "walk"), free);
+        EXPECT_EQ(traced("[DrawRole]cannot cross:findnpc=-1,map cross=0"), !free);
+    }
+
+    // An NPC drawn before the hero in this step (it stands higher) holds the hero with the
+    // pixels of its picture, not with the transparent corners of its frame. Standing away
+    // from it, the hero learns which points of its frame's lower part every step draws and
+    // which none does.
+    CRoleNPC* npc = w.Place({{"Tall", "villager.pmg"}}, {centreOf(open.x, open.y)})[0];
+    const plat::Point n{npc->m_nX, npc->m_nY};
+    hero->SetPosition(n.x - 300, n.y, 5);
+    hero->Stand();
+    std::vector<plat::Point> drawn, clear;
+    std::vector<int> opaque;
+    Step();
+    const plat::Rect rect = npc->GetRect();
+    ASSERT_GT(rect.bottom, n.y + 40) << "the frame reaches below the step point's 32 pixels";
+    std::vector<plat::Point> points;
+    for (int y = n.y + 33; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (map.GetCellFlag(x, y) && plain({x, y})) points.push_back({x, y});
+    opaque.assign(points.size(), 0);
+    const int kSteps = 24;  // longer than a stand cycle
+    for (int i = 0; i < kSteps; ++i) {
+        Step();
+        ASSERT_EQ(npc->GetRect(), rect);
+        for (std::size_t k = 0; k < points.size(); ++k) opaque[k] += w.Pixel(SURFACE_MIDDLE, points[k].x, points[k].y) != kKey;
+    }
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (opaque[k] == kSteps) drawn.push_back(points[k]);
+        if (opaque[k] == 0) clear.push_back(points[k]);
+    }
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_FALSE(clear.empty());
+    for (const bool onPicture : {true, false}) {
+        SCOPED_TRACE(onPicture ? "a drawn pixel" : "a transparent corner");
+        WalkOnto(*hero, onPicture ? drawn.front() : clear.front());
+        const plat::Point before{hero->m_nX, hero->m_nY};
+        w.host->traces.clear();
+        Step();
+        ASSERT_EQ(w.DrawList(), (std::vector<int>{1, 0})) << "the NPC is drawn first";
+        EXPECT_TRUE(traced("[DrawRole]step1:findnpc=1"));
+        EXPECT_EQ(traced("[DrawRole]step2:findnpc=1\n"), onPicture);
+        EXPECT_EQ(hero->m_nX, onPicture ? before.x : before.x + 3);
+    }
+
+    // An NPC walking into the hero is held by the hero's frame, wherever it stands in the
+    // list; away from the hero it walks on.
+    for (const bool intoHero : {true, false}) {
+        SCOPED_TRACE(intoHero ? "into the hero" : "past nobody");
+        const plat::Point q = centreOf(open.x, open.y);
+        hero->SetPosition(intoHero ? q.x : q.x - 400, intoHero ? q.y : q.y - 100, 5);
+        hero->Stand();
+        ASSERT_EQ(hero->GetRect().contains(q), intoHero);
+        WalkOnto(*npc, q);
+        const plat::Point before{npc->m_nX, npc->m_nY};
+        Step();
+        EXPECT_EQ(npc->m_nX, intoHero ? before.x : before.x + 3);
+    }
+}
+
 TEST_F(WorldUpdateTest, TheDeathScreenGreysTheSceneWithItsBand) {
     game->Rain();
     Step();  // the hero and the village people drawn, as by the frames before the death

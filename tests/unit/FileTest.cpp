@@ -86,6 +86,25 @@ TEST(File, AtomicWriteFailuresKeepTheOldFileAndLeaveNoTemporaryFile) {
     host.writeFailAt = -1;
 }
 
+TEST(File, AnAtomicWriteWhoseFolderCannotBeSyncedIsInPlaceAndSaysSo) {
+    testsupport::TempDir dir;
+    plat::headless::Host& host = plat::headless::install();
+    std::filesystem::create_directory("saves");
+    bool synced = false;
+    ASSERT_TRUE(plat::writeFileAtomic("saves\\1.sav", "old save", &synced));
+    EXPECT_TRUE(synced);
+    host.failures.insert("atomicWrite.syncFolder");
+    synced = true;
+    EXPECT_TRUE(plat::writeFileAtomic("saves\\1.sav", "new save", &synced));
+    EXPECT_FALSE(synced);
+    EXPECT_EQ(testsupport::readFile("saves/1.sav"), "new save");
+    EXPECT_EQ(folderEntries("saves"), std::vector<std::string>{"1.sav"});
+    // Without asking how the sync went, the write is still reported as done.
+    EXPECT_TRUE(plat::writeFileAtomic("saves\\1.sav", "newer save"));
+    EXPECT_EQ(testsupport::readFile("saves/1.sav"), "newer save");
+    host.failures.clear();
+}
+
 TEST(File, ReadAndSize) {
     testsupport::TempDir dir;
     testsupport::writeFile("f.bin", std::string("ab\0c", 4));

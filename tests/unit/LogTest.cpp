@@ -1,6 +1,9 @@
 // The engine log: banner, line format with the UTC+8 hour, text-mode line ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "Log.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
@@ -52,10 +55,19 @@ TEST_F(LogTest, LongMessagesStopAt1023CharactersAndAMissingFolderLosesTheLine) {
     EXPECT_FALSE(testsupport::fileExists("nofolder"));
 }
 
-TEST_F(LogTest, PathIsCutAt254Bytes) {
-    std::string longPath(400, 'p');
-    CLog log(longPath.c_str(), false);
-    EXPECT_EQ(std::string(log.GetPath()).size(), 254u);
+TEST_F(LogTest, APathLongerThan254BytesIsKeptWholeAndWrittenThere) {
+    // Three folders of 120 bytes: the log's path is over 360 bytes long.
+    std::string folder = dir.path();
+    for (char c : {'p', 'q', 'r'}) {
+        folder += "/" + std::string(120, c);
+        std::filesystem::create_directory(folder);
+    }
+    const std::string path = folder + "/GameEngine.log";
+    ASSERT_GT(path.size(), 360u);
+    CLog log(path.c_str(), true);
+    EXPECT_EQ(std::string(log.GetPath()), path);
+    log.Write("deep");
+    EXPECT_EQ(testsupport::readFile(path), "\t\t..::Game Log::..\r\n(2011/3/29  25:5:9:42)----->deep\r\n");
 }
 
 }  // namespace

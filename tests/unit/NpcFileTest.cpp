@@ -3,7 +3,9 @@
 // with everything it refuses.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,84 @@ TEST(NpcRecord, EveryFieldReadsBackFromWhereTheFileKeepsIt) {
     for (std::size_t i : {0, 1, 2, 3, 24, 25, 26, 27}) EXPECT_EQ(p[i], 0) << i;
     EXPECT_EQ(SNpcRecord::Offset(1), 8);
     EXPECT_EQ(SNpcRecord::Offset(3), 8 + 2 * 2208);
+}
+
+TEST(NpcRecord, EachOfTheTwentyThreeFieldsLiesAtItsFixedOffset) {
+    // The record as the file fixes it, written out apart from the layout table: offset and
+    // width in the file, and the member that holds the field (none for what nothing reads).
+    enum Kind { kText, kInt, kNone };
+    constexpr std::size_t kNoMember = ~std::size_t{0};
+    const struct {
+        const char* field;
+        std::size_t offset, width;
+        Kind kind;
+        std::size_t member;
+    } fields[] = {
+        {"not read", 0, 4, kNone, kNoMember},
+        {"name", 4, 20, kText, offsetof(SNpcRecord, m_szName)},
+        {"not used", 24, 4, kNone, kNoMember},
+        {"type", 28, 4, kInt, offsetof(SNpcRecord, m_nType)},
+        {"roaming", 32, 4, kInt, offsetof(SNpcRecord, m_bRoaming)},
+        {"role file", 36, 15, kText, offsetof(SNpcRecord, m_szRoleFile)},
+        {"portrait", 51, 15, kText, offsetof(SNpcRecord, m_szPortrait)},
+        {"click script", 66, 18, kText, offsetof(SNpcRecord, m_szClickScript)},
+        {"hp", 84, 4, kInt, offsetof(SNpcRecord, m_nHP)},
+        {"attack", 88, 4, kInt, offsetof(SNpcRecord, m_nAttack)},
+        {"fight style", 92, 4, kInt, offsetof(SNpcRecord, m_nFightStyle)},
+        {"drops", 96, 16, kInt, offsetof(SNpcRecord, m_nDrops)},
+        {"direction", 112, 4, kInt, offsetof(SNpcRecord, m_nDirection)},
+        {"talk lines", 116, 2000, kText, offsetof(SNpcRecord, m_szTalk)},
+        {"talk mode", 2116, 4, kInt, offsetof(SNpcRecord, m_nTalkMode)},
+        {"exp value", 2120, 4, kInt, offsetof(SNpcRecord, m_nExp)},
+        {"skill", 2124, 4, kInt, offsetof(SNpcRecord, m_nSkill)},
+        {"vip", 2128, 4, kInt, offsetof(SNpcRecord, m_bVIP)},
+        {"fight sound", 2132, 15, kText, offsetof(SNpcRecord, m_szFightSound)},
+        {"death script", 2147, 15, kText, offsetof(SNpcRecord, m_szDeathScript)},
+        {"faction", 2162, 21, kText, offsetof(SNpcRecord, m_szFaction)},
+        {"title", 2183, 21, kText, offsetof(SNpcRecord, m_szTitle)},
+        {"faction enmity", 2204, 4, kInt, offsetof(SNpcRecord, m_nFactionEnmity)},
+    };
+    ASSERT_EQ(std::size(fields), 23u);
+    std::size_t end = 0;
+    for (const auto& f : fields) {
+        EXPECT_EQ(f.offset, end) << f.field << ": the fields follow each other";
+        end = f.offset + f.width;
+    }
+    EXPECT_EQ(end, SNpcRecord::kFileSize);
+
+    // Field by field: a distinct value in its member lands at its offset when the record is
+    // written, and bytes at its offset come back in its member when it is read; every other
+    // byte of the file stays zero.
+    for (std::size_t k = 0; k < std::size(fields); ++k) {
+        const auto& f = fields[k];
+        if (f.kind == kNone) continue;
+        SCOPED_TRACE(f.field);
+        SNpcRecord r{};
+        std::string value;  // the field's file bytes
+        if (f.kind == kInt) {
+            // Each 32-bit value of the field its own: 0x01020300 + the field's number + 16 x the value's.
+            for (std::size_t i = 0; i < f.width / 4; ++i)
+                plat::le::append32(value, static_cast<std::uint32_t>(0x01020300 + k + 16 * i));
+            if (f.member == offsetof(SNpcRecord, m_nDirection)) value = std::string("\x05\0\0\0", 4);  // read as is
+        } else {
+            // Each 200-byte talk line, like every other text, one letter short of its end.
+            const std::size_t line = f.member == offsetof(SNpcRecord, m_szTalk) ? SNpcRecord::kTalkWidth : f.width;
+            for (std::size_t i = 0; i < f.width / line; ++i)
+                value += std::string(line - 1, static_cast<char>('a' + (k + i) % 26)) + '\0';
+        }
+        std::memcpy(reinterpret_cast<char*>(&r) + f.member, value.data(), value.size());
+        const std::string bytes = recordBytes(r);
+        EXPECT_EQ(bytes.substr(f.offset, f.width), value);
+        EXPECT_EQ(bytes.substr(0, f.offset) + bytes.substr(f.offset + f.width), std::string(2208 - f.width, '\0'));
+
+        std::string file(SNpcRecord::kFileSize, '\0');
+        file.replace(f.offset, f.width, value);
+        SNpcRecord back{};
+        SNpcRecord::Decode(reinterpret_cast<const unsigned char*>(file.data()), back, 1, nullptr);
+        SNpcRecord expected{};
+        std::memcpy(reinterpret_cast<char*>(&expected) + f.member, value.data(), value.size());
+        EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+    }
 }
 
 TEST(NpcRecord, TextsWithoutTheirEndAreCutAndBadDirectionsFaceDown) {

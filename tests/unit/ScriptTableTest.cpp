@@ -37,19 +37,19 @@ TEST(ScriptGameRows, AMissionKindOutside0To2IsLoggedWithItsLineAndStops) {
     const struct {
         std::vector<std::string> lines;
         std::string message;
+        bool logged;  // false: the script stops without this message
     } cases[] = {
-        {{"SetInt(k,3)", "AddMission(m,t,k,x,1,0,0)"}, BadKind(2)},
-        {{"AddMission(m,t,0-2,x,1,0,0)"}, std::string()},  // -1 left: no message of the kind
-        {{"AddMission(m,t,3,x,1,0,0)"}, BadKind(1)},
+        {{"SetInt(k,3)", "AddMission(m,t,k,x,1,0,0)"}, BadKind(2), true},
+        // A kind of -1 is a bad argument: the command stops before its range is tested.
+        {{"AddMission(m,t,0-1,x,1,0,0)"}, BadKind(1), false},
+        {{"AddMission(m,t,3,x,1,0,0)"}, BadKind(1), true},
     };
     for (const auto& c : cases) {
         GameBench bench;
         auto s = bench.load(crlf(c.lines));
         EXPECT_EQ(s->Run(), 1);
         EXPECT_TRUE(s->IsFinished());
-        if (!c.message.empty()) {
-            EXPECT_TRUE(bench.logged(c.message)) << c.lines.back();
-        }
+        EXPECT_EQ(bench.logged(c.message), c.logged) << c.lines.back();
         EXPECT_EQ(bench.game->m_pMissionSystem->GetMissionCount(), 0);
     }
 }

@@ -94,6 +94,42 @@ TEST_F(Skills, SetSkillCopiesTheRecordCapsTheLevelAndRefusesUnknownIds) {
     }
 }
 
+TEST_F(Skills, TheLevelsARoleHoldsASkillAtFollowItsMaximumLevel) {
+    // For each maximum: the levels a known skill lies in (learned at 1, raised by books while
+    // below the maximum) and the levels the current skill lies in (a known level set, capped).
+    const struct {
+        int maxLevel;
+        int knownLow, knownHigh;
+        int currentLow, currentHigh;
+    } cases[] = {
+        {5, 1, 5, 1, 5},
+        {1, 1, 1, 1, 1},
+        {0, 1, 1, 0, 0},
+        {-3, 1, 1, -3, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("maximum level " + std::to_string(c.maxLevel));
+        const SSkillInfo info = record("Strike", 1, 40, 10, c.maxLevel, 10, 0, "hit.wav");
+        testsupport::writeFile("data/skill.skl", tools::encodeSkillDatabase({info}));
+        TCDataBase<SSkillInfo> one;
+        ASSERT_TRUE(one.Load("data\\skill.skl", 8, SSkillInfo::kMagic));
+        for (int level = -5; level <= 7; ++level) {
+            EXPECT_EQ(CSkill::IsKnownLevel(info, level), level >= c.knownLow && level <= c.knownHigh) << level;
+            EXPECT_EQ(CSkill::IsCurrentLevel(info, level), level >= c.currentLow && level <= c.currentHigh) << level;
+        }
+        // What setting a known level gives is a current level, and setting that again keeps it.
+        for (int known = c.knownLow; known <= c.knownHigh; ++known) {
+            CSkill skill(&screen.graph, &one);
+            ASSERT_EQ(skill.SetSkill(1, known), 1);
+            EXPECT_TRUE(CSkill::IsCurrentLevel(info, skill.GetLevel())) << known;
+            EXPECT_EQ(skill.GetLevel(), CSkill::CappedLevel(info, known));
+            const int held = skill.GetLevel();
+            ASSERT_EQ(skill.SetSkill(1, held), 1);
+            EXPECT_EQ(skill.GetLevel(), held);
+        }
+    }
+}
+
 TEST_F(Skills, TheRecordsNumbersWithAndWithoutASkill) {
     load({record("Strike", 1, 40, 10, 5, 10, 0, "hit.wav"), record("Mend", 0, 0, 40, 5, 25, 15, "mend.wav")});
     const struct {

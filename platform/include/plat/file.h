@@ -32,13 +32,14 @@ std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath);
 long long fileSize(std::string_view gamePath);
 
 // Writes the whole file through a temporary file in the same folder: write, fsync, rename over
-// the old file, fsync of the folder. True only when all of it succeeded. Any failure before
-// the rename gives false with the old file untouched and the temporary file removed; a failed
-// sync of the folder after the rename also gives false (the new content is in place but may
-// not outlast a power cut). The folder must exist. The headless backend can make the write
-// fail at a byte offset (writeFailOffset) and the steps "atomicWrite.fsync" and
-// "atomicWrite.rename" fail (failureInjected).
-bool writeFileAtomic(std::string_view gamePath, std::string_view bytes);
+// the old file, fsync of the folder. True once the new content is in place under its name.
+// Any failure before the rename gives false with the old file untouched and the temporary
+// file removed. folderSynced, when given, tells whether the folder's sync after the rename
+// worked: when it failed the new content is in place but may not outlast a power cut. The
+// folder must exist. The headless backend can make the write fail at a byte offset
+// (writeFailOffset) and the steps "atomicWrite.fsync", "atomicWrite.rename" and
+// "atomicWrite.syncFolder" fail (failureInjected).
+bool writeFileAtomic(std::string_view gamePath, std::string_view bytes, bool* folderSynced = nullptr);
 
 // Writes a file under a name that must not exist yet, whole or not at all: written; exists
 // (nothing changed, nothing left behind); failed (likewise).
