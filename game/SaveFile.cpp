@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -288,6 +289,11 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
         if (error) *error = r.Error();
         return false;
     };
+    if (size > kMaxFileSize) {
+        r.Fail("the file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileSize) +
+               " of any save");
+        return failed();
+    }
 
     const unsigned char* p = nullptr;
     if (!r.Bytes(4, p, {"the magic"})) return failed();
@@ -339,11 +345,21 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     std::int32_t count = 0;
     if (!r.Count(count, 8, "known skills")) return failed();
     d.m_skills.resize(static_cast<std::size_t>(count));
+    // A role learns a skill once: the list holds each id at most once, so it is never longer
+    // than the skill database.
+    std::vector<std::int32_t> knownAt(static_cast<std::size_t>(std::max(skills.GetMaxID(), 0)) + 1, -1);
     for (std::int32_t i = 0; i < count; ++i) {
         SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
         Where skill{"known skill", i};
         if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, false, skill))
             return failed();
+        std::int32_t& first = knownAt[static_cast<std::size_t>(s.m_nId)];
+        if (first >= 0) {
+            r.Fail(skill.Text() + ": skill " + std::to_string(s.m_nId) + " is known already as known skill " +
+                   std::to_string(first));
+            return failed();
+        }
+        first = i;
     }
 
     if (!r.Count(count, 8, "bag slots")) return failed();

@@ -320,6 +320,10 @@ TEST_F(SaveFile, CorruptFilesAreRefusedWithTheirReason) {
         {"a skill level past its highest", data([](SSaveData& d) { d.m_skills[0].m_nLevel = 6; }),
          "known skill 0: level 6 of skill 1 is outside 1 to 5"},
         {"a skill at level 0", data([](SSaveData& d) { d.m_skills[2].m_nLevel = 0; }), "level 0 of skill 3"},
+        {"a skill known twice", data([](SSaveData& d) { d.m_skills.push_back({2, 1}); }),
+         "known skill 3: skill 2 is known already as known skill 1"},
+        {"a skill known twice in a row", data([](SSaveData& d) { d.m_skills[1] = d.m_skills[0]; }),
+         "known skill 1: skill 1 is known already as known skill 0"},
         {"more skills than bytes", [](SSaveData& d, std::string& b) {
              b = d.Encode();
              std::size_t count = 126 + 4 * 38 + 30 + 68;
@@ -373,6 +377,8 @@ TEST_F(SaveFile, CorruptFilesAreRefusedWithTheirReason) {
          "mission 1: a text has no end"},
         {"a byte after the rain flag", [](SSaveData&, std::string& b) { b += '\0'; },
          "the file goes on for 1 bytes after the rain flag"},
+        {"a file longer than any save", [](SSaveData&, std::string& b) { b.resize(SSaveData::kMaxFileSize + 1, '\0'); },
+         "byte 0: the file holds 1048577 bytes, more than the 1048576 of any save"},
     };
     SSaveData sentinel = fullSave();
     sentinel.m_nKillCount = 99;
