@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +205,60 @@ void BM_GameLoadGameWithoutTheMapEntry(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameLoadGameWithoutTheMapEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worst save that the load's checks let pass, on the village: as many NPCs as the map
+// places, every NPC a copy of one, every skill of the database at its highest level, the late
+// game's bag, and the rest of the largest file a slot may hold filled with one kind of record
+// (the argument: 0 girl love entries, 1 factions, 2 notes, 3 missions). Read, checked and
+// applied as in BM_GameLoadGameWithoutTheMapEntry; the goal is 5 ms, like a real save.
+SSaveData worstSave(CGame& g, int fill) {
+    SSaveData d = g.CollectSaveData();
+    const SSaveNpc npc = d.m_npcs.front();
+    d.m_npcs.assign(static_cast<std::size_t>(g.m_mapHeader.m_nPlacementCount), npc);
+    d.m_skills.clear();
+    for (int id = 1; id <= g.m_pSkillDB->GetMaxID(); ++id)
+        d.m_skills.push_back({id, std::max(g.m_pSkillDB->Get(id).m_nMaxLevel, 1)});
+    d.m_girlLove.clear();
+    d.m_factions.clear();
+    d.m_notes.clear();
+    d.m_missions.clear();
+    const std::size_t room = SSaveData::kMaxFileSize - d.Encode().size();
+    switch (fill) {
+    case 0:
+        for (std::size_t i = 0; i < room / (SSaveData::kNameWidth + 4); ++i)
+            d.m_girlLove["girl " + std::to_string(i)] = static_cast<std::int32_t>(i);
+        break;
+    case 1:
+        d.m_factions.assign(room / SSaveData::kNameWidth, "faction");
+        break;
+    case 2:
+        d.m_notes.assign(room / SSaveData::kLineWidth, std::string(254, 'n'));
+        break;
+    default: {
+        CMission m;
+        m.Set("mission", "Kill five wolves of Whisperwood", MK_KILL_ROLE, "Wolf", 5, 1, 0, 1, 0);
+        d.m_missions.assign(room / SMissionRecord::kFileSize, m.ToRecord());
+        break;
+    }
+    }
+    return d;
+}
+
+void BM_GameLoadOfTheWorstSaveThatPasses(benchmark::State& state) {
+    CGame& g = lateGame();
+    const std::string bytes = worstSave(g, static_cast<int>(state.range(0))).Encode();
+    if (bytes.size() > SSaveData::kMaxFileSize || !plat::writeFileAtomic("saves\\3.sav", bytes))
+        state.SkipWithError("the worst save was not written");
+    for (auto _ : state) {
+        auto file = plat::readFile("saves\\3.sav");
+        SSaveData save;
+        if (!file || !SSaveData::Decode(file->data(), file->size(), *g.m_pItemDB, *g.m_pSkillDB, save))
+            state.SkipWithError("the worst save did not pass");
+        g.ApplySaveData(save);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec alone, without the disk.
 void BM_SaveEncode(benchmark::State& state) {
