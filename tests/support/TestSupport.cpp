@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,7 +54,13 @@ int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body
             ADD_FAILURE() << "the address space could not be limited";
             return;
         }
-        body();
+        // An exception that leaves the body is the fault looked for; it must not end up in
+        // the test framework's own handler, which would run the remaining tests in the child.
+        try {
+            body();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "an exception left the code under the limit: " << e.what();
+        }
     });
 }
 

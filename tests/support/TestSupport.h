@@ -31,8 +31,9 @@ int runInChild(const std::function<void()>& body);
 
 // Runs body as runInChild does, in a child whose address space may grow by at most extraBytes
 // beyond what it holds when it starts (RLIMIT_AS): an allocation of a size that a file only
-// claims fails there, and a std::bad_alloc that escapes ends the child with SIGABRT (under
-// AddressSanitizer, with its out-of-memory report and status 1).
+// claims fails there (sizes above 64 MB: less may come from space the allocator has reserved
+// already), and a std::bad_alloc that leaves body fails the test (under AddressSanitizer the
+// allocator's out-of-memory report ends the child with status 1).
 int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body);
 
 std::string readFile(const std::string& path);

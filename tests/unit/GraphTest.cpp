@@ -440,9 +440,10 @@ TEST(GraphCacheTest, AFailedSwitchFindsNothingAndAFailedReadCachesNothing) {
 TEST(GraphCacheTest, APictureClaimingMoreThanItsEntryHoldsIsNotLoaded) {
     PackageFixture f;
     CGraph& g = f.graph;
-    // 60 MB claimed by a picture of a few bytes, loaded where the address space can grow by
-    // 16 MB only.
-    testsupport::writeFile(f.dir.file("ui.qpk"), testsupport::packageClaiming("big.bmp", f.redBmp, 60u << 20));
+    // 64 MB, the most a picture may hold, claimed by a picture of a few bytes, loaded where
+    // the address space can grow by 16 MB only. (Less could come from space the allocator
+    // holds already.)
+    testsupport::writeFile(f.dir.file("ui.qpk"), testsupport::packageClaiming("big.bmp", f.redBmp, 64u << 20));
     EXPECT_EQ(testsupport::runWithMemoryLimit(16u << 20, [&] {
                   EXPECT_FALSE(g.LoadBitmap(PACKAGE_UI, "big.bmp", 0));
                   EXPECT_EQ(g.m_mapCache0.count("1big.bmp"), 0u);
