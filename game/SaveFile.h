@@ -135,9 +135,11 @@ struct SSaveData {
     static constexpr int kEquipmentSlots = 4;
     static constexpr std::int32_t kMaxCoordinate = 1 << 24;  // the largest |x| and |y| kept
     static constexpr const char* kNoSavedData = "No Saved Data";
-    // The largest file a slot may hold: the game's own saves take a few KB, and a file this
-    // long is refused before it is read.
-    static constexpr std::size_t kMaxFileSize = 1 << 20;
+    // The largest file a slot may hold, refused before it is read when longer: the game's own
+    // saves take a few KB (a late game of the demo 18 KB, one with a hundred notes and thirty
+    // missions 47 KB). The most that passes loads in a few milliseconds even when it is made of
+    // the records the reader spends most on (entries of a store, in no order).
+    static constexpr std::size_t kMaxFileSize = 128 * 1024;
 
     // The whole file. Texts go into their fixed fields with zeros after the NUL; a text too
     // long for its field (names and keys over 29 bytes, lines over 254) is cut on a GBK

@@ -378,7 +378,7 @@ TEST_F(SaveFile, CorruptFilesAreRefusedWithTheirReason) {
         {"a byte after the rain flag", [](SSaveData&, std::string& b) { b += '\0'; },
          "the file goes on for 1 bytes after the rain flag"},
         {"a file longer than any save", [](SSaveData&, std::string& b) { b.resize(SSaveData::kMaxFileSize + 1, '\0'); },
-         "byte 0: the file holds 1048577 bytes, more than the 1048576 of any save"},
+         "byte 0: the file holds 131073 bytes, more than the 131072 of any save"},
     };
     SSaveData sentinel = fullSave();
     sentinel.m_nKillCount = 99;
