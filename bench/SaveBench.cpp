@@ -195,16 +195,22 @@ BENCHMARK(BM_GameSaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // LoadGame without its map entry: the slot read whole and checked against the databases, then
 // applied to the game already in the saved map (the NPCs the entry placed deleted, the saved
 // ones added from the NPC file, the hero's numbers, bag and equipment, the stores, the missions).
-void BM_GameLoadGameWithoutTheMapEntry(benchmark::State& state) {
-    CGame& g = lateGame();
-    g.SaveGame(2);
+// The timed loop of a load without the map entry: the slot's file read whole, checked and
+// applied to the game.
+void LoadWithoutTheMapEntry(benchmark::State& state, CGame& g, const char* slot) {
     for (auto _ : state) {
-        auto file = plat::readFile("saves\\2.sav");
+        auto file = plat::readFile(slot);
         SSaveData save;
         if (!file || !SSaveData::Decode(file->data(), file->size(), *g.m_pItemDB, *g.m_pSkillDB, save))
             state.SkipWithError("the save did not read back");
         g.ApplySaveData(save);
     }
+}
+
+void BM_GameLoadGameWithoutTheMapEntry(benchmark::State& state) {
+    CGame& g = lateGame();
+    g.SaveGame(2);
+    LoadWithoutTheMapEntry(state, g, "saves\\2.sav");
 }
 BENCHMARK(BM_GameLoadGameWithoutTheMapEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -264,13 +270,7 @@ void BM_GameLoadOfTheWorstSaveThatPasses(benchmark::State& state) {
     const std::string bytes = worstSave(g, static_cast<int>(state.range(0)));
     if (bytes.size() > SSaveData::kMaxFileSize || !plat::writeFileAtomic("saves\\3.sav", bytes))
         state.SkipWithError("the worst save was not written");
-    for (auto _ : state) {
-        auto file = plat::readFile("saves\\3.sav");
-        SSaveData save;
-        if (!file || !SSaveData::Decode(file->data(), file->size(), *g.m_pItemDB, *g.m_pSkillDB, save))
-            state.SkipWithError("the worst save did not pass");
-        g.ApplySaveData(save);
-    }
+    LoadWithoutTheMapEntry(state, g, "saves\\3.sav");
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
