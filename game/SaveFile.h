@@ -136,10 +136,9 @@ struct SSaveData {
     static constexpr std::int32_t kMaxCoordinate = 1 << 24;  // the largest |x| and |y| kept
     static constexpr const char* kNoSavedData = "No Saved Data";
     // The largest file a slot may hold, refused before it is read when longer: the game's own
-    // saves take a few KB (a late game of the demo 18 KB, one with a hundred notes and thirty
-    // missions 47 KB). The most that passes loads in a few milliseconds even when it is made of
-    // the records the reader spends most on (entries of a store, in no order).
-    static constexpr std::size_t kMaxFileSize = 128 * 1024;
+    // saves take a few KB (a late game of the demo 18 KB); a game of a thousand notes and
+    // honour lines and five hundred missions writes some 700 KB.
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     // The whole file. Texts go into their fixed fields with zeros after the NUL; a text too
     // long for its field (names and keys over 29 bytes, lines over 254) is cut on a GBK

@@ -471,7 +471,7 @@ TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
              " that the map main.map places"},
         {"a file longer than any save",
          [](SSaveData&, std::string& b) { b.resize(SSaveData::kMaxFileSize + 1, '\0'); },
-         "it holds 131073 bytes, more than the 131072 of any save"},
+         "it holds 1048577 bytes, more than the 1048576 of any save"},
     };
     game.m_nState = GS_GAME_MENU;
     game.ShowSavePanel(1, GS_PLAY);

@@ -378,7 +378,7 @@ TEST_F(SaveFile, CorruptFilesAreRefusedWithTheirReason) {
         {"a byte after the rain flag", [](SSaveData&, std::string& b) { b += '\0'; },
          "the file goes on for 1 bytes after the rain flag"},
         {"a file longer than any save", [](SSaveData&, std::string& b) { b.resize(SSaveData::kMaxFileSize + 1, '\0'); },
-         "byte 0: the file holds 131073 bytes, more than the 131072 of any save"},
+         "byte 0: the file holds 1048577 bytes, more than the 1048576 of any save"},
     };
     SSaveData sentinel = fullSave();
     sentinel.m_nKillCount = 99;
@@ -405,6 +405,24 @@ TEST_F(SaveFile, AKeyMetAgainReplacesItsValue) {
     std::string error;
     ASSERT_TRUE(decode(bytes, back, &error)) << error;
     EXPECT_EQ(back.m_enmity, (std::map<std::string, std::int32_t>{{"Bandit", 10}}));
+}
+
+TEST_F(SaveFile, AStoreInAnyOrderReadsAsTheSameMap) {
+    // The writer puts a store's keys in order, each once; a file with them in another order
+    // reads as the same store, a key met again keeping its later value.
+    SSaveData d = fullSave();
+    d.m_girlLove = {{"Anya", 1}, {"Brisa", 2}, {"Cora", 3}};
+    std::string bytes = d.Encode();
+    const std::size_t at = bytes.find("Anya");
+    constexpr std::size_t kEntry = SSaveData::kNameWidth + 4;
+    const std::string b = bytes.substr(at + kEntry, kEntry), c = bytes.substr(at + 2 * kEntry, kEntry);
+    std::string bAgain = b;
+    bAgain[SSaveData::kNameWidth] = 9;
+    bytes.replace(at, 3 * kEntry, c + b + bAgain);
+    SSaveData back;
+    std::string error;
+    ASSERT_TRUE(decode(bytes, back, &error)) << error;
+    EXPECT_EQ(back.m_girlLove, (std::map<std::string, std::int32_t>{{"Brisa", 9}, {"Cora", 3}}));
 }
 
 TEST_F(SaveFile, SlotCaptionsComeFromTheFirst126Bytes) {
