@@ -2,11 +2,14 @@
 // and the whole-file write (temporary file, fsync, rename, folder sync), reading and decoding;
 // and the game's own CGame::SaveGame and its load without the map entry (the file read and
 // checked, the hero, bag, stores and missions rebuilt, the village's people added back) on a
-// late game in the demo's village. The files go to a fresh folder under the current
-// directory, so run it on the disk the game would save to: cd build && bench/bench_save
+// late game in the demo's village, and of the worst save that the load's checks let pass. The
+// files go to a fresh folder under the current directory, so run it on the disk the game would
+// save to: cd build && bench/bench_save
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,18 +195,85 @@ BENCHMARK(BM_GameSaveGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // LoadGame without its map entry: the slot read whole and checked against the databases, then
 // applied to the game already in the saved map (the NPCs the entry placed deleted, the saved
 // ones added from the NPC file, the hero's numbers, bag and equipment, the stores, the missions).
-void BM_GameLoadGameWithoutTheMapEntry(benchmark::State& state) {
-    CGame& g = lateGame();
-    g.SaveGame(2);
+// The timed loop of a load without the map entry: the slot's file read whole, checked and
+// applied to the game.
+void LoadWithoutTheMapEntry(benchmark::State& state, CGame& g, const char* slot) {
     for (auto _ : state) {
-        auto file = plat::readFile("saves\\2.sav");
+        auto file = plat::readFile(slot);
         SSaveData save;
         if (!file || !SSaveData::Decode(file->data(), file->size(), *g.m_pItemDB, *g.m_pSkillDB, save))
             state.SkipWithError("the save did not read back");
         g.ApplySaveData(save);
     }
 }
+
+void BM_GameLoadGameWithoutTheMapEntry(benchmark::State& state) {
+    CGame& g = lateGame();
+    g.SaveGame(2);
+    LoadWithoutTheMapEntry(state, g, "saves\\2.sav");
+}
 BENCHMARK(BM_GameLoadGameWithoutTheMapEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worst save that the load's checks let pass, on the village: as many NPCs as the map
+// places, every NPC a copy of one, every skill of the database at its highest level, the late
+// game's bag, and the rest of the largest file a slot may hold filled with one kind of record
+// (the argument: 0 girl love entries, in a shuffled order, the costliest for the reader's map,
+// where the writer puts them in key order; 1 factions; 2 notes; 3 missions). Read, checked and
+// applied as in BM_GameLoadGameWithoutTheMapEntry; the goal is 5 ms, like a real save.
+std::string worstSave(CGame& g, int fill) {
+    SSaveData d = g.CollectSaveData();
+    const SSaveNpc npc = d.m_npcs.front();
+    d.m_npcs.assign(static_cast<std::size_t>(g.m_mapHeader.m_nPlacementCount), npc);
+    d.m_skills.clear();
+    for (int id = 1; id <= g.m_pSkillDB->GetMaxID(); ++id)
+        d.m_skills.push_back({id, std::max(g.m_pSkillDB->Get(id).m_nMaxLevel, 1)});
+    d.m_girlLove.clear();
+    d.m_factions.clear();
+    d.m_notes.clear();
+    d.m_missions.clear();
+    const std::size_t room = SSaveData::kMaxFileSize - d.Encode().size();
+    constexpr std::size_t kEntry = SSaveData::kNameWidth + 4;
+    switch (fill) {
+    case 0:
+        for (std::size_t i = 0; i < room / kEntry; ++i)
+            d.m_girlLove["girl " + std::to_string(i)] = static_cast<std::int32_t>(i);
+        break;
+    case 1:
+        d.m_factions.assign(room / SSaveData::kNameWidth, "faction");
+        break;
+    case 2:
+        d.m_notes.assign(room / SSaveData::kLineWidth, std::string(254, 'n'));
+        break;
+    default: {
+        CMission m;
+        m.Set("mission", "Kill five wolves of Whisperwood", MK_KILL_ROLE, "Wolf", 5, 1, 0, 1, 0);
+        d.m_missions.assign(room / SMissionRecord::kFileSize, m.ToRecord());
+        break;
+    }
+    }
+    std::string bytes = d.Encode();
+    if (fill == 0) {
+        // The entries begin with the first key in byte order, "girl 0".
+        std::string first = "girl 0";
+        first.resize(SSaveData::kNameWidth, '\0');
+        const std::size_t at = bytes.find(first);
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < d.m_girlLove.size(); ++i) entries.push_back(bytes.substr(at + i * kEntry, kEntry));
+        std::shuffle(entries.begin(), entries.end(), std::mt19937(1));
+        for (std::size_t i = 0; i < entries.size(); ++i) bytes.replace(at + i * kEntry, kEntry, entries[i]);
+    }
+    return bytes;
+}
+
+void BM_GameLoadOfTheWorstSaveThatPasses(benchmark::State& state) {
+    CGame& g = lateGame();
+    const std::string bytes = worstSave(g, static_cast<int>(state.range(0)));
+    if (bytes.size() > SSaveData::kMaxFileSize || !plat::writeFileAtomic("saves\\3.sav", bytes))
+        state.SkipWithError("the worst save was not written");
+    LoadWithoutTheMapEntry(state, g, "saves\\3.sav");
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec alone, without the disk.
 void BM_SaveEncode(benchmark::State& state) {

@@ -134,6 +134,7 @@ bool CQPK_File::Open(const char* fileName) {
 
     m_strFileName = fileName;
     m_dwDataBase = plat::le::u32(header + qpk::kHeaderDataBase);
+    m_llFileSize = fileSize;
     m_pSelected = nullptr;
     m_nodes = std::move(nodes);
     m_pRoot = m_nodes.front().get();
@@ -158,10 +159,32 @@ bool CQPK_File::FindEntry(const char* path) {
     return true;
 }
 
+std::uint64_t CQPK_File::MaxUnpacked(const SQPKRecord& record) {
+    if (record.byCompressed == 0) return record.dwSize;
+    constexpr std::uint32_t kLeastBlock = qpk::kBlockHeaderSize + 2;
+    return static_cast<std::uint64_t>(record.dwSize / kLeastBlock) * qpk::kBlockSize;
+}
+
+const char* CQPK_File::SizeFault(const SQPKRecord& record) const {
+    // A directory's first field counts its children: it holds no bytes of its own.
+    if (record.IsDirectory()) return record.dwUnpacked == 0 ? nullptr : kRawSizeError;
+    const long long start = static_cast<long long>(m_dwDataBase) + record.dwOffset;
+    if (start > m_llFileSize || static_cast<long long>(record.dwSize) > m_llFileSize - start) return kReadError;
+    if (record.byCompressed == 0 && record.dwSize != record.dwUnpacked) return kRawSizeError;
+    if (record.dwUnpacked > MaxUnpacked(record)) return kBlockError;
+    return nullptr;
+}
+
 int CQPK_File::GetSize() const {
     if (!m_pSelected) return -1;
-    std::uint32_t size = m_pSelected->record.dwUnpacked;
-    return size > static_cast<std::uint32_t>(INT_MAX) ? -1 : static_cast<int>(size);
+    const SQPKRecord& record = m_pSelected->record;
+    if (record.dwUnpacked > static_cast<std::uint32_t>(INT_MAX)) return -1;
+    // Checked here, before any caller allocates the unpacked size, rather than in Read only.
+    if (const char* fault = SizeFault(record)) {
+        m_pLog->Write("%s", fault);
+        return -1;
+    }
+    return static_cast<int>(record.dwUnpacked);
 }
 
 bool CQPK_File::Read(void* dst, int size) {

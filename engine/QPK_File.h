@@ -40,8 +40,13 @@ public:
     // Selects the entry at a path relative to the package root ("a\b.ini"; exact bytes, only a
     // backslash separates). A miss keeps the previous selection.
     bool FindEntry(const char* path);
-    // The unpacked size of the selected entry; -1 when nothing is selected (or for a size no
-    // int can hold).
+    // The unpacked size of the selected entry; -1 when nothing is selected, for a size no int
+    // can hold, and for an entry whose stored bytes cannot yield its unpacked size (they lie
+    // past the end of the package as it was opened, a raw entry's stored size differs from its
+    // unpacked size, or a compressed entry claims more than its blocks can unpack to), so that
+    // a caller never allocates for bytes that are not there; a directory, which holds no bytes,
+    // has size 0 or none. Such an entry gets its line in the log, the line its Read would
+    // write.
     int GetSize() const;
     // Writes the selected entry's unpacked bytes to dst, which must hold GetSize() bytes. size 0
     // asks GetSize and refuses on -1; any other value reads the whole entry. Corrupt entries
@@ -54,12 +59,19 @@ public:
     // decode to its length.
     static bool UnpackBlocks(CCompressLZ77& codec, const unsigned char* stored, std::size_t storedSize,
                              unsigned char* dst, std::size_t unpacked);
+    // The most bytes that stored bytes of an entry can unpack to: as many for a raw entry; for
+    // a compressed one, a full block for every block the bytes can hold, each block taking its
+    // 2-byte length and at least the 2 bytes of the literal that every stream begins with.
+    static std::uint64_t MaxUnpacked(const SQPKRecord& record);
 
 private:
     static void ShowMessage(const char* format, std::string_view fileName);
+    // Why an entry's stored bytes cannot give its unpacked size (its log line), or null.
+    const char* SizeFault(const SQPKRecord& record) const;
 
     std::string m_strFileName;
     std::uint32_t m_dwDataBase = 0;
+    long long m_llFileSize = 0;  // the package file's length when it was opened
     std::vector<std::unique_ptr<SQPKNode>> m_nodes;  // every node of the tree, the root first
     SQPKNode* m_pRoot = nullptr;
     SQPKNode* m_pSelected = nullptr;

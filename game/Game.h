@@ -42,6 +42,8 @@ class CRoleNPC;
 struct SItemInfo;
 struct SRoleAttr;
 struct SSaveData;
+struct SSaveNpc;
+struct SNpcRecord;
 struct SSkillInfo;
 template <class T>
 class TCDataBase;
@@ -150,6 +152,10 @@ public:
     // every role, so that no role keeps a pointer to it.
     bool InitNpcs();
     bool AddNPC(const char* name, int cellX, int cellY);
+    // AddNPC of each saved NPC by name, on the cell below and right of the one under its saved
+    // position, with the NPC file read once for all of them: a name it lacks adds nothing.
+    // Returns the number of NPCs added.
+    int AddSavedNPCs(const std::vector<SSaveNpc>& npcs);
     CRole* FindNPC(const char* name);
     int DelNPC(const char* name);
     void DelAllNPCInMap();
@@ -506,7 +512,12 @@ private:
     // Makes a new NPC attack the player when its faction is in a feud or it is of type 2 and
     // the player's moral is below 0.
     void ApplyHostility(CRoleNPC* npc);
-    void AppendNpc(CRoleNPC* npc, int number);
+    // An NPC of the record standing on the cell (held inside the grid), with the hostility
+    // rule applied.
+    CRoleNPC* MakeNpc(const SNpcRecord& record, int cellX, int cellY, int number);
+    // Appends after the node last (the list's last node), returning the new last node.
+    SRoleNode* AppendNpc(SRoleNode* last, CRoleNPC* npc, int number);
+    SRoleNode* LastNpcNode() const;
     // Drops the role as a target of every role and takes it out of the draw list, before it is
     // deleted.
     void ForgetRole(const CRole* role);

@@ -127,7 +127,19 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
     std::vector<SMapObject> objects(static_cast<std::size_t>(header.m_nObjectCount));
     std::vector<SNpcPlacement> read(static_cast<std::size_t>(header.m_nPlacementCount));
     if (!ReadBytes(f, bytes, cells.size() * SMapCell::kFileSize)) return Reject(kept, path, "the cells cannot be read");
-    for (std::size_t i = 0; i < cells.size(); ++i) mapfile::decode(bytes.data() + i * SMapCell::kFileSize, cells[i]);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SMapCell& c = cells[i];
+        mapfile::decode(bytes.data() + i * SMapCell::kFileSize, c);
+        // A box must have a pixel on the layers: whatever stands on it (tiles, roles, items)
+        // is then placed in numbers far from the int range's ends.
+        if (c.m_nX <= -mapfile::kCellWidth || c.m_nX >= mapfile::kLayerWidth || c.m_nY <= -mapfile::kCellHeight ||
+            c.m_nY >= mapfile::kLayerHeight) {
+            const std::string why = "cell (" + std::to_string(i / n) + ", " + std::to_string(i % n) +
+                                    ") has its box at (" + std::to_string(c.m_nX) + ", " + std::to_string(c.m_nY) +
+                                    "), off the 3200x1600 layers";
+            return Reject(kept, path, why.c_str());
+        }
+    }
     if (!ReadBytes(f, bytes, objects.size() * SMapObject::kFileSize))
         return Reject(kept, path, "the objects cannot be read");
     for (std::size_t i = 0; i < objects.size(); ++i) {

@@ -2,12 +2,15 @@
 // NPCs added by name, found, deleted and turned against the player.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "Game.h"
 #include "Log.h"
 #include "Map.h"
 #include "NpcFile.h"
 #include "RoleNPC.h"
+#include "SaveFile.h"
 #include "plat/system.h"
 
 namespace {
@@ -158,10 +161,22 @@ void CGame::ApplyHostility(CRoleNPC* npc) {
     if (npc->m_nType == 2 && m_pPlayer && m_pPlayer->m_nMoral < 0) npc->SetFightStyle(1, m_pPlayer);
 }
 
-void CGame::AppendNpc(CRoleNPC* npc, int number) {
+SRoleNode* CGame::LastNpcNode() const {
     SRoleNode* last = m_pNpcList;
     while (last->m_pNext) last = last->m_pNext;
+    return last;
+}
+
+SRoleNode* CGame::AppendNpc(SRoleNode* last, CRoleNPC* npc, int number) {
     last->m_pNext = new SRoleNode{npc, nullptr, number};
+    return last->m_pNext;
+}
+
+CRoleNPC* CGame::MakeNpc(const SNpcRecord& record, int cellX, int cellY, int number) {
+    const plat::Point box = NpcCellPos(cellX, cellY);
+    CRoleNPC* npc = new CRoleNPC(record, box.x, box.y + 32, number, m_pPlayer);
+    ApplyHostility(npc);
+    return npc;
 }
 
 plat::Point CGame::NpcCellPos(int cellX, int cellY) const {
@@ -182,6 +197,7 @@ bool CGame::InitNpcs() {
     ClearDrawList();
     DelAllNPCInMap();
     int number = 0;
+    SRoleNode* last = m_pNpcList;
     for (const SNpcPlacement& p : m_pPlacements) {
         ++number;
         SNpcRecord record{};
@@ -190,10 +206,7 @@ bool CGame::InitNpcs() {
                           m_mapHeader.m_szFileName, p.m_nRecord, kNpcFile, file.Count());
             return false;
         }
-        const plat::Point box = NpcCellPos(p.m_nX, p.m_nY);
-        CRoleNPC* npc = new CRoleNPC(record, box.x, box.y + 32, number, m_pPlayer);
-        ApplyHostility(npc);
-        AppendNpc(npc, number);
+        last = AppendNpc(last, MakeNpc(record, p.m_nX, p.m_nY, number), number);
     }
     return true;
 }
@@ -204,10 +217,38 @@ bool CGame::AddNPC(const char* name, int cellX, int cellY) {
     CNpcFile file;
     SNpcRecord record{};
     if (!file.Open(kNpcFile) || !file.Find(name, record)) return false;
-    const plat::Point box = NpcCellPos(cellX, cellY);
-    CRoleNPC* npc = new CRoleNPC(record, box.x, box.y + 32, number, m_pPlayer);
-    ApplyHostility(npc);
-    AppendNpc(npc, number);
+    AppendNpc(LastNpcNode(), MakeNpc(record, cellX, cellY, number), number);
     m_nRoamFrames = -1;
     return true;
+}
+
+int CGame::AddSavedNPCs(const std::vector<SSaveNpc>& npcs) {
+    if (npcs.empty() || !m_pNpcList) return 0;
+    CNpcFile file;
+    if (!file.Open(kNpcFile)) return 0;
+    // One pass over the file for the names, each record read once however many NPCs share it,
+    // and the list's end and length found once: the work per saved NPC does not grow with
+    // their number.
+    const std::unordered_map<std::string, int> first = file.IndexNames();
+    std::unordered_map<int, SNpcRecord> records;
+    SRoleNode* last = m_pNpcList;
+    int number = 1;
+    for (; last->m_pNext; last = last->m_pNext) ++number;
+    int added = 0;
+    for (const SSaveNpc& saved : npcs) {
+        const auto k = first.find(saved.m_strName);
+        if (k == first.end()) continue;
+        auto record = records.find(k->second);
+        if (record == records.end()) {
+            SNpcRecord read{};
+            if (!file.Read(k->second, read)) continue;
+            record = records.emplace(k->second, read).first;
+        }
+        const plat::Point cell = m_pMap->PointToCell(saved.m_nX, saved.m_nY);
+        last = AppendNpc(last, MakeNpc(record->second, cell.x + 1, cell.y + 1, number), number);
+        ++number;
+        ++added;
+    }
+    if (added > 0) m_nRoamFrames = -1;
+    return added;
 }

@@ -1,8 +1,10 @@
 #include "SaveFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "ItemPack.h"
 #include "Skill.h"
@@ -108,13 +110,20 @@ public:
         return true;
     }
 
-    // A fixed text field that must hold its NUL.
-    bool Text(std::size_t width, std::string& out, const Where& where) {
+    // A fixed text field that must hold its NUL; the view points into the file's bytes.
+    bool Text(std::size_t width, std::string_view& out, const Where& where) {
         const unsigned char* p = nullptr;
         if (!Bytes(width, p, where)) return false;
         if (!std::memchr(p, '\0', width))
             return Fail(where.Text() + " has no end within its " + std::to_string(width) + " bytes");
-        out.assign(FieldText(p, width));
+        out = FieldText(p, width);
+        return true;
+    }
+
+    bool Text(std::size_t width, std::string& out, const Where& where) {
+        std::string_view text;
+        if (!Text(width, text, where)) return false;
+        out.assign(text);
         return true;
     }
 
@@ -185,15 +194,26 @@ private:
 bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
 
 // One of the three stores; entries names the records ("girl love entries"), entry one of them.
+// The store is empty when it is read.
 bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char* entries, const char* entry) {
     std::int32_t count = 0;
     if (!r.Count(count, kStoreEntry, entries)) return false;
-    std::string key;
+    // The entries are put in key order before they go into the map, each then inserted at its
+    // end: the game writes them in that order, but a file in any other order would otherwise
+    // cost a search of the whole tree per entry. A key met again replaces the earlier value.
+    struct Entry {
+        std::string_view key;  // in the file's bytes
+        std::int32_t value;
+    };
+    std::vector<Entry> read(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        std::int32_t value = 0;
-        if (!r.Text(SSaveData::kNameWidth, key, {entry, i, " key"}) || !r.Int(value, {entry, i})) return false;
-        store[key] = value;  // a key met again replaces the earlier value
+        Entry& e = read[static_cast<std::size_t>(i)];
+        if (!r.Text(SSaveData::kNameWidth, e.key, {entry, i, " key"}) || !r.Int(e.value, {entry, i})) return false;
     }
+    std::stable_sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < read.size(); ++i)
+        if (i + 1 == read.size() || read[i + 1].key != read[i].key)
+            store.emplace_hint(store.end(), read[i].key, read[i].value);
     return true;
 }
 
@@ -288,6 +308,11 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
         if (error) *error = r.Error();
         return false;
     };
+    if (size > kMaxFileSize) {
+        r.Fail("the file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileSize) +
+               " of any save");
+        return failed();
+    }
 
     const unsigned char* p = nullptr;
     if (!r.Bytes(4, p, {"the magic"})) return failed();
@@ -339,11 +364,21 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     std::int32_t count = 0;
     if (!r.Count(count, 8, "known skills")) return failed();
     d.m_skills.resize(static_cast<std::size_t>(count));
+    // A role learns a skill once: the list holds each id at most once, so it is never longer
+    // than the skill database.
+    std::vector<std::int32_t> knownAt(static_cast<std::size_t>(std::max(skills.GetMaxID(), 0)) + 1, -1);
     for (std::int32_t i = 0; i < count; ++i) {
         SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
         Where skill{"known skill", i};
         if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, false, skill))
             return failed();
+        std::int32_t& first = knownAt[static_cast<std::size_t>(s.m_nId)];
+        if (first >= 0) {
+            r.Fail(skill.Text() + ": skill " + std::to_string(s.m_nId) + " is known already as known skill " +
+                   std::to_string(first));
+            return failed();
+        }
+        first = i;
     }
 
     if (!r.Count(count, 8, "bag slots")) return failed();

@@ -135,6 +135,10 @@ struct SSaveData {
     static constexpr int kEquipmentSlots = 4;
     static constexpr std::int32_t kMaxCoordinate = 1 << 24;  // the largest |x| and |y| kept
     static constexpr const char* kNoSavedData = "No Saved Data";
+    // The largest file a slot may hold, refused before it is read when longer: the game's own
+    // saves take a few KB (a late game of the demo 18 KB); a game of a thousand notes and
+    // honour lines and five hundred missions writes some 700 KB.
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
 
     // The whole file. Texts go into their fixed fields with zeros after the NUL; a text too
     // long for its field (names and keys over 29 bytes, lines over 254) is cut on a GBK
@@ -142,14 +146,15 @@ struct SSaveData {
     // NPC records early). Each such change adds a line for the log to notes when given.
     std::string Encode(std::vector<std::string>* notes = nullptr) const;
 
-    // Reads a whole file into out. Everything is checked before out changes: the magic; every
-    // count against the bytes left; a NUL in every text field; the NPC records' end record;
-    // 9 bag slots and 4 equipment slots; item ids in the item database with 1 to 5 of a
-    // consumable and 1 of any other item in a slot; sub-bags only behind bag items, of that
-    // bag's size, holding no bag; skill ids in the skill database at levels a role can hold
-    // them at (CSkill::IsCurrentLevel, CSkill::IsKnownLevel); the direction 1 to 8;
-    // positions within kMaxCoordinate; the map header's file name a plain file name; the
-    // file ending after its last section. False, with out unchanged and the reason in
+    // Reads a whole file into out. Everything is checked before out changes: at most
+    // kMaxFileSize bytes; the magic; every count against the bytes left; a NUL in every text
+    // field; the NPC records' end record; 9 bag slots and 4 equipment slots; item ids in the
+    // item database with 1 to 5 of a consumable and 1 of any other item in a slot; sub-bags
+    // only behind bag items, of that bag's size, holding no bag; skill ids in the skill
+    // database at levels a role can hold them at (CSkill::IsCurrentLevel,
+    // CSkill::IsKnownLevel), no known skill twice; the direction 1 to 8; positions within
+    // kMaxCoordinate; the map header's file name a plain file name; the file ending after its
+    // last section. False, with out unchanged and the reason in
     // error when given, for a file that fails any of them.
     static bool Decode(const unsigned char* bytes, std::size_t size, const TCDataBase<SItemInfo>& items,
                        const TCDataBase<SSkillInfo>& skills, SSaveData& out, std::string* error = nullptr);

@@ -2,6 +2,7 @@
 // save (SaveFile.h) and written whole, the save and load panels with the slots' captions, the
 // load request, and the load itself: the whole file read and checked before anything changes,
 // then the saved map entered and the player, the stores, the missions and the NPCs rebuilt.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "ItemPack.h"
 #include "Log.h"
 #include "Map.h"
+#include "MapFormat.h"
 #include "MenuPanels.h"
 #include "Mission.h"
 #include "PackPanel.h"
@@ -29,6 +31,28 @@ namespace {
 std::string SlotPath(int slot) { return "saves\\" + std::to_string(slot) + ".sav"; }
 
 bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
+
+bool BeginsWithMagic(const std::string& path) {
+    char head[4] = {};
+    std::FILE* f = plat::openFile(path, "rb");
+    if (!f) return false;
+    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    return whole && std::memcmp(head, SSaveData::kMagic, 4) == 0;
+}
+
+// The header of a map file: false for a missing file or one that does not begin with a
+// map's header.
+bool ReadMapHeader(const std::string& path, SMapHeader& out) {
+    unsigned char head[SMapHeader::kFileSize];
+    std::FILE* f = plat::openFile(path, "rb");
+    if (!f) return false;
+    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    if (!whole) return false;
+    mapfile::decode(head, out);
+    return out.m_dwMagic == SMapHeader::kMagic;
+}
 
 bool IsDying(const CRole& role) {
     return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
@@ -230,6 +254,14 @@ void CGame::ShowSavePanel(int mode, int returnState) {
 
 CGame::ESaveRead CGame::ReadSave(int slot, SSaveData& out) {
     const std::string path = SlotPath(slot);
+    // A file longer than any save is refused before it is read whole.
+    const long long length = plat::fileSize(path);
+    if (length > static_cast<long long>(SSaveData::kMaxFileSize)) {
+        if (!BeginsWithMagic(path)) return ESaveRead::none;
+        m_pLog->Write("%s cannot be loaded: it holds %lld bytes, more than the %zu of any save", path.c_str(), length,
+                      SSaveData::kMaxFileSize);
+        return ESaveRead::refused;
+    }
     const auto bytes = plat::readFile(path);
     // What the panel captions "No Saved Data" is no save: clicking it does nothing.
     if (!bytes || bytes->size() < 4 || std::memcmp(bytes->data(), SSaveData::kMagic, 4) != 0) return ESaveRead::none;
@@ -242,8 +274,17 @@ CGame::ESaveRead CGame::ReadSave(int slot, SSaveData& out) {
     // The map's file name becomes a path: the decoder held it to a plain name, and the file
     // must be there, or entering it would end the game.
     const char* map = reinterpret_cast<const char*>(save.m_mapHeader.data() + SSaveData::kMapFileName);
-    if (plat::fileSize("map\\" + std::string(map)) < 0) {
+    const std::string mapPath = "map\\" + std::string(map);
+    if (plat::fileSize(mapPath) < 0) {
         m_pLog->Write("%s cannot be loaded: it was saved on the map %s, which is not in map\\", path.c_str(), map);
+        return ESaveRead::refused;
+    }
+    // The saved NPCs stood on that map, which places as many as it has placements (a file
+    // that is no map fails when it is entered).
+    SMapHeader header{};
+    if (ReadMapHeader(mapPath, header) && save.m_npcs.size() > static_cast<std::size_t>(header.m_nPlacementCount)) {
+        m_pLog->Write("%s cannot be loaded: it holds %zu NPCs, more than the %d that the map %s places", path.c_str(),
+                      save.m_npcs.size(), std::max(header.m_nPlacementCount, 0), map);
         return ESaveRead::refused;
     }
     out = std::move(save);
@@ -362,8 +403,5 @@ void CGame::ApplySaveData(const SSaveData& save) {
     if (save.m_nRain != 0) Rain();
 
     // Each saved NPC comes back fresh from its record, on the cell below the one it stood on.
-    for (const SSaveNpc& npc : save.m_npcs) {
-        const plat::Point cell = m_pMap->PointToCell(npc.m_nX, npc.m_nY);
-        AddNPC(npc.m_strName.c_str(), cell.x + 1, cell.y + 1);
-    }
+    AddSavedNPCs(save.m_npcs);
 }

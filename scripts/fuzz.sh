@@ -13,7 +13,10 @@
 # adds only inputs that cover something the corpus does not), to be committed.
 #
 # At the end a table gives per target the executions, the seconds, the coverage (edges and
-# features) and the corpus size. A crash stops the step with the input named in its log.
+# features) and the corpus size. A crash, and any sanitizer report in a target's output (an
+# undefined-behaviour "runtime error", an AddressSanitizer or LeakSanitizer error, a libFuzzer
+# error such as a timeout or running out of memory), even one after which the run went on,
+# fails the step with the input named in its log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
@@ -41,6 +44,16 @@ if [ $((rounds * seconds)) -gt "$budget" ]; then
 fi
 echo "-- ${#targets[@]} fuzz targets, $jobs at a time, each until $runs executions or ${seconds}s"
 
+# Undefined behaviour stops at its first report (the fuzz build does not recover), with the
+# stack that led there.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+# A report of a sanitizer or of libFuzzer itself, and whether a log holds one.
+report='runtime error:|(ERROR|WARNING): [A-Za-z]*Sanitizer|SUMMARY: [A-Za-z]*Sanitizer|ERROR: libFuzzer|^==[0-9]+==ERROR'
+has_report() {
+  grep -qE "$report" "$1"
+}
+
 run_one() {
   local t=$1 name work kept seeds log
   name=$(basename "$t")
@@ -60,10 +73,18 @@ run_one() {
     echo failed >"$log.result"
     return 0
   fi
+  if has_report "$log"; then
+    echo "failed: sanitizer report" >"$log.result"
+    return 0
+  fi
   echo ok >"$log.result"
   if [ "${VORN_FUZZ_MERGE:-0}" = 1 ]; then
     mkdir -p "$kept"
-    "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$(realpath "$kept")" "$(realpath "$work")" >"$log.merge" 2>&1 || echo "merge failed" >"$log.result"
+    if ! "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$(realpath "$kept")" "$(realpath "$work")" >"$log.merge" 2>&1; then
+      echo "merge failed" >"$log.result"
+    elif has_report "$log.merge"; then
+      echo "merge failed: sanitizer report" >"$log.result"
+    fi
   fi
 }
 
@@ -97,6 +118,8 @@ for t in "${targets[@]}"; do
   if [ "$result" != ok ]; then
     status=1
     echo "---- $name:"
+    # The first report, then the end of the run.
+    grep -m1 -nE "$report" "$log" || true
     tail -n 40 "$log"
     echo "fuzz target $name failed; the input is in the file named above ($dir/fuzz/$name-*)"
   fi

@@ -411,24 +411,28 @@ void CPlayerPanel::DrawSkillTip(int id, int level, const plat::Point& cursor) {
 
 // --- The skill page -------------------------------------------------------------------------
 
-plat::Point CPlayerPanel::SkillIconPlace(int k) const {
+std::vector<plat::Point> CPlayerPanel::SkillIconPlaces(std::size_t count) const {
+    // Along the row, each icon width + 3 after the one before; an icon that would reach the
+    // screen's right edge starts a row at the page's own x, higher by the icon's height less
+    // 3. One pass for all icons.
+    std::vector<plat::Point> places;
+    places.reserve(count);
     long long x = static_cast<long long>(m_nX) + m_nSkillX, y = static_cast<long long>(m_nY) + m_nSkillY;
-    for (int i = 0;; ++i) {
+    // Held far inside the int range, so that the icon's rectangle is sound whatever the page's
+    // numbers are.
+    constexpr int kFar = 1 << 24;
+    for (std::size_t k = 0; k < count; ++k) {
         if (x + m_nSkillWidth >= 640) {
             x = m_nSkillX;
             y += 3 - m_nSkillHeight;
         }
-        if (i >= k) break;
+        places.push_back({Clamp(x, -kFar, kFar), Clamp(y, -kFar, kFar)});
         x += m_nSkillWidth + kSkillGap;
     }
-    // Held far inside the int range, so that the icon's rectangle is sound whatever the page's
-    // numbers are.
-    constexpr int kFar = 1 << 24;
-    return {Clamp(x, -kFar, kFar), Clamp(y, -kFar, kFar)};
+    return places;
 }
 
-void CPlayerPanel::AppendSkillIcon(int id, int k) {
-    const plat::Point at = SkillIconPlace(k);
+void CPlayerPanel::AppendSkillIcon(int id, const plat::Point& at) {
     m_vecButtons.emplace_back(SkillPicture(id).c_str(), at.x, at.y, 1, false, nullptr);
 }
 
@@ -464,11 +468,13 @@ int CPlayerPanel::OnClick(int& fromShop, int& held, int& money) {
         } else {
             m_bSkillPage = 1;
             // The icons are buttons 19 on, one per known skill in list order, standing in the
-            // rows that SkillIconPlace gives.
+            // rows that SkillIconPlaces gives.
             RemoveSkillIcons();
-            if (m_pPlayer)
-                for (std::size_t k = 0; k < m_pPlayer->m_vecSkills.size(); ++k)
-                    AppendSkillIcon(m_pPlayer->m_vecSkills[k].m_nSkill, static_cast<int>(k));
+            if (m_pPlayer) {
+                const std::vector<SKnownSkill>& known = m_pPlayer->m_vecSkills;
+                const std::vector<plat::Point> places = SkillIconPlaces(known.size());
+                for (std::size_t k = 0; k < known.size(); ++k) AppendSkillIcon(known[k].m_nSkill, places[k]);
+            }
         }
         return 0;
     }
@@ -611,7 +617,7 @@ int CPlayerPanel::OnRightClick(int& slot, int& itemType) {
         for (int skill = 1; skill <= m_pSkillDB->GetMaxID(); ++skill) {
             const SSkillInfo info = m_pSkillDB->Get(skill);
             if (name == Field(info.m_szName, sizeof info.m_szName)) {
-                AppendSkillIcon(skill, icons);
+                AppendSkillIcon(skill, SkillIconPlaces(static_cast<std::size_t>(icons) + 1).back());
                 break;
             }
         }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Panel.h"
 
@@ -115,9 +116,9 @@ private:
     bool InRect(const plat::Point& p) const;
     // Whether the panel picture's own pixel under the point (inside the rectangle) is the key.
     bool IsTransparentAt(const plat::Point& p);
-    // The place of skill icon k of the page, as the opening lays them out.
-    plat::Point SkillIconPlace(int k) const;
-    void AppendSkillIcon(int id, int k);
+    // The places of the page's first count skill icons, as the opening lays them out.
+    std::vector<plat::Point> SkillIconPlaces(std::size_t count) const;
+    void AppendSkillIcon(int id, const plat::Point& at);
     void RemoveSkillIcons();
 
     int ClickEquipment(int index, int& fromShop, int& held);

@@ -10,6 +10,7 @@
 #include "plat/file.h"
 
 static_assert(std::string_view(records::kNpcFields[1].key) == "name");
+static_assert(records::kNpcFields[1].width == sizeof SNpcRecord{}.m_szName);
 
 void SNpcRecord::Decode(const unsigned char* bytes, SNpcRecord& out, int k, CLog* log) {
     out = SNpcRecord{};
@@ -80,4 +81,20 @@ bool CNpcFile::Find(const char* name, SNpcRecord& out) {
         return true;
     }
     return false;
+}
+
+std::unordered_map<std::string, int> CNpcFile::IndexNames() {
+    std::unordered_map<std::string, int> index;
+    if (!m_pFile) return index;
+    const records::Field& nameField = records::kNpcFields[1];
+    unsigned char field[sizeof SNpcRecord{}.m_szName];
+    for (int k = 1; k <= m_nCount; ++k) {
+        if (std::fseek(m_pFile, static_cast<long>(SNpcRecord::Offset(k) + nameField.offset), SEEK_SET) != 0 ||
+            std::fread(field, 1, sizeof field, m_pFile) != sizeof field)
+            break;
+        char name[sizeof field];
+        records::readText(field, nameField.width, name);
+        index.emplace(name, k);  // an earlier record of the name keeps its place
+    }
+    return index;
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "RecordLayout.h"
 
@@ -134,6 +136,9 @@ public:
     // The first record, from record 1 on, whose name is exactly `name`; false when the file
     // ends first.
     bool Find(const char* name, SNpcRecord& out);
+    // Each name of the file with the record that Find gives for it (the first that bears it),
+    // read in one pass that stops where Find would; only the names are read.
+    std::unordered_map<std::string, int> IndexNames();
 
 private:
     std::FILE* m_pFile = nullptr;

@@ -439,8 +439,11 @@ TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
     struct Case {
         const char* what;
         Edit edit;
-        const char* reason;
+        std::string reason;
     };
+    // The village places this many NPCs: a save of its map never holds more.
+    const int places = game.m_mapHeader.m_nPlacementCount;
+    ASSERT_GT(places, 1);
     const Case cases[] = {
         {"no end record",
          [](SSaveData&, std::string& b) {
@@ -462,6 +465,13 @@ TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
          "girl love entry 0 key has no end"},
         {"map \"..\\x\"", data(map("..\\x")), "is not a plain file name"},
         {"a map that is not there", data(map("gone.map")), "saved on the map gone.map, which is not in map\\"},
+        {"more NPCs than the map places",
+         data([places](SSaveData& d) { d.m_npcs.resize(static_cast<std::size_t>(places) + 1, d.m_npcs[0]); }),
+         "it holds " + std::to_string(places + 1) + " NPCs, more than the " + std::to_string(places) +
+             " that the map main.map places"},
+        {"a file longer than any save",
+         [](SSaveData&, std::string& b) { b.resize(SSaveData::kMaxFileSize + 1, '\0'); },
+         "it holds 1048577 bytes, more than the 1048576 of any save"},
     };
     game.m_nState = GS_GAME_MENU;
     game.ShowSavePanel(1, GS_PLAY);
@@ -480,6 +490,66 @@ TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
         EXPECT_EQ(v.LogLines(c.reason), logged + 1);
         EXPECT_EQ(v.State(), state);
     }
+}
+
+TEST(SavesTest, ASaveOfAsManyNpcsAsItsMapPlacesLoadsThemAllNumberedInTurn) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    SSaveData save = game.CollectSaveData();
+    ASSERT_FALSE(save.m_npcs.empty());
+    // The most NPCs that pass: every one a copy of the first, and one the NPC file lacks,
+    // which is left out without taking a number.
+    const std::size_t places = static_cast<std::size_t>(game.m_mapHeader.m_nPlacementCount);
+    save.m_npcs.assign(places - 1, save.m_npcs[0]);
+    save.m_npcs.insert(save.m_npcs.begin() + 1, SSaveNpc{"Nobody", save.m_npcs[0].m_nX, save.m_npcs[0].m_nY});
+    testsupport::writeFile(v.Slot(4), save.Encode());
+    game.m_nState = GS_GAME_MENU;
+    game.ShowSavePanel(1, GS_PLAY);
+    ASSERT_EQ(game.RequestLoadGame(4), 1);
+    ASSERT_GT(v.RunTo(GS_PLAY), 0);
+    int number = 0;
+    for (SRoleNode* node = game.m_pNpcList->m_pNext; node; node = node->m_pNext) {
+        ++number;
+        ASSERT_NE(node->m_pRole, nullptr);
+        EXPECT_EQ(node->m_nIndex, number);
+        EXPECT_EQ(node->m_pRole->GetIndex(), number);
+        EXPECT_EQ(node->m_pRole->m_szName, save.m_npcs[0].m_strName);
+    }
+    EXPECT_EQ(number, static_cast<int>(places) - 1);
+}
+
+TEST(SavesTest, ASlotFileOfGigabytesIsRefusedBeforeItIsRead) {
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    v.Prepare();
+    game.SaveGame(5);
+    // The save with 3 GiB of holes after it: read whole it would take that much memory, and
+    // the game runs where its address space can grow by 64 MB only.
+    std::filesystem::resize_file(v.Slot(5), 3ull << 30);
+    game.m_nState = GS_GAME_MENU;
+    game.ShowSavePanel(1, GS_PLAY);
+    const std::string state = v.State();
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [&] {
+                  v.ClearTip();
+                  EXPECT_EQ(game.RequestLoadGame(5), 0);
+                  EXPECT_STREQ(v.Tip().m_szText, CGame::kSaveUnreadable);
+                  EXPECT_EQ(game.m_nState, GS_LOAD);
+                  game.m_nLoadSlot = 5;
+                  EXPECT_EQ(game.LoadGame(), 0);
+                  EXPECT_EQ(v.State(), state);
+                  EXPECT_EQ(v.LogLines("saves\\5.sav cannot be loaded: it holds 3221225472 bytes"), 2);
+              }),
+              0);
+    // Its head still captions the slot; a file without the magic is no save at all.
+    game.ShowSavePanel(1, GS_PLAY);
+    EXPECT_NE(std::string(game.m_pSavePanel->m_vecButtons[5].GetText()).find("Kestrune Village"), std::string::npos);
+    testsupport::writeFile(v.Slot(5), "none");
+    std::filesystem::resize_file(v.Slot(5), 3ull << 30);
+    v.ClearTip();
+    EXPECT_EQ(game.RequestLoadGame(5), 0);
+    EXPECT_EQ(v.Tip().m_nTimer, 0);
 }
 
 TEST(SavesTest, ASaveBrokenAfterItWasChosenSendsTheLoadBackToThePanelOnce) {

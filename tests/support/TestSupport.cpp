@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +40,28 @@ int runInChild(const std::function<void()>& body) {
     ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body) {
+    return runInChild([&] {
+        // The first number of statm is the address space in pages (with a sanitizer's shadow
+        // reservations, which the limit must leave room for).
+        unsigned long long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + extraBytes);
+        const rlimit r{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &r) != 0) {
+            ADD_FAILURE() << "the address space could not be limited";
+            return;
+        }
+        // An exception that leaves the body is the fault looked for; it must not end up in
+        // the test framework's own handler, which would run the remaining tests in the child.
+        try {
+            body();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "an exception left the code under the limit: " << e.what();
+        }
+    });
 }
 
 std::string readFile(const std::string& path) {

@@ -3,6 +3,7 @@
 // reading files back.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,13 @@ private:
 // Runs body in a forked child and returns its exit status: the child exits 0 when body made
 // no test assertion fail, 1 when it did; a child killed by a signal gives 128 + signal.
 int runInChild(const std::function<void()>& body);
+
+// Runs body as runInChild does, in a child whose address space may grow by at most extraBytes
+// beyond what it holds when it starts (RLIMIT_AS): an allocation of a size that a file only
+// claims fails there (sizes above 64 MB: less may come from space the allocator has reserved
+// already), and a std::bad_alloc that leaves body fails the test (under AddressSanitizer the
+// allocator's out-of-memory report ends the child with status 1).
+int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

@@ -10,6 +10,7 @@
 
 #include "Graph.h"
 #include "PackageWriter.h"
+#include "ClaimingPackage.h"
 #include "RenderFixtures.h"
 #include "TestSupport.h"
 #include "plat/gbk.h"
@@ -434,6 +435,22 @@ TEST(GraphCacheTest, AFailedSwitchFindsNothingAndAFailedReadCachesNothing) {
     int w = 0, h = 0;
     EXPECT_FALSE(g.GetBitmapSize(PACKAGE_ITEMS, "bad.bmp", w, h));
     EXPECT_EQ(g.BltBitmap(PACKAGE_ITEMS, "bad.bmp", SURFACE_BACK, 0, 0), 0);
+}
+
+TEST(GraphCacheTest, APictureClaimingMoreThanItsEntryHoldsIsNotLoaded) {
+    PackageFixture f;
+    CGraph& g = f.graph;
+    // 64 MB, the most a picture may hold, claimed by a picture of a few bytes, loaded where
+    // the address space can grow by 16 MB only. (Less could come from space the allocator
+    // holds already.)
+    testsupport::writeFile(f.dir.file("ui.qpk"), testsupport::packageClaiming("big.bmp", f.redBmp, 64u << 20));
+    EXPECT_EQ(testsupport::runWithMemoryLimit(16u << 20, [&] {
+                  EXPECT_FALSE(g.LoadBitmap(PACKAGE_UI, "big.bmp", 0));
+                  EXPECT_EQ(g.m_mapCache0.count("1big.bmp"), 0u);
+                  int w = 0, h = 0;
+                  EXPECT_FALSE(g.GetBitmapSize(PACKAGE_UI, "big.bmp", w, h));
+              }),
+              0);
 }
 
 TEST(GraphCacheTest, SizesAndKeyedBlitsOfPictures) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ClaimingPackage.h"
 #include "Ini.h"
 #include "PackageWriter.h"
 #include "TestSupport.h"
@@ -155,6 +156,20 @@ TEST(Ini, ACorruptEntryFailsInsteadOfReadingAsZeros) {
     CIni ini;
     EXPECT_FALSE(ini.Open("a.ini", "main.qpk"));
     EXPECT_TRUE(ini.IsFailed());
+}
+
+TEST(Ini, AnEntryClaimingMoreThanItHoldsFailsWithoutTakingTheMemory) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    // 1 GiB claimed by 9 bytes, opened where the address space can grow by 64 MB only.
+    testsupport::writeFile("main.qpk", testsupport::packageClaiming("a.ini", "[a]\nx=1\n", 1u << 30));
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [] {
+                  CIni ini;
+                  EXPECT_FALSE(ini.Open("a.ini", "main.qpk"));
+                  EXPECT_TRUE(ini.IsFailed());
+                  EXPECT_EQ(ini.GetInt("a", "x"), 0);
+              }),
+              0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // whole, short, cut and lying about their sizes, and drawing tiles and objects into layers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -256,6 +257,39 @@ TEST(MapLoadTest, AFileThatIsNoWholeMapTakesTheWrongMapPathAndKeepsThePreviousMa
     }
 }
 
+TEST(MapLoadTest, ACellWhoseBoxHasNoPixelOnTheLayersIsRefusedAndThePreviousMapKept) {
+    // Cell (1, 0) of a 2 x 2 map moved: a box that keeps one pixel on the 3200 x 1600 layers
+    // loads; one wholly off them, as far as the ends of the int range, is refused with its
+    // cell named in the log.
+    const struct {
+        int x, y;
+        bool loads;
+    } table[] = {
+        {-63, 0, true},          {3199, 1599, true},     {0, -31, true},         {-64, 16, false},
+        {3200, 16, false},       {32, -32, false},       {32, 1600, false},      {INT32_MAX - 10, 16, false},
+        {32, INT32_MAX - 31, false}, {INT32_MIN, INT32_MIN, false},
+    };
+    for (const auto& c : table) {
+        const std::string what = std::to_string(c.x) + ", " + std::to_string(c.y);
+        Loaded f;
+        tools::maps::MapFile m = gridMap(2, "Elsewhere");
+        cellOf(m, 1, 0).m_nX = c.x;
+        cellOf(m, 1, 0).m_nY = c.y;
+        testsupport::writeFile(f.dir.file("far.map"), mapBytes(m));
+        EXPECT_EQ(f.map.Load("far.map", f.placements), c.loads) << what;
+        if (c.loads) {
+            EXPECT_EQ(f.map.GetCellPos(1, 0), (plat::Point{c.x, c.y})) << what;
+            EXPECT_TRUE(f.host.boxes.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(f.host.boxes.size(), 1u) << what;
+        EXPECT_EQ(f.host.boxes[0].text, kWrongMap) << what;
+        EXPECT_EQ(f.logLines("map file far.map: cell (1, 0) has its box at (" + what + "), off the 3200x1600 layers"), 1)
+            << what << "\n" << f.log();
+        f.expectGoodMapKept(what);
+    }
+}
+
 TEST(MapLoadTest, AMissingFileIsFalseWithoutABox) {
     Loaded f;
     EXPECT_FALSE(f.map.Load("none.map", f.placements));
@@ -314,7 +348,7 @@ TEST(MapLoadTest, AnAsymmetricThreeByThreeMapReadsBackFieldByField) {
             c.m_nTileX = 64 * k;
             c.m_nTileY = -k;
             c.m_nX = 1000 + k;
-            c.m_nY = 2000 + k;
+            c.m_nY = 1500 + k;
             c.m_nWalk = k % 3;
             c.m_byScript = static_cast<unsigned char>(200 + k);
             c.m_byLink = static_cast<unsigned char>(k);
@@ -355,7 +389,7 @@ TEST(MapLoadTest, AnAsymmetricThreeByThreeMapReadsBackFieldByField) {
                       std::tie(want.m_nTileX, want.m_nTileY, want.m_nX, want.m_nY, want.m_nWalk, want.m_byScript,
                                want.m_byLink, want.m_byType))
                 << x << "," << y;
-            EXPECT_EQ(map.GetCellPos(x, y), (plat::Point{1000 + 10 * x + y, 2000 + 10 * x + y}));
+            EXPECT_EQ(map.GetCellPos(x, y), (plat::Point{1000 + 10 * x + y, 1500 + 10 * x + y}));
         }
     ASSERT_EQ(map.Objects().size(), 2u);
     EXPECT_EQ(std::memcmp(&map.Objects()[0], &o, sizeof o), 0);

@@ -340,6 +340,57 @@ TEST_F(Qpk, CorruptEntriesAreRefusedWithALogLine) {
     }
 }
 
+TEST_F(Qpk, AnEntryGetsNoSizeThatItsStoredBytesCannotYield) {
+    // Callers allocate what GetSize gives before they read: a size the stored bytes cannot
+    // unpack to is -1 at once, with the line its read would log. Each block of a compressed
+    // entry takes at least 4 stored bytes (its length and the 9 bits of its first literal) and
+    // unpacks to at most 49152.
+    const std::string block = std::string("\x04\x00\x20\x90\x66\x80", 6);  // "AAAAAAAA"
+    const char* kRead = "cqpk:read error.read size do not equal real size.";
+    const char* kRaw = "cqpk:read error.raw entry size do not equal unpacked size.";
+    const char* kBlock = "cqpk:read error.compressed block do not fit the entry.";
+    struct Case {
+        const char* what;
+        Rec rec;
+        int size;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a raw entry", {6, 6, 0, 0, 0, "e"}, 6, nullptr},
+        {"a raw entry of 2 GiB in a file of 6 bytes", {0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0, "e"}, -1, kRead},
+        {"a raw entry claiming 2 GiB from 6 bytes", {6, 0x7FFFFFFF, 0, 0, 0, "e"}, -1, kRaw},
+        {"an entry past the end of the file", {6, 6, 1, 0, 0, "e"}, -1, kRead},
+        {"one block of 49152", {6, 49152, 0, 0, 1, "e"}, 49152, nullptr},
+        {"one block of 49153", {6, 49153, 0, 0, 1, "e"}, -1, kBlock},
+        {"a compressed entry claiming 2 GiB from 6 bytes", {6, 0x7FFFFFFF, 0, 0, 1, "e"}, -1, kBlock},
+        {"3 stored bytes, no room for a block", {3, 1, 0, 0, 1, "e"}, -1, kBlock},
+        {"an empty compressed entry", {0, 0, 0, 0, 1, "e"}, 0, nullptr},
+        {"a size past the int range", {6, 0x80000000u, 0, 0, 1, "e"}, -1, nullptr},
+        {"a directory claiming 2 GiB", {0, 0x7FFFFFFF, 0, 1, 0, "e"}, -1, kRaw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = HandMade(0, 1, {c.rec});
+        plat::le::put32(reinterpret_cast<unsigned char*>(dir.data()) + 4, static_cast<std::uint32_t>(dir.size()));
+        testsupport::writeFile("t.qpk", dir + block);
+        std::remove("GameEngine.log");
+        CQPK_File qpk;
+        ASSERT_TRUE(qpk.Open("t.qpk"));
+        ASSERT_TRUE(qpk.FindEntry("e"));
+        EXPECT_EQ(qpk.GetSize(), c.size);
+        if (c.line) {
+            EXPECT_NE(Log().find(c.line), std::string::npos) << Log();
+        } else {
+            EXPECT_EQ(Log(), "");
+        }
+        if (c.size < 0) {
+            char untouched = 'u';
+            EXPECT_FALSE(qpk.Read(&untouched, 0));
+            EXPECT_EQ(untouched, 'u');
+        }
+    }
+}
+
 TEST_F(Qpk, TheWriterStoresEntriesRawWhenBlocksWouldNotBeSmaller) {
     std::string noise;
     std::uint32_t s = 5;

@@ -320,6 +320,10 @@ TEST_F(SaveFile, CorruptFilesAreRefusedWithTheirReason) {
         {"a skill level past its highest", data([](SSaveData& d) { d.m_skills[0].m_nLevel = 6; }),
          "known skill 0: level 6 of skill 1 is outside 1 to 5"},
         {"a skill at level 0", data([](SSaveData& d) { d.m_skills[2].m_nLevel = 0; }), "level 0 of skill 3"},
+        {"a skill known twice", data([](SSaveData& d) { d.m_skills.push_back({2, 1}); }),
+         "known skill 3: skill 2 is known already as known skill 1"},
+        {"a skill known twice in a row", data([](SSaveData& d) { d.m_skills[1] = d.m_skills[0]; }),
+         "known skill 1: skill 1 is known already as known skill 0"},
         {"more skills than bytes", [](SSaveData& d, std::string& b) {
              b = d.Encode();
              std::size_t count = 126 + 4 * 38 + 30 + 68;
@@ -373,6 +377,8 @@ TEST_F(SaveFile, CorruptFilesAreRefusedWithTheirReason) {
          "mission 1: a text has no end"},
         {"a byte after the rain flag", [](SSaveData&, std::string& b) { b += '\0'; },
          "the file goes on for 1 bytes after the rain flag"},
+        {"a file longer than any save", [](SSaveData&, std::string& b) { b.resize(SSaveData::kMaxFileSize + 1, '\0'); },
+         "byte 0: the file holds 1048577 bytes, more than the 1048576 of any save"},
     };
     SSaveData sentinel = fullSave();
     sentinel.m_nKillCount = 99;
@@ -399,6 +405,24 @@ TEST_F(SaveFile, AKeyMetAgainReplacesItsValue) {
     std::string error;
     ASSERT_TRUE(decode(bytes, back, &error)) << error;
     EXPECT_EQ(back.m_enmity, (std::map<std::string, std::int32_t>{{"Bandit", 10}}));
+}
+
+TEST_F(SaveFile, AStoreInAnyOrderReadsAsTheSameMap) {
+    // The writer puts a store's keys in order, each once; a file with them in another order
+    // reads as the same store, a key met again keeping its later value.
+    SSaveData d = fullSave();
+    d.m_girlLove = {{"Anya", 1}, {"Brisa", 2}, {"Cora", 3}};
+    std::string bytes = d.Encode();
+    const std::size_t at = bytes.find("Anya");
+    constexpr std::size_t kEntry = SSaveData::kNameWidth + 4;
+    const std::string b = bytes.substr(at + kEntry, kEntry), c = bytes.substr(at + 2 * kEntry, kEntry);
+    std::string bAgain = b;
+    bAgain[SSaveData::kNameWidth] = 9;
+    bytes.replace(at, 3 * kEntry, c + b + bAgain);
+    SSaveData back;
+    std::string error;
+    ASSERT_TRUE(decode(bytes, back, &error)) << error;
+    EXPECT_EQ(back.m_girlLove, (std::map<std::string, std::int32_t>{{"Brisa", 9}, {"Cora", 3}}));
 }
 
 TEST_F(SaveFile, SlotCaptionsComeFromTheFirst126Bytes) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClaimingPackage.h"
 #include "ScriptFixture.h"
 
 namespace {
@@ -104,6 +105,19 @@ TEST(ScriptLoad, AMissingEntryOrPackageFailsTheRun) {
     auto none = bench.make("t.gsp", "missing.qpk");
     EXPECT_FALSE(bench.host.boxes.empty());
     EXPECT_EQ(none->Run(), 0);
+}
+
+TEST(ScriptLoad, AnEntryClaimingMoreThanItHoldsFailsTheRunWithoutTakingTheMemory) {
+    ScriptBench bench;
+    // 1 GiB claimed by a script of one line, run where the address space can grow by 64 MB
+    // only: the run fails as for an entry that cannot be read.
+    testsupport::writeFile(bench.dir.file("script.qpk"), testsupport::packageClaiming("t.gsp", "exit\r\n", 1u << 30));
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [&] {
+                  auto s = bench.make("t.gsp", "script.qpk");
+                  EXPECT_EQ(s->Run(), 0);
+                  EXPECT_TRUE(bench.logged("can not read script file:t.gsp in qpk file."));
+              }),
+              0);
 }
 
 TEST(ScriptLoad, AScriptNameOver99BytesIsRefused) {
