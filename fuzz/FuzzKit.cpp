@@ -55,11 +55,10 @@ void writeFile(const std::string& path, std::string_view bytes) {
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
 }
 
-std::string bmp(int w, int h, bool gap) {
+std::string bmp(int w, int h, const std::function<void(int x, int y, unsigned char* bgr)>& paint) {
     const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
-    std::string b(54 + stride * static_cast<std::size_t>(h), '\x60');
+    std::string b(54 + stride * static_cast<std::size_t>(h), '\0');
     auto* p = reinterpret_cast<unsigned char*>(b.data());
-    std::memset(p, 0, 54);
     p[0] = 'B';
     p[1] = 'M';
     plat::le::put32(p + 2, static_cast<std::uint32_t>(b.size()));
@@ -70,15 +69,20 @@ std::string bmp(int w, int h, bool gap) {
     plat::le::put16(p + 26, 1);
     plat::le::put16(p + 28, 24);
     plat::le::put32(p + 34, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(h)));
-    if (gap)
-        for (int y = h - h / 4; y < h; ++y)  // bottom-up: the last rows are the picture's top
-            for (int x = 0; x < w / 2; ++x) {
-                unsigned char* px = p + 54 + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
-                px[0] = 0xFF;
-                px[1] = 0;
-                px[2] = 0xFF;
-            }
+    // Bottom-up: row 0 of the file is the picture's last.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            paint(x, y, p + 54 + static_cast<std::size_t>(h - 1 - y) * stride + 3 * static_cast<std::size_t>(x));
     return b;
+}
+
+std::string bmp(int w, int h, bool gap) {
+    return bmp(w, h, [&](int x, int y, unsigned char* bgr) {
+        const bool key = gap && y < h / 4 && x < w / 2;
+        bgr[0] = key ? 0xFF : 0x60;
+        bgr[1] = key ? 0 : 0x60;
+        bgr[2] = key ? 0xFF : 0x60;
+    });
 }
 
 void clearRecords(plat::headless::Host& host) {

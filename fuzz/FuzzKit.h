@@ -51,8 +51,10 @@ private:
 // Writes the whole file or aborts.
 void writeFile(const std::string& path, std::string_view bytes);
 
-// A 24-bit bottom-up BMP of w x h pixels of one grey; with gap, its left half's top quarter is
-// magenta (the colour key).
+// A 24-bit bottom-up BMP of w x h pixels, each painted as blue, green, red bytes (y = 0 the
+// top row).
+std::string bmp(int w, int h, const std::function<void(int x, int y, unsigned char* bgr)>& paint);
+// One of one grey; with gap, its left half's top quarter is magenta (the colour key).
 std::string bmp(int w, int h, bool gap = false);
 
 // Control values taken from an input's own bytes, round and round; 0 for an empty input.
@@ -72,9 +74,10 @@ void clearRecords(plat::headless::Host& host);
 // makes them.
 void openGameWindow();
 
-// For a target whose game keeps what it loaded across inputs (sounds, music, pictures, NPCs made
-// again): libFuzzer's leak check after each input that allocated more than it freed scans the
-// whole heap of the game, and such inputs are common there without any leak. Called from
+// For a target whose game or renderer keeps what it loaded across inputs (sounds, music,
+// pictures, the package read last, NPCs made again): libFuzzer's leak check after each input
+// that allocated more than it freed scans the whole heap, and such inputs are common there
+// without any leak. Called from
 // LLVMFuzzerInitialize, it puts -detect_leaks=0 first among the flags (one given on the command
 // line still wins); LeakSanitizer still reports every block that nothing points to at exit.
 void noLeakCheckPerInput(int* argc, char*** argv);

@@ -19,7 +19,6 @@
 #include "PackageWriter.h"
 #include "Role.h"
 #include "Sound.h"
-#include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/window.h"
 
@@ -32,27 +31,12 @@ std::string g_result;  // the frames shown, while the check runs
 
 // A 24-bit BMP of w x h: a shaded body on a magenta ground, its shade from the seed.
 std::string picture(int w, int h, int seed) {
-    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
-    std::string bmp(54 + stride * static_cast<std::size_t>(h), '\0');
-    auto* p = reinterpret_cast<unsigned char*>(bmp.data());
-    p[0] = 'B';
-    p[1] = 'M';
-    plat::le::put32(p + 2, static_cast<std::uint32_t>(bmp.size()));
-    plat::le::put32(p + 10, 54);
-    plat::le::put32(p + 14, 40);
-    plat::le::put32(p + 18, static_cast<std::uint32_t>(w));
-    plat::le::put32(p + 22, static_cast<std::uint32_t>(h));
-    plat::le::put16(p + 26, 1);
-    plat::le::put16(p + 28, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned char* px = p + 54 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
-            const bool body = (x - w / 2) * (x - w / 2) * 4 + (y - h / 2) * (y - h / 2) < w * w;
-            px[0] = body ? static_cast<unsigned char>(seed * 7 + x) : 255;
-            px[1] = body ? static_cast<unsigned char>(seed * 3 + y) : 0;
-            px[2] = body ? static_cast<unsigned char>(seed * 5) : 255;
-        }
-    return bmp;
+    return fuzz::bmp(w, h, [&](int x, int y, unsigned char* px) {
+        const bool body = (x - w / 2) * (x - w / 2) * 4 + (y - h / 2) * (y - h / 2) < w * w;
+        px[0] = body ? static_cast<unsigned char>(seed * 7 + x) : 255;
+        px[1] = body ? static_cast<unsigned char>(seed * 3 + y) : 0;
+        px[2] = body ? static_cast<unsigned char>(seed * 5) : 255;
+    });
 }
 
 void setUp() {
