@@ -3,6 +3,7 @@
 // The seeds are 8 x 8 corners of the demo's maps (their cells, objects and portals, the boxes
 // moved onto the smaller grid): the layers hold any map, and a map's cost grows with its
 // cells. VORN_FUZZ_CHECK=1 checks that an input gives the same answers twice (fuzz/FuzzKit.h).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +100,10 @@ void runInput(const std::uint8_t* data, std::size_t size) {
     const int far = n < 1000 ? n + 2 : 1002;
     for (int x = -2; x < far; x += (n > 60 ? n / 30 + 1 : 1))
         for (int y = -2; y < far; y += (n > 60 ? n / 30 + 1 : 1)) {
+            // The middle of the cell's box, held inside int for a box at its edge.
             const plat::Point box = map.GetCellPos(x, y);
-            lookUp(map, box.x + 32, box.y + 16);
+            lookUp(map, static_cast<int>(std::min<long long>(box.x + 32LL, INT32_MAX)),
+                   static_cast<int>(std::min<long long>(box.y + 16LL, INT32_MAX)));
         }
     for (int i = 0; i + 8 <= static_cast<int>(size) && i < 64; i += 8)
         lookUp(map, static_cast<int>(plat::le::u32(data + i)), static_cast<int>(plat::le::u32(data + i + 4)));
