@@ -115,7 +115,9 @@ void runInput(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The renderer keeps the pictures it loaded and the package it read last.
+    fuzz::noLeakCheckPerInput(argc, argv);
     // Pictures the seeds name, of several sizes (items smaller and larger than a cell); the
     // backgrounds are a quarter of the game's, as their size changes no path and converting
     // their pixels for each draw was most of a run's time.

@@ -193,7 +193,9 @@ void runInput(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The renderer keeps the pictures it loaded and the package it read last.
+    fuzz::noLeakCheckPerInput(argc, argv);
     // Pictures the seeds name, of several sizes (strips smaller and larger than their panel; the
     // one of the demo's description is a quarter of the game's, as its size changes no path
     // and converting its pixels for each draw was most of a run's time).
