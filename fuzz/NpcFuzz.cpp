@@ -268,6 +268,7 @@ void runInput(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::noLeakCheckPerInput(argc, argv);
     setUp();
+    const fuzz::InFolder in(*g_folder);
     reset();
     return 0;
 }

@@ -130,6 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
            {"pack_close.bmp", fuzz::bmp(24, 24)}}},
          {PACKAGE_ITEMS, "items.qpk", {{"a.bmp", fuzz::bmp(32, 32)}, {"b.bmp", fuzz::bmp(20, 12)}, {"c.bmp", fuzz::bmp(48, 40)}}}},
         itemRecords());
+    const fuzz::InFolder in(g_screen->folder);  // the missions' log lies beside them
     g_missions = new CMissionSystem();
     resetMissions();
     return 0;
