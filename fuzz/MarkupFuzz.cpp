@@ -3,14 +3,12 @@
 // varied places and widths. The first four bytes choose the layout; the rest is the text, whose
 // zero bytes separate the label's lines. Nothing may be read or written outside the text, the
 // pieces or the surfaces.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "Graph.h"
 #include "Markup.h"
 #include "Panel.h"
@@ -29,23 +27,15 @@ struct Screen {
 Screen* setUp() {
     auto& host = plat::headless::install();
     host.display.syntheticFont = true;
-    char folder[] = "/tmp/fuzz-markup-XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    const int home = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (home < 0 || ::chdir(folder) != 0) std::abort();
-    plat::WindowClass wc;
-    wc.name = "VoZEDI";
-    wc.proc = &plat::defWindowProc;
-    plat::registerWindowClass(wc);
-    plat::showWindow(plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480), true);
+    static const fuzz::WorkFolder folder("markup", true);
+    const fuzz::InFolder in(folder);
+    fuzz::openGameWindow();
     auto* s = new Screen();
     if (!s->graph.InitDDraw(1)) std::abort();
     CPanel::s_pGraph = &s->graph;
     CButton::s_pGraph = &s->graph;
     s->panel = new CPanel();
     s->talkFont = plat::createFont(20, 400, "Segoe UI");
-    if (::fchdir(home) != 0) std::abort();
-    ::close(home);
     return s;
 }
 

@@ -2,19 +2,17 @@
 // added to the book, which then shows its page, counts events of every target, checks every
 // mission and is written back. Every text must end inside its field, and a record written
 // from the book must read back unchanged.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "FuzzKit.h"
 #include "Mission.h"
 #include "plat/headless.h"
 
 namespace {
 
-char g_workDir[64];
 CMissionSystem* g_book = nullptr;
 
 void checkTexts(const SMissionRecord& r) {
@@ -27,22 +25,10 @@ void checkTexts(const SMissionRecord& r) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     plat::headless::install();
-    char start[4096];
-    if (!::getcwd(start, sizeof start)) std::abort();
     // The book's log goes to a folder of its own, where it is only /dev/null.
-    std::strcpy(g_workDir, "/tmp/fuzz-missions-XXXXXX");
-    if (!::mkdtemp(g_workDir)) std::abort();
-    std::string log = std::string(g_workDir) + "/GameEngine.log";
-    if (::symlink("/dev/null", log.c_str()) != 0) std::abort();
-    if (::chdir(g_workDir) != 0) std::abort();
+    static const fuzz::WorkFolder folder("missions");
+    const fuzz::InFolder in(folder);
     g_book = new CMissionSystem();  // the log path is absolute from here on
-    if (::chdir(start) != 0) std::abort();
-    std::atexit([] {
-        delete g_book;
-        std::string dir = g_workDir;
-        ::unlink((dir + "/GameEngine.log").c_str());
-        ::rmdir(dir.c_str());
-    });
     return 0;
 }
 

@@ -5,23 +5,26 @@
 // the grid, which must fail and leave the NPCs numbered in order; every NPC's talk, names,
 // scripts, drop and steps outside the view; AddNPC of every name and of one no record can hold;
 // world steps in which some of them have died out or are dying; then deletions and attacks by
-// name, which must leave no role pointing at a deleted NPC.
-#include <fcntl.h>
+// name, which must leave no role pointing at a deleted NPC. The game is made once; after each
+// input its player, stores, ground items, clock and random numbers are put back
+// (fuzz/GameState.h), and VORN_FUZZ_CHECK=1 checks that they are (fuzz/FuzzKit.h).
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "Game.h"
+#include "GameState.h"
+#include "Graph.h"
 #include "Map.h"
 #include "MapFormat.h"
 #include "NpcFile.h"
+#include "PackageWriter.h"
 #include "PmgWriter.h"
 #include "RoleDesc.h"
 #include "RoleNPC.h"
@@ -34,10 +37,10 @@ namespace {
 constexpr int kMapSize = 4;
 constexpr int kMaxPlaced = 24;
 
-char g_workDir[64];
-int g_home = -1;  // the fuzzer's own directory, where its corpus and crash files are
+fuzz::WorkFolder* g_folder = nullptr;
 plat::headless::Host* g_host = nullptr;
 CGame* g_game = nullptr;
+fuzz::GameStart g_start;
 
 void checkRecord(const SNpcRecord& r) {
     for (const records::Field& f : records::kNpcFields)
@@ -45,14 +48,11 @@ void checkRecord(const SNpcRecord& r) {
     if (r.m_nDirection < 0 || r.m_nDirection > 7) std::abort();
 }
 
-void writeFile(const char* path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Role files for the names the demo's records use most, made by the role writer; the role
-// package is absent, so their pictures are missing.
+// Role files for the names the demo's records use most, made by the role writer, and the role
+// package with the wolf's pictures: the elder's are missing (each a log line, for every NPC
+// made), the wolf's are found.
 void writeRoles() {
+    std::vector<std::pair<std::string, std::string>> pictures;
     const char* const roles[] = {
         "file wolf.pmg\nfolder wolf\nsize 16 16\nanim stand 1 1\nanim walk 1 1 1\nanim fight 1 1\nanim die 1 1\n",
         "file elder.pmg\nfolder elder\nsize 16 24\nanim stand 1 1 1\n",
@@ -67,8 +67,14 @@ void writeRoles() {
             return true;
         };
         if (!tools::encodePmg(role, sizes, bytes, error)) std::abort();
-        writeFile(("data/" + role.file).c_str(), bytes);
+        fuzz::writeFile("data/" + role.file, bytes);
+        if (role.folder == "wolf")
+            for (const tools::RoleAnimation& anim : role.animations)
+                for (int d = 1; d <= 8; ++d)
+                    for (int pose = 0; pose < anim.poses(); ++pose)
+                        pictures.emplace_back(role.pictureName(anim, d, pose), fuzz::bmp(role.width, role.height, true));
     }
+    fuzz::writeFile("role.qpk", tools::packageBytes(tools::treeFromEntries(pictures)));
 }
 
 // A grass map of 4 x 4 walkable cells without objects.
@@ -88,39 +94,31 @@ void writeMap() {
             c.m_nWalk = 1;
             bytes += mapfile::encode(c);
         }
-    writeFile("map/fuzz.map", bytes);
+    fuzz::writeFile("map/fuzz.map", bytes);
 }
 
 void setUp() {
     g_host = &plat::headless::install();
-    // The game's logs go to a folder of its own, where the log is only /dev/null.
-    std::strcpy(g_workDir, "/tmp/fuzz-npc-XXXXXX");
-    g_home = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (g_home < 0 || !::mkdtemp(g_workDir) || ::chdir(g_workDir) != 0) std::abort();
-    if (::symlink("/dev/null", "GameEngine.log") != 0 || ::mkdir("data", 0700) != 0 || ::mkdir("map", 0700) != 0)
-        std::abort();
+    g_folder = new fuzz::WorkFolder("npc");
+    const fuzz::InFolder in(*g_folder);
+    if (::mkdir("data", 0700) != 0 || ::mkdir("map", 0700) != 0) std::abort();
     writeRoles();
     writeMap();
     CSound::SetEnabled(false);
     g_game = new CGame();
+    std::strcpy(g_game->m_pGraph->m_szPackage[PACKAGE_ROLE], "role.qpk");
     if (!g_game->m_pMap->Load("map\\fuzz.map", g_game->m_pPlacements)) std::abort();
     g_game->m_mapHeader = g_game->m_pMap->GetHeader();
     g_game->m_pPlayer = new CRole("wolf.pmg", "varlek", 1600, 100, 10, 100, 1);
     g_game->m_pPlayer->m_nMoral = -1;  // type-2 NPCs attack
+    g_start = fuzz::captureStart(*g_game, *g_host);
+}
+
+// The game as it was made: no NPCs, and the enmity that makes NPCs of faction A attack.
+void reset() {
+    g_game->DelAllNPCInMap();
+    fuzz::restoreStart(*g_game, *g_host, g_start);
     g_game->m_mapFactionEnmity["A"] = 50;
-    if (::fchdir(g_home) != 0) std::abort();
-    std::atexit([] {
-        if (::chdir(g_workDir) == 0) {
-            delete g_game;
-            g_game = nullptr;
-        }
-        const std::string dir = g_workDir;
-        for (const char* f : {"/GameEngine.log", "/data/npc.npc", "/data/wolf.pmg", "/data/elder.pmg", "/map/fuzz.map"})
-            ::unlink((dir + f).c_str());
-        ::rmdir((dir + "/data").c_str());
-        ::rmdir((dir + "/map").c_str());
-        ::rmdir(dir.c_str());
-    });
 }
 
 // The NPC list in order: numbers from 1, a role or none, each NPC's own number its node's.
@@ -158,17 +156,8 @@ void exercise(CRoleNPC& npc) {
     if (npc.m_nDirection < 1 || npc.m_nDirection > 8) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setUp();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (::chdir(g_workDir) != 0) std::abort();
-    writeFile("data/npc.npc", std::string(reinterpret_cast<const char*>(data), size));
-    g_host->traces.clear();
+void runInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::writeFile("data/npc.npc", std::string_view(reinterpret_cast<const char*>(data), size));
 
     // The reader.
     std::vector<std::string> names;
@@ -272,6 +261,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.DelAllNPCInMap();
     if (game.m_pNpcList->m_pNext) std::abort();
     game.m_pPlayer->Update(0xFFFF0001);
-    if (::fchdir(g_home) != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::noLeakCheckPerInput(argc, argv);
+    setUp();
+    const fuzz::InFolder in(*g_folder);
+    reset();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InFolder in(*g_folder);
+    fuzz::runInput([&] { runInput(data, size); }, reset, [] { return fuzz::describeGame(*g_game, *g_host); });
     return 0;
 }

@@ -3,9 +3,6 @@
 // its sub-bag freed while it is shown. The text's own bytes also choose the bag's contents
 // (ids inside and outside the item database), the held items and the money. Nothing may be
 // read or written outside a buffer, a pack or a surface, and nothing may leak.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -13,85 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "DataBase.h"
-#include "DataBaseWriter.h"
-#include "Graph.h"
+#include "FuzzKit.h"
 #include "HeldItem.h"
 #include "ItemPack.h"
 #include "Mission.h"
 #include "PackPanel.h"
-#include "PackageWriter.h"
-#include "plat/headless.h"
-#include "plat/window.h"
+#include "PanelScreen.h"
 
 namespace {
 
-struct Screen {
-    int folder = -1;  // the folder of the run, entered for each input
-    int home = -1;    // the fuzzer's own folder, where its corpus paths are relative to
-    plat::headless::Host* host = nullptr;
-    CGraph graph;
-    TCDataBase<SItemInfo> items;
-    CMissionSystem* missions = nullptr;
-    std::string file;
-};
+fuzz::PanelScreen* g_screen = nullptr;
+CMissionSystem* g_missions = nullptr;
+std::string g_result;  // what the clicks gave, while the check runs
 
-// A picture of w x h pixels of one colour: a 24-bit bottom-up BMP.
-std::string bmp(int w, int h) {
-    const int stride = (w * 3 + 3) & ~3;
-    std::string b(54 + static_cast<std::size_t>(stride) * h, '\x60');
-    auto put = [&](std::size_t at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<std::uint32_t>(b.size()), 4);
-    put(6, 0, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(w), 4);
-    put(22, static_cast<std::uint32_t>(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(30, 0, 4);
-    put(34, static_cast<std::uint32_t>(stride * h), 4);
-    for (std::size_t i = 38; i < 54; ++i) b[i] = 0;
-    return b;
-}
-
-// Everything lives in a folder of its own: the renderer's and the missions' logs, the packages,
-// the item database and the description being read. Each input runs in it.
-Screen* setUp() {
-    auto& host = plat::headless::install();
-    host.display.syntheticFont = true;
-    char folder[] = "/tmp/fuzz-packpanel-XXXXXX";
-    const int home = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (home < 0 || !::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
-    plat::WindowClass wc;
-    wc.name = "VoZEDI";
-    wc.proc = &plat::defWindowProc;
-    plat::registerWindowClass(wc);
-    plat::showWindow(plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480), true);
-    auto* s = new Screen();
-    s->home = home;
-    s->folder = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (s->folder < 0) std::abort();
-    s->host = &host;
-    if (!s->graph.InitDDraw(1)) std::abort();
-    CPanel::s_pGraph = &s->graph;
-    CButton::s_pGraph = &s->graph;
-    // Pictures the seeds name, of several sizes (items smaller and larger than a cell).
-    const std::string ui = tools::packageBytes(tools::treeFromEntries(
-        {{"bg.bmp", bmp(200, 240)}, {"x.bmp", bmp(20, 20)}, {"pack_3x3.bmp", bmp(216, 182)}, {"pack_close.bmp", bmp(24, 24)}}));
-    const std::string items = tools::packageBytes(
-        tools::treeFromEntries({{"a.bmp", bmp(32, 32)}, {"b.bmp", bmp(20, 12)}, {"c.bmp", bmp(48, 40)}}));
-    std::FILE* f = std::fopen("ui.qpk", "wb");
-    if (!f || std::fwrite(ui.data(), 1, ui.size(), f) != ui.size() || std::fclose(f) != 0) std::abort();
-    f = std::fopen("items.qpk", "wb");
-    if (!f || std::fwrite(items.data(), 1, items.size(), f) != items.size() || std::fclose(f) != 0) std::abort();
-    std::snprintf(s->graph.m_szPackage[PACKAGE_UI], sizeof s->graph.m_szPackage[PACKAGE_UI], "%s", "ui.qpk");
-    std::snprintf(s->graph.m_szPackage[PACKAGE_ITEMS], sizeof s->graph.m_szPackage[PACKAGE_ITEMS], "%s", "items.qpk");
-    // Items of every type, with prices at the edges, names and texts up to their fields.
+// Items of every type, with prices at the edges, names and texts up to their fields.
+std::vector<SItemInfo> itemRecords() {
     std::vector<SItemInfo> records;
     const int prices[5] = {0, 1, 7, INT_MAX, -5};
     for (int type = 0; type < 8; ++type)
@@ -108,52 +41,24 @@ Screen* setUp() {
             r.m_nLevel = price & 7;
             records.push_back(r);
         }
-    const std::string db = tools::encodeItemDatabase(records);
-    f = std::fopen("items.itm", "wb");
-    if (!f || std::fwrite(db.data(), 1, db.size(), f) != db.size() || std::fclose(f) != 0) std::abort();
-    if (!s->items.Load("items.itm", 8, SItemInfo::kMagic)) std::abort();
-    CItemPack::s_dataBase = &s->items;
-    s->missions = new CMissionSystem();
-    s->missions->AddMission("m", "t", MK_GET_ITEMS, "nnnnnnn", 3, 1, 0);
-    s->file = "packpanel.ini";
-    return s;
+    return records;
 }
 
-// Runs in the run's folder and goes back to the fuzzer's own.
-struct InFolder {
-    explicit InFolder(const Screen& s) : home(s.home) {
-        if (::fchdir(s.folder) != 0) std::abort();
-    }
-    ~InFolder() {
-        if (::fchdir(home) != 0) std::abort();
-    }
-    int home;
-};
+// The one mission that buying its item counts for, not yet begun.
+void resetMissions() {
+    g_missions->ClearMissions();
+    g_missions->AddMission("m", "t", MK_GET_ITEMS, "nnnnnnn", 3, 1, 0);
+}
 
-// Control values taken from the text itself.
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int next() { return size ? data[at++ % size] : 0; }
-};
+void runInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::PanelScreen* s = g_screen;
+    const char* file = s->WriteDescription(data, size);
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Screen* s = setUp();
-    const InFolder in(*s);
-    std::FILE* f = std::fopen(s->file.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    Bytes bytes{data, size};
+    fuzz::Bytes bytes{data, size};
     const int maxId = s->items.GetMaxID();
     CPackPanel panel(&s->items, [&bytes] { return SPackPlayer{bytes.next() * 3, bytes.next() % 8}; });
-    if (!panel.LoadIni(s->file.c_str(), nullptr, bytes.next() & 1)) return 0;
-
-    // One layout per input keeps the runs short: drawing the grids is most of their time.
+    if (!panel.LoadIni(file, nullptr, bytes.next() & 1)) return;
+    // One layout per input keeps the runs short.
     {
         const int layout = bytes.next() % 3;
         const int cells = (layout + 3) * (layout + 3);
@@ -183,12 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 s->host->cursor = plat::Point{x, y};
                 panel.UpdateHover();
-                panel.Draw();
+                // Drawing is most of a run's time: the input's own bytes choose the clicks that
+                // draw (one in eight of random bytes).
+                if (bytes.next() % 8 == 0) panel.Draw();
                 int fromShop = bytes.next() & 1;
                 int held = bytes.next() % (maxId + 3) - 1;
                 int money = bytes.next() == 0 ? INT_MAX : bytes.next() * 5;
                 panel.m_nHeldItem = bytes.next() & 1 ? held : 0;
-                panel.OnClick(fromShop, held, money, s->missions);
+                const int result = panel.OnClick(fromShop, held, money, g_missions);
+                if (fuzz::checking())
+                    g_result += "click " + std::to_string(result) + " " + std::to_string(fromShop) + " " +
+                                std::to_string(held) + " " + std::to_string(money) + "\n";
             }
         }
         // The sub-bag freed while it is shown: the panel must let go of it.
@@ -199,8 +109,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         panel.UpdateHover();
         panel.Draw();
         int fromShop = 0, held = 1, money = 0;
-        panel.OnClick(fromShop, held, money, s->missions);
+        panel.OnClick(fromShop, held, money, g_missions);
     }
-    s_bHeldFromShop = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The renderer keeps the pictures it loaded and the package it read last.
+    fuzz::noLeakCheckPerInput(argc, argv);
+    // Pictures the seeds name, of several sizes (items smaller and larger than a cell); the
+    // backgrounds are a quarter of the game's, as their size changes no path and converting
+    // their pixels for each draw was most of a run's time.
+    g_screen = new fuzz::PanelScreen(
+        "packpanel",
+        {{PACKAGE_UI, "ui.qpk",
+          {{"bg.bmp", fuzz::bmp(100, 120)},
+           {"x.bmp", fuzz::bmp(20, 20)},
+           {"pack_3x3.bmp", fuzz::bmp(108, 91)},
+           {"pack_close.bmp", fuzz::bmp(24, 24)}}},
+         {PACKAGE_ITEMS, "items.qpk", {{"a.bmp", fuzz::bmp(32, 32)}, {"b.bmp", fuzz::bmp(20, 12)}, {"c.bmp", fuzz::bmp(48, 40)}}}},
+        itemRecords());
+    const fuzz::InFolder in(g_screen->folder);  // the missions' log lies beside them
+    g_missions = new CMissionSystem();
+    resetMissions();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InFolder in(g_screen->folder);
+    fuzz::runInput([&] { runInput(data, size); },
+                   [] {
+                       s_bHeldFromShop = 0;
+                       resetMissions();
+                       fuzz::clearRecords(*g_screen->host);
+                       g_result.clear();
+                   },
+                   [] {
+                       std::string state = g_result + "held from shop " + std::to_string(s_bHeldFromShop) + "\n";
+                       for (const std::string& line : g_missions->GetMissionTexts()) state += "mission " + line + "\n";
+                       state += "progress " + std::to_string(g_missions->GetProgress("m")) + "\n";
+                       return state;
+                   });
     return 0;
 }

@@ -5,117 +5,39 @@
 // released. The text's own bytes also choose the bag, the equipment, the skills, the role's
 // numbers and the money. Nothing may be read or written outside a buffer, a pack or a surface,
 // and nothing may leak.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DataBase.h"
 #include "DataBaseWriter.h"
-#include "Graph.h"
+#include "FuzzKit.h"
 #include "HeldItem.h"
 #include "ItemPack.h"
-#include "PackageWriter.h"
+#include "PanelScreen.h"
 #include "PlayerPanel.h"
 #include "PmgWriter.h"
 #include "Role.h"
 #include "RoleDesc.h"
 #include "SkillInfo.h"
-#include "plat/headless.h"
-#include "plat/window.h"
 
 namespace {
 
-struct Screen {
-    int folder = -1;  // the folder of the run, entered for each input
-    int home = -1;    // the fuzzer's own folder, where its corpus paths are relative to
-    plat::headless::Host* host = nullptr;
-    CGraph graph;
-    TCDataBase<SItemInfo> items;
-    TCDataBase<SSkillInfo> skills;
-    std::string file;
-};
+fuzz::PanelScreen* g_screen = nullptr;
+TCDataBase<SSkillInfo>* g_skills = nullptr;
+CRole* g_hero = nullptr;  // the panel's role, kept for every input
+SRoleAttr g_start;        // its numbers as it was made
+std::string g_result;     // what the presses gave, while the check runs
 
-// A picture of w x h pixels, magenta in its left half's top rows (a gap): a 24-bit bottom-up BMP.
-std::string bmp(int w, int h) {
-    const int stride = (w * 3 + 3) & ~3;
-    std::string b(54 + static_cast<std::size_t>(stride) * h, '\x60');
-    auto put = [&](std::size_t at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<std::uint32_t>(b.size()), 4);
-    put(6, 0, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(w), 4);
-    put(22, static_cast<std::uint32_t>(h), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(30, 0, 4);
-    put(34, static_cast<std::uint32_t>(stride * h), 4);
-    for (std::size_t i = 38; i < 54; ++i) b[i] = 0;
-    for (int y = h - h / 4; y < h; ++y)  // bottom-up: the last rows are the picture's top
-        for (int x = 0; x < w / 2; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
-            b[at] = '\xFF';
-            b[at + 1] = 0;
-            b[at + 2] = '\xFF';
-        }
-    return b;
-}
-
-void writeFile(const char* name, const std::string& bytes) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
-}
-
-// Everything lives in a folder of its own: the logs, the packages, the databases, the hero's
-// role file and the description being read. Each input runs in it.
-Screen* setUp() {
-    auto& host = plat::headless::install();
-    host.display.syntheticFont = true;
-    char folder[] = "/tmp/fuzz-playerpanel-XXXXXX";
-    const int home = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (home < 0 || !::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
-    plat::WindowClass wc;
-    wc.name = "VoZEDI";
-    wc.proc = &plat::defWindowProc;
-    plat::registerWindowClass(wc);
-    plat::showWindow(plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480), true);
-    auto* s = new Screen();
-    s->home = home;
-    s->folder = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (s->folder < 0) std::abort();
-    s->host = &host;
-    if (!s->graph.InitDDraw(1)) std::abort();
-    CPanel::s_pGraph = &s->graph;
-    CButton::s_pGraph = &s->graph;
-    CRole::s_pGraph = &s->graph;
-    // Pictures the seeds name, of several sizes (a strip smaller and larger than its panel).
-    writeFile("ui.qpk", tools::packageBytes(tools::treeFromEntries({{"playerpanel.bmp", bmp(640, 80)},
-                                                                     {"small.bmp", bmp(100, 20)},
-                                                                     {"big.bmp", bmp(660, 90)},
-                                                                     {"skill_slot.bmp", bmp(32, 32)},
-                                                                     {"page_attr.bmp", bmp(40, 20)}})));
-    writeFile("items.qpk",
-              tools::packageBytes(tools::treeFromEntries({{"a.bmp", bmp(32, 32)}, {"b.bmp", bmp(20, 12)}, {"c.bmp", bmp(48, 40)}})));
-    writeFile("skill.qpk", tools::packageBytes(tools::treeFromEntries({{"i.bmp", bmp(32, 32)}, {"j.bmp", bmp(50, 10)}})));
-    std::snprintf(s->graph.m_szPackage[PACKAGE_UI], sizeof s->graph.m_szPackage[PACKAGE_UI], "%s", "ui.qpk");
-    std::snprintf(s->graph.m_szPackage[PACKAGE_ITEMS], sizeof s->graph.m_szPackage[PACKAGE_ITEMS], "%s", "items.qpk");
-    std::snprintf(s->graph.m_szPackage[PACKAGE_SKILL], sizeof s->graph.m_szPackage[PACKAGE_SKILL], "%s", "skill.qpk");
-
-    // Items of every type, with prices and levels at the edges, names and texts up to their
-    // fields; skill books named like the skills.
+// Items of every type, with prices and levels at the edges, names and texts up to their
+// fields; skill books named like the skills.
+std::vector<SItemInfo> itemRecords() {
     std::vector<SItemInfo> records;
     const int prices[4] = {0, 7, INT_MAX, -5};
     for (int type = 0; type < 8; ++type)
@@ -133,9 +55,11 @@ Screen* setUp() {
             r.m_nMaxHP = p == 3 ? INT_MIN : 10;
             records.push_back(r);
         }
-    writeFile("items.itm", tools::encodeItemDatabase(records));
-    if (!s->items.Load("items.itm", 8, SItemInfo::kMagic)) std::abort();
-    std::vector<SSkillInfo> skillRecords;
+    return records;
+}
+
+std::vector<SSkillInfo> skillRecords() {
+    std::vector<SSkillInfo> records;
     for (int k = 0; k < 4; ++k) {
         SSkillInfo r{};
         std::snprintf(r.m_szName, sizeof r.m_szName, "%s", k == 0 ? "sa" : k == 1 ? "sb" : std::string(50, 's').c_str());
@@ -146,14 +70,13 @@ Screen* setUp() {
         r.m_nMaxLevel = k == 3 ? 0 : 1000000;
         r.m_nGrowth = k == 2 ? 900 : 20;
         r.m_cKey = static_cast<char>(k == 0 ? 0 : 'A' + k);
-        skillRecords.push_back(r);
+        records.push_back(r);
     }
-    writeFile("skill.skl", tools::encodeSkillDatabase(skillRecords));
-    if (!s->skills.Load("skill.skl", 8, SSkillInfo::kMagic)) std::abort();
-    CItemPack::s_dataBase = &s->items;
-    CRole::s_dataBase = &s->items;
-    CRole::s_skillDataBase = &s->skills;
+    return records;
+}
 
+// The hero's role file, made by the role writer.
+void writeHero() {
     tools::RoleDescription role;
     std::string error, bytes;
     if (!tools::parseRoleDescription("file hero.pmg\nfolder hero\nsize 40 60\nanim stand 1\nanim walk 1\nanim fight 1 1\nanim die 1 1\n",
@@ -161,47 +84,50 @@ Screen* setUp() {
         !tools::encodePmg(role, [](const std::string&, int& w, int& h) { return w = 40, h = 60, true; }, bytes, error))
         std::abort();
     if (::mkdir("data", 0755) != 0) std::abort();
-    writeFile("data/hero.pmg", bytes);
-    s->file = "playerpanel.ini";
-    return s;
+    fuzz::writeFile("data/hero.pmg", bytes);
 }
 
-// Runs in the run's folder and goes back to the fuzzer's own.
-struct InFolder {
-    explicit InFolder(const Screen& s) : home(s.home) {
-        if (::fchdir(s.folder) != 0) std::abort();
-    }
-    ~InFolder() {
-        if (::fchdir(home) != 0) std::abort();
-    }
-    int home;
-};
+// The hero as it was made: its numbers, an empty bag and no equipment.
+void resetHero() {
+    g_hero->SetAttributes(g_start, new CUserItemPack(9), new CWeaponItemPack(4));
+    s_bHeldFromShop = 0;
+    g_result.clear();
+    fuzz::clearRecords(*g_screen->host);
+}
 
-// Control values taken from the text itself.
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    int next() { return size ? data[at++ % size] : 0; }
-};
+std::string describeHero() {
+    const CRole& hero = *g_hero;
+    std::string state = g_result;
+    SRoleAttr attr;
+    hero.GetAttributes(attr);
+    state += "numbers";
+    for (int v : {attr.m_nX, attr.m_nY, attr.m_nDirection, attr.m_nMoney, attr.m_nLevel, attr.m_nHPLimit, attr.m_nHP,
+                  attr.m_nMPLimit, attr.m_nMP, attr.m_nNextExp, attr.m_nExp, attr.m_nAttack, attr.m_nDefence,
+                  attr.m_nMoral, attr.m_nHitRate, attr.m_nSkill, attr.m_nSkillLevel})
+        state += " " + std::to_string(v);
+    state += "\nskills";
+    for (const SKnownSkill& k : hero.m_vecSkills) state += " " + std::to_string(k.m_nSkill) + ":" + std::to_string(k.m_nLevel);
+    state += "\nbag";
+    for (int k = 0; k < hero.m_pItemPack->GetSize(); ++k)
+        state += " " + std::to_string(hero.m_pItemPack->GetItem(k)) + "x" + std::to_string(hero.m_pItemPack->GetCount(k)) +
+                 (hero.m_pItemPack->GetBag(k) ? "+bag" : "");
+    state += hero.m_pItemPack->GetHeldBag() ? " held bag" : "";
+    state += "\nequipment";
+    for (int k = 0; k < hero.m_pEquipment->GetSize(); ++k) state += " " + std::to_string(hero.m_pEquipment->GetItem(k));
+    state += "\nheld from shop " + std::to_string(s_bHeldFromShop) + "\n";
+    return state;
+}
 
-}  // namespace
+void runInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::PanelScreen* s = g_screen;
+    const char* file = s->WriteDescription(data, size);
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Screen* s = setUp();
-    const InFolder in(*s);
-    std::FILE* f = std::fopen(s->file.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    Bytes bytes{data, size};
+    fuzz::Bytes bytes{data, size};
     const int maxItem = s->items.GetMaxID();
-    const int maxSkill = s->skills.GetMaxID();
-    CRole hero("hero.pmg", "hero", 1000, 800, 10, 100, 1);
-    CPlayerPanel panel(&s->items, &s->skills, &hero);
-    if (!panel.LoadIni(s->file.c_str(), nullptr)) return 0;
-
+    const int maxSkill = g_skills->GetMaxID();
+    CRole& hero = *g_hero;
+    CPlayerPanel panel(&s->items, g_skills, &hero);
+    if (!panel.LoadIni(file, nullptr)) return;
     // The hero's bag, equipment, skills and numbers.
     CUserItemPack& bag = *hero.m_pItemPack;
     for (int k = 0; k < 9; ++k) {
@@ -234,8 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         s->host->cursor = plat::Point{x, y};
         panel.UpdateHover();
-        // Drawing the strip is most of a run's time: every other press draws it.
-        if (press % 2 == 0) panel.Draw();
+        // Drawing is most of a run's time: the input's own bytes choose the presses that draw
+        // (one in eight of random bytes).
+        if (bytes.next() % 8 == 0) panel.Draw();
         panel.IsMouseOver();
         const int action = bytes.next() % 8;
         if (action < 5) {
@@ -243,10 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int held = bytes.next() % (maxItem + 3) - 1;
             int money = bytes.next() == 0 ? INT_MAX : bytes.next() * 5;
             panel.m_nPickedItem = bytes.next() & 1 ? held : 0;
-            panel.OnClick(fromShop, held, money);
+            const int result = panel.OnClick(fromShop, held, money);
+            if (fuzz::checking())
+                g_result += "click " + std::to_string(result) + " " + std::to_string(fromShop) + " " + std::to_string(held) +
+                            " " + std::to_string(money) + "\n";
         } else if (action == 5) {
             int slot = 0, type = 0;
-            panel.OnRightClick(slot, type);
+            const int result = panel.OnRightClick(slot, type);
+            if (fuzz::checking())
+                g_result += "right " + std::to_string(result) + " " + std::to_string(slot) + " " + std::to_string(type) + "\n";
         } else if (action == 6) {
             // The known skills change while the page may be open.
             if (bytes.next() & 1 && !hero.m_vecSkills.empty()) hero.m_vecSkills.pop_back();
@@ -257,6 +189,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     panel.CloseSkillPage();
     panel.ReleaseOpenedBag();
-    s_bHeldFromShop = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The renderer keeps the pictures it loaded and the package it read last.
+    fuzz::noLeakCheckPerInput(argc, argv);
+    // Pictures the seeds name, of several sizes (strips smaller and larger than their panel; the
+    // one of the demo's description is a quarter of the game's, as its size changes no path
+    // and converting its pixels for each draw was most of a run's time).
+    g_screen = new fuzz::PanelScreen(
+        "playerpanel",
+        {{PACKAGE_UI, "ui.qpk",
+          {{"playerpanel.bmp", fuzz::bmp(320, 40, true)},
+           {"small.bmp", fuzz::bmp(100, 20, true)},
+           {"big.bmp", fuzz::bmp(660, 90, true)},
+           {"skill_slot.bmp", fuzz::bmp(32, 32, true)},
+           {"page_attr.bmp", fuzz::bmp(40, 20, true)}}},
+         {PACKAGE_ITEMS, "items.qpk",
+          {{"a.bmp", fuzz::bmp(32, 32, true)}, {"b.bmp", fuzz::bmp(20, 12, true)}, {"c.bmp", fuzz::bmp(48, 40, true)}}},
+         {PACKAGE_SKILL, "skill.qpk", {{"i.bmp", fuzz::bmp(32, 32, true)}, {"j.bmp", fuzz::bmp(50, 10, true)}}}},
+        itemRecords());
+    const fuzz::InFolder in(g_screen->folder);
+    g_skills = new TCDataBase<SSkillInfo>();
+    fuzz::writeFile("skill.skl", tools::encodeSkillDatabase(skillRecords()));
+    if (!g_skills->Load("skill.skl", 8, SSkillInfo::kMagic)) std::abort();
+    CRole::s_pGraph = &g_screen->graph;
+    CRole::s_dataBase = &g_screen->items;
+    CRole::s_skillDataBase = g_skills;
+    writeHero();
+    g_hero = new CRole("hero.pmg", "hero", 1000, 800, 10, 100, 1);
+    g_hero->GetAttributes(g_start);
+    resetHero();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InFolder in(g_screen->folder);
+    fuzz::runInput([&] { runInput(data, size); }, resetHero, describeHero);
     return 0;
 }

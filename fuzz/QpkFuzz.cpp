@@ -1,7 +1,5 @@
 // The package reader on any file: Open, then every entry its directory names is looked up and
 // read into a buffer of exactly its size.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzKit.h"
 #include "QPK_File.h"
 #include "QpkFormat.h"
 #include "plat/headless.h"
@@ -39,24 +38,25 @@ std::vector<std::string> EntryPaths(const std::uint8_t* data, std::size_t size) 
     return paths;
 }
 
-std::string g_file;
+// The package and the reader's log (/dev/null: its lines for refused entries) in a folder of
+// their own.
+fuzz::WorkFolder* g_folder = nullptr;
+plat::headless::Host* g_host = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_file = "/tmp/fuzz_qpk_" + std::to_string(getpid()) + ".qpk";
+    g_host = &plat::headless::install();
+    g_folder = new fuzz::WorkFolder("qpk");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& host = plat::headless::install();
-    std::FILE* f = std::fopen(g_file.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const fuzz::InFolder in(*g_folder);  // the reader logs into the current folder
+    fuzz::writeFile("fuzz.qpk", std::string_view(reinterpret_cast<const char*>(data), size));
 
     CQPK_File qpk;
-    if (qpk.Open(g_file.c_str())) {
+    if (qpk.Open("fuzz.qpk")) {
         for (const std::string& path : EntryPaths(data, size)) {
             if (!qpk.FindEntry(path.c_str())) continue;
             int n = qpk.GetSize();
@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qpk.FindEntry("a\\b");
         qpk.FindEntry("");
     }
-    host.boxes.clear();
-    std::remove("GameEngine.log");  // the reader's log lines for refused entries
+    fuzz::clearRecords(*g_host);
     return 0;
 }

@@ -3,9 +3,15 @@
 // reach the player, the NPCs and the ground items. Each pause is cleared as the talk click
 // clears it (an answer into the question's variable first), so every script runs to its end:
 // whatever the text, nothing is read or written outside the interpreter's stores, and a
-// script never runs back or forever. Between runs the player, the NPCs and the ground items
-// start again as the village gave them.
-#include <fcntl.h>
+// script never runs back or forever.
+//
+// The game starts once. After each script the game is put back as the village gave it: the
+// player's numbers, skills, bag and equipment, the NPCs (made again from the map's placements
+// when a script changed any of them), the ground items, the stores and missions, the talk box,
+// tutorial, tip, rain, fade and state, the clocks and the random numbers. Map changes are
+// asked for but never carried out (no frame runs), so the village stays the map. The pictures
+// the renderer keeps are a cache and stay. VORN_FUZZ_CHECK=1 checks that this state is the
+// same after every script (fuzz/FuzzKit.h).
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,67 +19,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "FuzzKit.h"
 #include "Game.h"
-#include "ItemPack.h"
-#include "Mission.h"
+#include "GameState.h"
 #include "QpkFormat.h"
-#include "Role.h"
 #include "Script.h"
 #include "Sound.h"
+#include "plat/bytes.h"
+#include "plat/file.h"
 #include "plat/headless.h"
+#include "plat/system.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own holding links to the demo's files, with a script package of our own.
-CGame* setUp() {
-    char folder[] = "/tmp/fuzz-script-XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "vorn" || name == "launcher" || name == "script.qpk" || name == "screenshot" ||
-            name.ends_with(".log"))
-            continue;
-        fs::create_symlink(entry.path(), fs::path(folder) / name);
-    }
-    // GameOver saves its screenshot: into a folder of our own, not the build's.
-    fs::create_directory(fs::path(folder) / "screenshot");
-    if (::chdir(folder) != 0) std::abort();
-    auto& host = plat::headless::install();
-    host.display.syntheticFont = true;
-    CSound::s_bEnabled = false;
-    auto* game = new CGame();
-    if (!game->Init(nullptr, 1)) std::abort();
-    plat::sendMessage(game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(game), 0);
-    game->ChangeMap("main.map", -1, -1, 5, 1);
-    for (int frame = 0; game->m_nState != GS_PLAY; ++frame) {
-        if (frame > 40) std::abort();
-        game->RunFrame();
-    }
-    return game;
-}
+fuzz::WorkFolder* g_folder = nullptr;
+plat::headless::Host* g_host = nullptr;
+CGame* g_game = nullptr;
 
-// The roles of the NPC list in order: a script that added or deleted NPCs changes them.
-std::vector<CRole*> npcRoles(CGame* game) {
-    std::vector<CRole*> roles;
-    for (SRoleNode* node = game->m_pNpcList->m_pNext; node; node = node->m_pNext) roles.push_back(node->m_pRole);
-    return roles;
-}
-
-// The player as the new game made it: its numbers, an empty bag, standing.
-void resetPlayer(CGame* game, const SRoleAttr& start) {
-    CRole* player = game->m_pPlayer;
-    player->SetAttributes(start, new CUserItemPack(9), nullptr);
-    game->PlayerStand();
-}
+fuzz::GameStart g_start;  // what the village gave
+std::string g_villageNpcs;
 
 // A package of one raw entry "f.gsp": the script's own bytes, as a package may store them.
-std::string scriptPackage(const std::string& text) {
+std::string scriptPackage(const std::uint8_t* data, std::size_t size) {
     const std::string name = "f.gsp";
     std::string bytes(qpk::kHeaderSize + qpk::kRecordSize + name.size() + 1, '\0');
     auto* p = reinterpret_cast<unsigned char*>(bytes.data());
@@ -81,60 +52,112 @@ std::string scriptPackage(const std::string& text) {
     plat::le::put32(p + qpk::kHeaderDataBase, static_cast<std::uint32_t>(bytes.size()));
     plat::le::put32(p + qpk::kHeaderRootCount, 1);
     SQPKRecord record;
-    record.dwSize = record.dwUnpacked = static_cast<std::uint32_t>(text.size());
+    record.dwSize = record.dwUnpacked = static_cast<std::uint32_t>(size);
     record.dwNameLength = static_cast<std::uint32_t>(name.size());
     record.Store(p + qpk::kHeaderSize);
     std::memcpy(p + qpk::kHeaderSize + qpk::kRecordSize, name.data(), name.size());
-    return bytes + text;
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    return bytes;
 }
 
-// A plain write: the folder is the fuzzer's own, and a run must not wait for the disk.
-void writeFile(const char* name, const std::string& bytes) {
-    std::FILE* f = std::fopen(name, "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
+// The first 16 KB of a demo track's samples in a WAV file of its own: opening a track reads
+// the whole file, and the demo's tracks are megabytes, which the fuzzer need not copy for every
+// script that plays music.
+std::string shortTrack(const fs::path& track) {
+    auto bytes = plat::readFile(track.string());
+    if (!bytes || bytes->size() < 12) std::abort();
+    std::string wav(bytes->begin(), bytes->end());
+    for (std::size_t at = 12; at + 8 <= wav.size();) {
+        auto* chunk = reinterpret_cast<unsigned char*>(wav.data() + at);
+        const std::uint32_t size = plat::le::u32(chunk + 4);
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            const std::uint32_t kept = size < 16384 ? size : 16384;
+            plat::le::put32(chunk + 4, kept);
+            wav.resize(at + 8 + kept);
+            plat::le::put32(reinterpret_cast<unsigned char*>(wav.data()) + 4, static_cast<std::uint32_t>(wav.size() - 8));
+            return wav;
+        }
+        at += 8 + size + (size & 1);
+    }
+    std::abort();
 }
+
+// The game in a folder of its own holding links to the demo's files (its music shortened),
+// with a script package of our own and a screenshot folder for GameOver; the game stands in
+// the village of a new game.
+void setUp() {
+    g_folder = new fuzz::WorkFolder("script");
+    g_folder->enter();
+    const fs::path folder = g_folder->path();
+    for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "vorn" || name == "launcher" || name == "script.qpk" || name == "screenshot" || name == "music" ||
+            name.ends_with(".log"))
+            continue;
+        fs::create_symlink(entry.path(), folder / name);
+    }
+    fs::create_directory(folder / "screenshot");
+    fs::create_directory(folder / "music");
+    for (const auto& track : fs::directory_iterator(fs::path(VORN_DEMO_DIR) / "music"))
+        fuzz::writeFile((folder / "music" / track.path().filename()).string(), shortTrack(track.path()));
+    g_host = &plat::headless::install();
+    g_host->display.syntheticFont = true;
+    CSound::s_bEnabled = false;
+    g_game = new CGame();
+    if (!g_game->Init(nullptr, 1)) std::abort();
+    plat::sendMessage(g_game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(g_game), 0);
+    g_game->ChangeMap("main.map", -1, -1, 5, 1);
+    for (int frame = 0; g_game->m_nState != GS_PLAY; ++frame) {
+        if (frame > 40) std::abort();
+        g_game->RunFrame();
+    }
+    // The draw list is made again by every frame; between scripts it is empty.
+    g_game->ClearDrawList();
+    fuzz::clearRecords(*g_host);
+
+    g_start = fuzz::captureStart(*g_game, *g_host);
+    g_villageNpcs = fuzz::describeNpcs(*g_game);
+    g_folder->leave();
+}
+
+void runScript(const std::uint8_t* data, std::size_t size) {
+    CGame& game = *g_game;
+    fuzz::writeFile("script.qpk", scriptPackage(data, size));
+    game.RunScript("f.gsp", 1);
+    // Every run on moves past at least one line, so 150 lines end within 151 rounds.
+    for (int round = 0; game.m_pScript; ++round) {
+        if (round > CScript::kLines) std::abort();
+        if (game.m_pScript->m_bPaused) {
+            game.m_pScript->SetVar(game.m_strAskVar, round & 1);
+            game.m_pScript->SetPaused(0);
+        }
+        game.ContinueScript();
+    }
+}
+
+// The village as the new game gave it, its NPCs made again from the placements when a script
+// changed any (their hostility follows the stores and the player's moral, which are back by then).
+void reset() {
+    fuzz::restoreStart(*g_game, *g_host, g_start);
+    if (fuzz::describeNpcs(*g_game) != g_villageNpcs) {
+        if (!g_game->InitNpcs()) std::abort();
+        fuzz::clearRecords(*g_host);
+        plat::srand(1);
+    }
+}
+
+std::string describe() { return fuzz::describeGame(*g_game, *g_host); }
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::noLeakCheckPerInput(argc, argv);
+    setUp();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static CGame* game = setUp();
-    static const SRoleAttr start = [] {
-        SRoleAttr attr;
-        game->m_pPlayer->GetAttributes(attr);
-        return attr;
-    }();
-    static int runs = 0;
-
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    writeFile("script.qpk", scriptPackage(text));
-    game->m_nState = GS_PLAY;
-    game->RunScript("f.gsp", 1);
-    // Every run on moves past at least one line, so 150 lines end within 151 rounds.
-    for (int round = 0; game->m_pScript; ++round) {
-        if (round > CScript::kLines) std::abort();
-        if (game->m_pScript->m_bPaused) {
-            game->m_pScript->SetVar(game->m_strAskVar, round & 1);
-            game->m_pScript->SetPaused(0);
-        }
-        game->ContinueScript();
-    }
-
-    // The village as the new game gave it.
-    resetPlayer(game, start);
-    static std::vector<CRole*> village = npcRoles(game);
-    if (npcRoles(game) != village) {
-        if (!game->InitNpcs()) std::abort();
-        village = npcRoles(game);
-    }
-    game->ClearGroundItems();
-    // The stores grow with every run: they start again, and so does the log now and then.
-    game->m_vecNotes.clear();
-    game->m_vecHonour.clear();
-    game->m_vecFactions.clear();
-    game->m_mapGirlLove.clear();
-    game->m_mapVIPInfo.clear();
-    game->m_mapFactionEnmity.clear();
-    game->m_pMissionSystem->ClearMissions();
-    if (++runs % 256 == 0) writeFile("GameEngine.log", "");
+    const fuzz::InFolder in(*g_folder);
+    fuzz::runInput([&] { runScript(data, size); }, reset, describe);
     return 0;
 }

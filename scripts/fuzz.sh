@@ -12,11 +12,14 @@
 # reached new coverage are merged into the kept corpus afterwards (libFuzzer's -merge=1, which
 # adds only inputs that cover something the corpus does not), to be committed.
 #
-# At the end a table gives per target the executions, the seconds, the coverage (edges and
-# features) and the corpus size. A crash, and any sanitizer report in a target's output (an
-# undefined-behaviour "runtime error", an AddressSanitizer or LeakSanitizer error, a libFuzzer
-# error such as a timeout or running out of memory), even one after which the run went on,
-# fails the step with the input named in its log.
+# VORN_FUZZ_CORES (a list such as "2 3 4 5") runs each target on one core of the list, as many
+# at a time as there are cores in it, so that its executions per second are those of one core.
+#
+# At the end a table gives per target the executions, the seconds, the executions per second,
+# the coverage (edges and features) and the corpus size. A crash, and any sanitizer report in a
+# target's output (an undefined-behaviour "runtime error", an AddressSanitizer or LeakSanitizer
+# error, a libFuzzer error such as a timeout or running out of memory), even one after which the
+# run went on, fails the step with the input named in its log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
@@ -24,6 +27,8 @@ seconds=${2:-${VORN_FUZZ_SECONDS:-60}}
 runs=${VORN_FUZZ_RUNS:-1000000}
 jobs=${VORN_FUZZ_JOBS:-$(nproc)}
 budget=${VORN_FUZZ_BUDGET:-600}
+read -r -a cores <<<"${VORN_FUZZ_CORES:-}"
+[ ${#cores[@]} -eq 0 ] || jobs=${#cores[@]}
 shopt -s nullglob
 targets=()
 for t in "$dir"/fuzz/fuzz_*; do
@@ -64,20 +69,32 @@ run_one() {
   mkdir -p "$work"
   # Absolute paths: libFuzzer reads each seed file only when it runs it, and a target may
   # change its current directory on its first run (the game's files are relative to it).
-  local dirs=("$(realpath "$work")")
+  local dirs=("$(realpath "$work")") pin=() core
+  # A free core of the list: at most one target per core runs at a time.
+  for core in "${cores[@]}"; do
+    if mkdir "$dir/fuzz/.core$core" 2>/dev/null; then
+      pin=(taskset -c "$core")
+      break
+    fi
+  done
   [ -d "$kept" ] && dirs+=("$(realpath "$kept")")
   [ -d "$seeds" ] && dirs+=("$(realpath "$seeds")")
   # Crash inputs are written beside the log.
-  if ! "$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="$(realpath "$dir/fuzz")/$name-" "${dirs[@]}" >"$log" 2>&1; then
+  # The processor time it took (user and system seconds) goes beside the log: on a busy machine
+  # the executions per processor second are the figure of one core.
+  local TIMEFORMAT='%U %S'
+  if ! { time "${pin[@]}" "$t" -runs="$runs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$(realpath "$dir/fuzz")/$name-" "${dirs[@]}" >"$log" 2>&1; } 2>"$log.cpu"; then
     echo failed >"$log.result"
-    return 0
+  else
+    echo ok >"$log.result"
   fi
+  [ ${#pin[@]} -eq 0 ] || rmdir "$dir/fuzz/.core$core"
   if has_report "$log"; then
     echo "failed: sanitizer report" >"$log.result"
     return 0
   fi
-  echo ok >"$log.result"
+  [ "$(cat "$log.result")" = ok ] || return 0
   if [ "${VORN_FUZZ_MERGE:-0}" = 1 ]; then
     mkdir -p "$kept"
     if ! "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$(realpath "$kept")" "$(realpath "$work")" >"$log.merge" 2>&1; then
@@ -89,6 +106,7 @@ run_one() {
 }
 
 start=$(date +%s)
+rm -rf "$dir"/fuzz/.core*
 running=0
 for t in "${targets[@]}"; do
   rm -f "$dir/fuzz/$(basename "$t").log.result"
@@ -101,7 +119,7 @@ for t in "${targets[@]}"; do
 done
 wait || true
 
-printf '\n%-28s %10s %6s %7s %8s %7s  %s\n' target executions secs "cov" "ft" corpus result
+printf '\n%-28s %10s %6s %7s %9s %7s %8s %7s  %s\n' target executions secs exec/s "exec/cpu" "cov" "ft" corpus result
 status=0
 for t in "${targets[@]}"; do
   name=$(basename "$t")
@@ -114,7 +132,10 @@ for t in "${targets[@]}"; do
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$line")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$line")
   corp=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$line")
-  printf '%-28s %10s %6s %7s %8s %7s  %s\n' "$name" "${execs:-?}" "${secs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result"
+  rate=$(sed -n 's/.* exec\/s: \([0-9]*\).*/\1/p' <<<"$line")
+  # Executions per second of processor time (user and system).
+  cpu=$(awk -v n="${execs:-0}" '{ t = $1 + $2; if (t > 0 && n > 0) printf "%d", n / t }' "$log.cpu" 2>/dev/null || true)
+  printf '%-28s %10s %6s %7s %9s %7s %8s %7s  %s\n' "$name" "${execs:-?}" "${secs:-?}" "${rate:-?}" "${cpu:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result"
   if [ "$result" != ok ]; then
     status=1
     echo "---- $name:"
