@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the normal build and its
 # tests, then one sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, every
-# report fatal) that runs the same tests and every fuzz target until a million executions or a
-# minute (scripts/fuzz.sh). The sanitizer build copies the demo content that the normal build
-# made instead of making it again. At the end, also after a failure, each phase's time.
+# report fatal) that runs the same tests, then the playthrough of both builds, then every fuzz
+# target of the sanitizer build until a million executions or a minute (scripts/fuzz.sh). The
+# sanitizer build copies the demo content that the normal build made instead of making it
+# again. At the end, also after a failure, each phase's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,17 +48,30 @@ begin "build"
 bash scripts/build.sh build
 begin "tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 -LE playthrough
-# The playthrough on its own, run again when it fails, up to three runs (see tests/CMakeLists.txt).
-begin "playthrough"
-ctest --test-dir build --output-on-failure -L playthrough --repeat until-pass:3
 
 begin "sanitizer build"
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_FUZZ=ON -DVORN_BENCH=OFF \
   -DVORN_WERROR=OFF -DVORN_CONTENT_FROM="$PWD/build"
 begin "sanitizer tests"
 LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE playthrough
-begin "sanitizer playthrough"
-LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -L playthrough --repeat until-pass:3
+
+# The playthrough of each tree, on its own after the other tests and again when a run fails, up
+# to three runs (see tests/CMakeLists.txt). The two run side by side: each plays at the game's
+# own pace and keeps less than a core busy.
+begin "playthroughs"
+logs=$(mktemp -d)
+ctest --test-dir build --output-on-failure -L playthrough --repeat until-pass:3 >"$logs/build" 2>&1 &
+normal=$!
+LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -L playthrough --repeat until-pass:3 \
+  >"$logs/build-asan" 2>&1 &
+sanitized=$!
+played=0
+wait $normal || played=1
+wait $sanitized || played=1
+cat "$logs/build" "$logs/build-asan"
+rm -rf "$logs"
+[ $played = 0 ]
+
 begin "fuzzing"
 bash scripts/fuzz.sh build-asan
 end_phase
