@@ -50,6 +50,10 @@ begin "tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300 -LE playthrough
 
 begin "sanitizer build"
+# The sanitizer tree is clang's: one that an older test command made with gcc is made anew.
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
+  rm -rf build-asan
+fi
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_FUZZ=ON -DVORN_BENCH=OFF \
   -DVORN_WERROR=OFF -DVORN_CONTENT_FROM="$PWD/build"
 begin "sanitizer tests"
