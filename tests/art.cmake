@@ -6,3 +6,5 @@ target_compile_definitions(art_tests PRIVATE
   ARTGEN_LIBERTINE_DIR="${ARTGEN_LIBERTINE_DIR}"
   ARTGEN_DEJAVU_DIR="${ARTGEN_DEJAVU_DIR}")
 add_dependencies(art_tests demo_ui_qpk demo_main_qpk demo_role_qpk demo_skill_qpk demo_items_qpk)
+# game.ini's packages and music, which the test finds in build/demo.
+add_dependencies(art_tests demo_tiles_qpk demo_script_qpk demo_sound)

@@ -4,3 +4,4 @@ vorn_test(cursor_tests SOURCES
   unit/CursorTest.cpp
   support/Png.cpp
   LIBS cursor_writer game ZLIB::ZLIB)
+add_dependencies(cursor_tests demo_cursor demo_font)

@@ -2,6 +2,7 @@
 vorn_test(game_integration_tests SOURCES
   integration/StartUpTest.cpp
   LIBS game)
+add_dependencies(game_integration_tests demo_content qpkpack)
 
 add_test(NAME e2e.menu
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/menu_test.sh $<TARGET_FILE:vorn> $<TARGET_FILE:xwin> ${CMAKE_BINARY_DIR}/pkgsrc/ui)
@@ -12,6 +13,7 @@ vorn_test(game_screens_tests SOURCES
   LIBS game qpk_writer)
 pkg_check_modules(TEST_LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 target_link_libraries(game_screens_tests PRIVATE PkgConfig::TEST_LIBJPEG)
+add_dependencies(game_screens_tests demo_content)
 
 # The end-to-end status line of the headless game on the demo data.
 vorn_test(e2e_status_tests SOURCES

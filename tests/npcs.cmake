@@ -4,7 +4,7 @@ vorn_test(npc_tests SOURCES
   unit/NpcFileTest.cpp
   unit/DemoNpcsTest.cpp
   LIBS world tools_npc tools_database)
-add_dependencies(npc_tests demo_npcs demo_roles demo_face_qpk)
+add_dependencies(npc_tests demo_npcs demo_roles demo_face_qpk demo_sound)
 
 # Ground items: CItem drawn on the headless renderer, and the game's ground-item list on the
 # demo data.
@@ -12,7 +12,7 @@ vorn_test(ground_item_tests SOURCES
   unit/ItemTest.cpp
   integration/GroundItemsTest.cpp
   LIBS game qpk_writer)
-add_dependencies(ground_item_tests demo_databases demo_npcs demo_maps demo_roles demo_role_qpk demo_items_qpk demo_main_qpk demo_tiles_qpk)
+add_dependencies(ground_item_tests demo_content)
 
 # NPC roles built from records on the headless screen: their numbers, talk, names, drops,
 # fight styles and the steps outside the view.
@@ -26,7 +26,7 @@ vorn_test(map_change_tests SOURCES
   integration/MapChangeTest.cpp
   integration/NpcRosterTest.cpp
   LIBS game tools_npc)
-add_dependencies(map_change_tests demo_npcs demo_maps demo_roles demo_role_qpk demo_main_qpk demo_tiles_qpk)
+add_dependencies(map_change_tests demo_content)
 
 # The result screen of GameOver on the demo data, with a reviewed snapshot.
 vorn_test(result_screen_tests SOURCES

@@ -15,7 +15,7 @@ vorn_test(render_engine_tests SOURCES
 add_library(render_sample STATIC render/SampleScreen.cpp support/Png.cpp)
 target_include_directories(render_sample PUBLIC render support)
 target_link_libraries(render_sample PUBLIC engine qpk_writer test_support ZLIB::ZLIB)
-vorn_warnings(render_sample)
+vorn_test_code(render_sample)
 target_link_libraries(render_engine_tests PRIVATE render_sample)
 target_sources(render_engine_tests PRIVATE unit/SampleScreenTest.cpp)
 

@@ -24,3 +24,4 @@ vorn_test(script_integration_tests SOURCES
   integration/ScriptEffectsTest.cpp
   unit/ScriptTableTest.cpp
   LIBS game qpk_writer)
+add_dependencies(script_integration_tests demo_content)

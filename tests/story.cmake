@@ -2,7 +2,7 @@
 # the headless twin of the playthrough, which carries out tests/e2e/story.steps.
 add_library(story_player STATIC support/StoryPlayer.cpp)
 target_link_libraries(story_player PUBLIC test_support game)
-vorn_warnings(story_player)
+vorn_test_code(story_player)
 
 vorn_test(story_steps_tests SOURCES
   integration/StoryStepsTest.cpp

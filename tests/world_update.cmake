@@ -5,7 +5,7 @@ vorn_test(world_update_tests SOURCES
   integration/WorldUpdateTest.cpp
   integration/LivingWorldTest.cpp
   LIBS game tools_npc qpk_writer)
-add_dependencies(world_update_tests demo_databases demo_npcs demo_maps demo_roles demo_role_qpk demo_items_qpk demo_main_qpk demo_tiles_qpk)
+add_dependencies(world_update_tests demo_content)
 
 add_test(NAME e2e.world
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/world_test.sh $<TARGET_FILE:vorn> $<TARGET_FILE:xwin> ${CMAKE_BINARY_DIR}/pkgsrc/ui)

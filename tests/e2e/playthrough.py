@@ -400,7 +400,9 @@ class Game:
             pass
 
     def screenshots(self):
-        return set(os.listdir(os.path.join(self.dir, "screenshot")))
+        # The game writes a shot under a temporary name (the file's name, ".tmp" and its process
+        # number) and renames it once it is whole: only whole shots count.
+        return {n for n in os.listdir(os.path.join(self.dir, "screenshot")) if ".tmp" not in n}
 
     def check_jpeg(self, before, window_png, label):
         """The one new file of the screenshot folder, decoded independently and compared with

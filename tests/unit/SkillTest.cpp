@@ -3,6 +3,7 @@
 // frame by frame onto the middle layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -37,9 +38,17 @@ protected:
         r.m_nFrameCount = static_cast<int>(frames.size());
         return r;
     }
+    // Every field zero. The padding between and after the fields is left out: it holds what the
+    // memory held before, even in a record initialised with {}.
     static bool isZero(const SSkillInfo& r) {
-        SSkillInfo zero{};
-        return std::memcmp(&r, &zero, sizeof r) == 0;
+        const auto zeros = [](const char* field, std::size_t size) {
+            return std::all_of(field, field + size, [](char c) { return c == 0; });
+        };
+        return zeros(r.m_szName, sizeof r.m_szName) && zeros(r.m_szDescription, sizeof r.m_szDescription) &&
+               r.m_nType == 0 && r.m_nRange == 0 && r.m_nPower == 0 && r.m_nMaxLevel == 0 && r.m_nGrowth == 0 &&
+               zeros(r.m_szSound, sizeof r.m_szSound) && zeros(r.m_szIcon, sizeof r.m_szIcon) &&
+               zeros(&r.m_szFrames[0][0], sizeof r.m_szFrames) && r.m_nFrameCount == 0 && r.m_nMP == 0 &&
+               r.m_cKey == 0;
     }
 
     RoleScreen screen;
