@@ -12,7 +12,6 @@
 #include "Skill.h"
 #include "Sound.h"
 #include "plat/file.h"
-#include "plat/gbk.h"
 #include "plat/system.h"
 
 CGraph* CRole::s_pGraph = nullptr;
