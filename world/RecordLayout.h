@@ -118,7 +118,7 @@ bool CopyField(char (&field)[N], std::string_view text) {
 // size, which is all the cut needs.
 template <std::size_t N>
 bool CopyField(char (&field)[N], const char* text) {
-    return CopyField(field, N, text ? std::string_view(text, ::strnlen(text, N)) : std::string_view{});
+    return CopyField(field, N, text ? std::string_view(text, ::strnlen(text, N)) : std::string_view(""));
 }
 
 // Reads every field of one file record into r (which the caller has zeroed). Returns the
