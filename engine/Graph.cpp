@@ -212,6 +212,12 @@ bool CGraph::Finish() {
     return true;
 }
 
+void CGraph::BltView(plat::Surface& target, const plat::Rect& view) {
+    if (plat::Surface* ground = m_pSurface[SURFACE_GROUND]) target.bltFast(0, 0, *ground, view, 0);
+    if (plat::Surface* middle = m_pSurface[SURFACE_MIDDLE]) target.bltFast(0, 0, *middle, view, plat::kBltSrcColourKey);
+    if (plat::Surface* top = m_pSurface[SURFACE_TOP]) target.bltFast(0, 0, *top, view, plat::kBltSrcColourKey);
+}
+
 void CGraph::ClearMiddleLayer(int x, int y) {
     plat::Surface* layer = m_pSurface[SURFACE_MIDDLE];
     if (!layer) return;

@@ -77,6 +77,9 @@ public:
     // Fills the view's rectangle of the middle layer, 10 pixels wider on each side where the
     // layer allows, with the key colour.
     void ClearMiddleLayer(int x, int y);
+    // The view rectangle of the three map layers copied to the target's top-left corner: the
+    // ground opaque, then the middle and top layers keyed. A missing layer is passed over.
+    void BltView(plat::Surface& target, const plat::Rect& view);
     plat::SurfaceStatus RestoreSurfaces();
     void ReleaseSurfaces();
     bool CreateSurface(std::unique_ptr<plat::Surface>& surface, int width, int height);

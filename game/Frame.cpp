@@ -29,6 +29,14 @@ void CGame::CopyTempToBack() {
     if (back && temp) back->bltFast(0, 0, *temp, plat::Rect{0, 0, 640, 480}, 0);
 }
 
+bool CGame::CopyBackToTemp() {
+    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
+    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
+    if (!back || !temp) return false;
+    temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    return true;
+}
+
 void CGame::PlayMusicOnce(const char* path) {
     if (m_bMusicStarted) return;
     // The result is the player's matter: a track that cannot be opened means silence, and the
@@ -233,9 +241,7 @@ void CGame::Present() {
 }
 
 void CGame::StartFade(int mode, int nextState) {
-    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
-    if (back && temp) temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    CopyBackToTemp();
     m_fade.m_rcSrc = plat::Rect{0, 0, 640, 480};
     m_fade.m_nNextState = nextState;
     if (mode == 0) {

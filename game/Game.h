@@ -481,6 +481,9 @@ private:
     void ShowDeathScreen();
     void DrawLoadingNotice(const char* text);
     void CopyTempToBack();
+    // Keeps the back buffer's 640x480 picture in the temp surface, for an overlay or a fade to
+    // lie over; false (nothing copied) when either surface is missing.
+    bool CopyBackToTemp();
     // The scene behind an overlay screen (the in-game menu, pages, bags and shops) and under
     // the death screen: the view of the three map layers at the camera (ground opaque, middle
     // and top keyed), as the play frame copies them, with the rain, into the temp surface.

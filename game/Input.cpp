@@ -23,12 +23,6 @@
 
 namespace {
 
-bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
-
-bool IsDying(const CRole& role) {
-    return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
-}
-
 // Where the keys and the right button act on the player: the states that show the player panel.
 bool ShowsPlayerPanel(int state) { return state == GS_PLAY || state == GS_INFO_PAGE || state == GS_PACKS; }
 

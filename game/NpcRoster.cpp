@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kNpcFile = "data\\npc.npc";
 
-bool IsDying(const CRole& role) {
-    return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
-}
-
 }  // namespace
 
 CRoleNPC* CGame::GetNpc(int number) const {

@@ -75,9 +75,7 @@ void CGame::SnapshotScene() {
     plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
     if (!temp) return;
     const plat::Rect view{m_nCameraX, m_nCameraY, m_nCameraX + 640, m_nCameraY + 480};
-    if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) temp->bltFast(0, 0, *ground, view, 0);
-    if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE]) temp->bltFast(0, 0, *middle, view, plat::kBltSrcColourKey);
-    if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP]) temp->bltFast(0, 0, *top, view, plat::kBltSrcColourKey);
+    m_pGraph->BltView(*temp, view);
     // The drops move on as they are drawn: a frame that also takes a snapshot moves them twice.
     DrawRain(1);
 }
@@ -153,9 +151,7 @@ void CGame::ShowHelp() {
     // Every backslash byte starts a line (the dialog breaks its text at line feeds).
     std::replace(text.begin(), text.end(), '\\', '\n');
     // The page lies over the in-game menu as it was last drawn.
-    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
-    if (back && temp) temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    CopyBackToTemp();
     m_pDlgPanel->SetText("<3Help/>", {text});
     m_nState = GS_MESSAGE;
 }

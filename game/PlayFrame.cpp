@@ -81,10 +81,7 @@ bool CGame::RunPlayFrame() {
 
     // 7, 8. The view of the three layers.
     m_rcView = plat::Rect{m_nCameraX, m_nCameraY, m_nCameraX + 640, m_nCameraY + 480};
-    if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) back->bltFast(0, 0, *ground, m_rcView, 0);
-    if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE])
-        back->bltFast(0, 0, *middle, m_rcView, plat::kBltSrcColourKey);
-    if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP]) back->bltFast(0, 0, *top, m_rcView, plat::kBltSrcColourKey);
+    m_pGraph->BltView(*back, m_rcView);
 
     // 9, 10. Rain and the hover labels.
     DrawRain(0);

@@ -191,8 +191,6 @@ private:
     const TCDataBase<SSkillInfo>& m_skills;
 };
 
-bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
-
 // One of the three stores; entries names the records ("girl love entries"), entry one of them.
 // The store is empty when it is read.
 bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char* entries, const char* entry) {

@@ -3,6 +3,7 @@
 // load request, and the load itself: the whole file read and checked before anything changes,
 // then the saved map entered and the player, the stores, the missions and the NPCs rebuilt.
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -30,8 +31,6 @@ namespace {
 
 std::string SlotPath(int slot) { return "saves\\" + std::to_string(slot) + ".sav"; }
 
-bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
-
 bool BeginsWithMagic(const std::string& path) {
     char head[4] = {};
     std::FILE* f = plat::openFile(path, "rb");
@@ -54,10 +53,6 @@ bool ReadMapHeader(const std::string& path, SMapHeader& out) {
     return out.m_dwMagic == SMapHeader::kMagic;
 }
 
-bool IsDying(const CRole& role) {
-    return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
-}
-
 __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...) {
     char line[160];
     std::va_list args;
@@ -67,48 +62,57 @@ __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...) {
     plat::trace(line);
 }
 
+// The role attribute each field of the player block holds, named by the field's key in
+// records::kSavePlayerFields; PlayerBlock and RoleAttributes walk the two tables side by side.
+struct SPlayerAttr {
+    const char* key;
+    int SRoleAttr::*attr;
+};
+constexpr std::array<SPlayerAttr, records::kSavePlayerFields.size()> kPlayerAttrs = {{
+    {"defence", &SRoleAttr::m_nDefence},
+    {"direction", &SRoleAttr::m_nDirection},
+    {"hitrate", &SRoleAttr::m_nHitRate},
+    {"level", &SRoleAttr::m_nLevel},
+    {"money", &SRoleAttr::m_nMoney},
+    {"moral", &SRoleAttr::m_nMoral},
+    {"exp", &SRoleAttr::m_nExp},
+    {"hp", &SRoleAttr::m_nHP},
+    {"mp", &SRoleAttr::m_nMP},
+    {"skill", &SRoleAttr::m_nSkill},
+    {"skilllevel", &SRoleAttr::m_nSkillLevel},
+    {"attack", &SRoleAttr::m_nAttack},
+    {"nextexp", &SRoleAttr::m_nNextExp},
+    {"maxhp", &SRoleAttr::m_nHPLimit},
+    {"maxmp", &SRoleAttr::m_nMPLimit},
+    {"x", &SRoleAttr::m_nX},
+    {"y", &SRoleAttr::m_nY},
+}};
+
+constexpr bool SameKey(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+constexpr bool PairedWithFields() {
+    for (std::size_t i = 0; i < kPlayerAttrs.size(); ++i)
+        if (records::kSavePlayerFields[i].kind != records::Kind::Int ||
+            !SameKey(kPlayerAttrs[i].key, records::kSavePlayerFields[i].key))
+            return false;
+    return true;
+}
+static_assert(PairedWithFields(), "kPlayerAttrs follows the player block's fields one for one");
+
 SSavePlayer PlayerBlock(const SRoleAttr& a) {
     SSavePlayer p;
-    p.m_nDefence = a.m_nDefence;
-    p.m_nDirection = a.m_nDirection;
-    p.m_nHitRate = a.m_nHitRate;
-    p.m_nLevel = a.m_nLevel;
-    p.m_nMoney = a.m_nMoney;
-    p.m_nMoral = a.m_nMoral;
-    p.m_nExp = a.m_nExp;
-    p.m_nHP = a.m_nHP;
-    p.m_nMP = a.m_nMP;
-    p.m_nSkillId = a.m_nSkill;
-    p.m_nSkillLevel = a.m_nSkillLevel;
-    p.m_nAttack = a.m_nAttack;
-    p.m_nNextExp = a.m_nNextExp;
-    p.m_nMaxHP = a.m_nHPLimit;
-    p.m_nMaxMP = a.m_nMPLimit;
-    p.m_nX = a.m_nX;
-    p.m_nY = a.m_nY;
+    for (std::size_t i = 0; i < kPlayerAttrs.size(); ++i)
+        records::intMember(p, records::kSavePlayerFields[i]) = a.*kPlayerAttrs[i].attr;
     return p;
 }
 
 SRoleAttr RoleAttributes(const SSaveData& save) {
     const SSavePlayer& p = save.m_player;
     SRoleAttr a;
-    a.m_nDefence = p.m_nDefence;
-    a.m_nDirection = p.m_nDirection;
-    a.m_nHitRate = p.m_nHitRate;
-    a.m_nLevel = p.m_nLevel;
-    a.m_nMoney = p.m_nMoney;
-    a.m_nMoral = p.m_nMoral;
-    a.m_nExp = p.m_nExp;
-    a.m_nHP = p.m_nHP;
-    a.m_nMP = p.m_nMP;
-    a.m_nSkill = p.m_nSkillId;
-    a.m_nSkillLevel = p.m_nSkillLevel;
-    a.m_nAttack = p.m_nAttack;
-    a.m_nNextExp = p.m_nNextExp;
-    a.m_nHPLimit = p.m_nMaxHP;
-    a.m_nMPLimit = p.m_nMaxMP;
-    a.m_nX = p.m_nX;
-    a.m_nY = p.m_nY;
+    for (std::size_t i = 0; i < kPlayerAttrs.size(); ++i)
+        a.*kPlayerAttrs[i].attr = records::intMember(p, records::kSavePlayerFields[i]);
     for (const SSaveSkill& s : save.m_skills) a.m_vecSkills.push_back({s.m_nId, s.m_nLevel});
     return a;
 }
@@ -244,9 +248,7 @@ void CGame::ShowSavePanel(int mode, int returnState) {
         m_nLoadReturnState = returnState;
         title = "<3Load Game/>";
     }
-    plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
-    if (back && temp) temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    CopyBackToTemp();
     SetSlotCaptions(title);
 }
 

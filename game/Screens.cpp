@@ -69,10 +69,8 @@ void CGame::GameOver() {
     const int score = SaturatedScore(attr, e_killCount);
 
     plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
-    plat::Surface* temp = m_pGraph->m_pSurface[SURFACE_TEMP];
     plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND];
-    if (!back || !temp || !ground) return;
-    temp->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
+    if (!ground || !CopyBackToTemp()) return;
 
     CIni ini;
     if (!ini.Open("game.ini", m_szMainPack)) return;
@@ -129,7 +127,7 @@ void CGame::GameOver() {
     SaveScreenshot();
     if (m_szEndMusic[0]) m_bMusicStarted = 0;
     ground->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
-    back->bltFast(0, 0, *temp, plat::Rect{0, 0, 640, 480}, 0);
+    CopyTempToBack();
     StartFade(1, GS_ENDING);
 }
 

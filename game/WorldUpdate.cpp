@@ -28,7 +28,6 @@
 namespace {
 
 bool Is(const CRole& role, const char* state) { return std::strcmp(role.GetState(), state) == 0; }
-bool IsDying(const CRole& role) { return Is(role, "die") || Is(role, "dieout"); }
 bool IsMoving(const CRole& role) { return Is(role, "walk") || Is(role, "run"); }
 
 constexpr plat::Colour kWhite = plat::rgb(255, 255, 255);
@@ -226,13 +225,7 @@ void CGame::DrawRole() {
         m_nCameraY = origin.y;
         m_rcView = plat::Rect{m_nCameraX, m_nCameraY, m_nCameraX + 640, m_nCameraY + 480};
         plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
-        if (back) {
-            if (plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND]) back->bltFast(0, 0, *ground, m_rcView, 0);
-            if (plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE])
-                back->bltFast(0, 0, *middle, m_rcView, plat::kBltSrcColourKey);
-            if (plat::Surface* top = m_pGraph->m_pSurface[SURFACE_TOP])
-                back->bltFast(0, 0, *top, m_rcView, plat::kBltSrcColourKey);
-        }
+        if (back) m_pGraph->BltView(*back, m_rcView);
         ChangeMap(link->c_str(), -1, -1, 5, 0);
         return;
     }

@@ -12,6 +12,7 @@
 #include "HeldItem.h"
 #include "ItemInfo.h"
 #include "ItemPack.h"
+#include "ItemText.h"
 #include "Log.h"
 #include "Mission.h"
 #include "Tip.h"
@@ -29,13 +30,6 @@ std::vector<CPackPanel*>& LivePanels() {
     static auto* panels = new std::vector<CPackPanel*>();
     return *panels;
 }
-
-bool IsBagItem(const SItemInfo& item) { return item.m_nType >= IT_BAG_9 && item.m_nType <= IT_BAG_25; }
-
-// A price below 0 counts as 0: it neither pays the player for buying nor takes money for selling.
-int PriceOf(const SItemInfo& item) { return std::max(item.m_nPrice, 0); }
-
-std::string Field(const char* text, std::size_t width) { return std::string(text, strnlen(text, width)); }
 
 // "<label><value>", in red ("<2" ... "/>") when asked.
 std::string TipLine(const char* label, int value, bool red) {
@@ -310,7 +304,7 @@ int CPackPanel::OnClick(int& fromShop, int& held, int& money, CMissionSystem* mi
         const int price = item ? PriceOf(*item) : 0;
         if (SlotItem(slot) != 0) {
             Refuse("One grid in bag can only be set into one item.");
-        } else if (item && IsBagItem(*item)) {
+        } else if (item && IsBagType(item->m_nType)) {
             // A bag bought into a bag cell would be a bag without contents inside another.
             Refuse("Bag can not be put into another bag.");
         } else if (price == 0 || money < price) {
@@ -328,7 +322,7 @@ int CPackPanel::OnClick(int& fromShop, int& held, int& money, CMissionSystem* mi
     }
 
     // An own item or nothing: swapped with the cell. Items in a bag panel never stack.
-    if (item && IsBagItem(*item)) {
+    if (item && IsBagType(item->m_nType)) {
         Refuse("Bag can not be put into another bag.");
         return -1;
     }

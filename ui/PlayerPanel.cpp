@@ -13,6 +13,7 @@
 #include "HeldItem.h"
 #include "ItemInfo.h"
 #include "ItemPack.h"
+#include "ItemText.h"
 #include "Log.h"
 #include "Role.h"
 #include "Skill.h"
@@ -40,13 +41,6 @@ constexpr int kMaxPictureSide = 2048;
 const plat::Colour kWhite = plat::rgb(255, 255, 255);
 const plat::Colour kCyan = plat::rgb(0, 255, 255);
 const plat::Colour kBarColours[3] = {plat::rgb(255, 0, 0), plat::rgb(0, 0, 255), plat::rgb(255, 255, 255)};
-
-std::string Field(const char* text, std::size_t width) { return std::string(text, strnlen(text, width)); }
-
-// A price below 0 counts as 0: it neither pays the player for buying nor shows as a gain.
-int PriceOf(const SItemInfo& item) { return std::max(item.m_nPrice, 0); }
-
-bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
 
 // The sound of an equipment piece going on or off.
 const char* EquipSound(int type) {

@@ -53,13 +53,7 @@ int CTalk::ShowTalk(CGraph* graph, int cx, int cy, const char* name, const char*
     if (!temp) return 1;
 
     // The scene as the three layers hold it at the camera, roles included.
-    const plat::Rect view{cx, cy, cx + 640, cy + 480};
-    const struct {
-        int surface;
-        unsigned flags;
-    } layers[] = {{SURFACE_GROUND, 0}, {SURFACE_MIDDLE, plat::kBltSrcColourKey}, {SURFACE_TOP, plat::kBltSrcColourKey}};
-    for (const auto& layer : layers)
-        if (plat::Surface* source = graph->m_pSurface[layer.surface]) temp->bltFast(0, 0, *source, view, layer.flags);
+    graph->BltView(*temp, plat::Rect{cx, cy, cx + 640, cy + 480});
 
     LightenStrip(*temp);
 

@@ -11,6 +11,9 @@
 #include "DataBase.h"
 #include "ItemInfo.h"
 
+// A bag item: one of the bag sizes, which hold item packs of their own.
+inline bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
+
 class CItemPack {
 public:
     explicit CItemPack(int n);  // n empty slots (none for n below 1)
@@ -97,8 +100,6 @@ public:
     static int s_nMaxStack;
 
 private:
-    static bool IsBagType(int type) { return type >= IT_BAG_9 && type <= IT_BAG_25; }
-
     std::vector<int> m_counts;
     std::vector<std::unique_ptr<CItemPack>> m_bags;
     std::unique_ptr<CItemPack> m_pHeldBag;

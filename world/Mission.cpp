@@ -18,15 +18,6 @@ std::string LogPath() {
     return path;
 }
 
-// Copies text into a fixed field of the given width: at most width - 1 bytes, cut on a GBK
-// character boundary, then zeros to the end. True when the text had to be cut.
-bool CopyField(std::string_view text, char* field, std::size_t width) {
-    std::size_t length = plat::gbkCutLength(text, width - 1);
-    std::memset(field, 0, width);
-    std::memcpy(field, text.data(), length);
-    return length < text.size();
-}
-
 // The text held in a field that may lack its NUL: up to the NUL or the whole field.
 std::string_view FieldText(const char* field, std::size_t width) {
     const void* nul = std::memchr(field, '\0', width);
@@ -43,7 +34,7 @@ void SMissionRecord::Encode(unsigned char* out) const {
         switch (f.kind) {
         case records::Kind::Text: {
             std::string_view text = FieldText(records::textMember(*this, f), f.width);
-            CopyField(text, reinterpret_cast<char*>(p), f.width);
+            records::CopyField(reinterpret_cast<char*>(p), f.width, text);
             break;
         }
         case records::Kind::Int:
@@ -124,9 +115,9 @@ std::string CMission::FormatText() const {
 SMissionRecord CMission::ToRecord(bool* cut) const {
     SMissionRecord r;
     std::memset(&r, 0, sizeof r);
-    bool any = CopyField(m_strName, r.m_szName, sizeof r.m_szName);
-    any |= CopyField(m_strText, r.m_szText, sizeof r.m_szText);
-    any |= CopyField(m_strTarget, r.m_szTarget, sizeof r.m_szTarget);
+    bool any = records::CopyField(r.m_szName, m_strName);
+    any |= records::CopyField(r.m_szText, m_strText);
+    any |= records::CopyField(r.m_szTarget, m_strTarget);
     r.m_nDone = m_bDone;
     r.m_nKind = m_nKind;
     r.m_nNeed = m_nNeed;

@@ -98,6 +98,29 @@ inline bool readText(const unsigned char* field, std::size_t width, char* member
     return terminated;
 }
 
+// Copies text into a fixed field of width bytes (at least 1): at most width - 1 bytes, cut on a
+// GBK character boundary, then zeros to the end, so the field always ends in a NUL. True when
+// the text had to be cut. Callers with a char array use the overload below, which takes the
+// width from the array itself.
+inline bool CopyField(char* field, std::size_t width, std::string_view text) {
+    const std::size_t length = plat::gbkCutLength(text, width - 1);
+    std::memset(field, 0, width);
+    std::memcpy(field, text.data(), length);
+    return length < text.size();
+}
+
+// The same into a char array, bounded by the array's size.
+template <std::size_t N>
+bool CopyField(char (&field)[N], std::string_view text) {
+    return CopyField(field, N, text);
+}
+// A C string: null leaves the field empty, and the text is read no further than the array's
+// size, which is all the cut needs.
+template <std::size_t N>
+bool CopyField(char (&field)[N], const char* text) {
+    return CopyField(field, N, text ? std::string_view(text, ::strnlen(text, N)) : std::string_view(""));
+}
+
 // Reads every field of one file record into r (which the caller has zeroed). Returns the
 // number of text fields that lacked their terminator and were cut.
 template <class R, std::size_t N>

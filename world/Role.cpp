@@ -8,10 +8,10 @@
 #include "Graph.h"
 #include "ItemPack.h"
 #include "Log.h"
+#include "RecordLayout.h"
 #include "Skill.h"
 #include "Sound.h"
 #include "plat/file.h"
-#include "plat/gbk.h"
 #include "plat/system.h"
 
 CGraph* CRole::s_pGraph = nullptr;
@@ -23,14 +23,6 @@ namespace {
 
 // Frames are drawn through the corner of the 640x640 tile surface.
 constexpr int kMaxFrameSide = 640;
-
-// Copies text into a fixed field, cut to width - 1 bytes on a character boundary.
-void CopyField(char* field, std::size_t width, const char* text) {
-    std::string_view t = text ? text : "";
-    const std::size_t n = plat::gbkCutLength(t, width - 1);
-    std::memset(field, 0, width);
-    std::memcpy(field, t.data(), n);
-}
 
 }  // namespace
 
@@ -44,7 +36,7 @@ CRole::CRole(const char* pmgFile, const char* name, int x, int y, int attack, in
       m_nX(x),
       m_nY(y),
       m_nCacheFlag(cacheFlag) {
-    CopyField(m_szName, sizeof m_szName, name);
+    records::CopyField(m_szName, name);
     // The name comes from data (an NPC record): it names a file of data\ itself, nothing
     // elsewhere, and anything else is missing.
     const char* file = pmgFile ? pmgFile : "";
@@ -67,7 +59,7 @@ CRole::CRole(const char* pmgFile, const char* name, int x, int y, int attack, in
     m_pSkill = std::make_unique<CSkill>(s_pGraph, s_skillDataBase);
     m_pSkill->SetSkill(1, 1);
     m_vecSkills.push_back(SKnownSkill{1, 1});
-    CopyField(m_szFightSound, sizeof m_szFightSound, "role_fight.wav");
+    records::CopyField(m_szFightSound, "role_fight.wav");
     m_pItemSound = std::make_unique<CSound>();
     m_pLevelUpSound = std::make_unique<CSound>();
     m_pFightSound = std::make_unique<CSound>();
@@ -174,7 +166,7 @@ void CRole::ShowFrame(int frame) {
 void CRole::SetAnimation(int direction, const char* name, int step) {
     SetDirection(direction);
     if (!name) return;
-    if (std::strcmp(m_szState, name) != 0) CopyField(m_szState, sizeof m_szState, name);
+    if (std::strcmp(m_szState, name) != 0) records::CopyField(m_szState, name);
     ShowFrame(FrameIndex(FindAnimation(name), m_nDirection, step));
 }
 
@@ -216,4 +208,8 @@ void CRole::CopyStateName(char* out) const {
     if (out) std::memcpy(out, m_szState, sizeof m_szState);
 }
 
-void CRole::SetFightSound(const char* file) { CopyField(m_szFightSound, sizeof m_szFightSound, file); }
+void CRole::SetFightSound(const char* file) { records::CopyField(m_szFightSound, file); }
+
+bool IsDying(const CRole& role) {
+    return std::strcmp(role.GetState(), "die") == 0 || std::strcmp(role.GetState(), "dieout") == 0;
+}

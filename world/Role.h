@@ -281,3 +281,6 @@ private:
     // Draws the frame onto the middle layer centred on the position and makes it current.
     void ShowFrame(int frame);
 };
+
+// A role in its dying animation or dead ("die" or "dieout"): it no longer counts as present.
+bool IsDying(const CRole& role);

@@ -10,20 +10,6 @@
 #include "plat/gbk.h"
 #include "plat/system.h"
 
-namespace {
-
-// Copies a record's text into the NPC's field, cut to the field less its end on a character
-// boundary.
-template <std::size_t N>
-void CopyField(char (&field)[N], const char* text) {
-    const std::string_view t = text ? std::string_view(text, ::strnlen(text, N * 2)) : std::string_view{};
-    const std::size_t n = plat::gbkCutLength(t, N - 1);
-    std::memset(field, 0, N);
-    std::memcpy(field, t.data(), n);
-}
-
-}  // namespace
-
 CRoleNPC::CRoleNPC(const SNpcRecord& record, int x, int y, int number, CRole* player)
     : CRole(record.m_szRoleFile, record.m_szName, x, y, record.m_nAttack, record.m_nHP, 0) {
     m_nIndex = number;
@@ -31,13 +17,13 @@ CRoleNPC::CRoleNPC(const SNpcRecord& record, int x, int y, int number, CRole* pl
     for (int i = 0; i < SNpcRecord::kDrops; ++i) m_nDrops[i] = record.m_nDrops[i];
     m_bVIP = record.m_bVIP;
     m_nExpValue = record.m_nExp;
-    CopyField(m_szDeathScript, record.m_szDeathScript);
-    CopyField(m_szFaction, record.m_szFaction);
-    CopyField(m_szTitle, record.m_szTitle);
+    records::CopyField(m_szDeathScript, record.m_szDeathScript);
+    records::CopyField(m_szFaction, record.m_szFaction);
+    records::CopyField(m_szTitle, record.m_szTitle);
     m_nFactionEnmity = record.m_nFactionEnmity;
-    CopyField(m_szPortrait, record.m_szPortrait);
+    records::CopyField(m_szPortrait, record.m_szPortrait);
     // The record's field holds 17 bytes, the NPC's 16: a longer name is cut, never run over.
-    CopyField(m_szClickScript, record.m_szClickScript);
+    records::CopyField(m_szClickScript, record.m_szClickScript);
     m_bRoaming = record.m_bRoaming;
     m_nFightStyle = record.m_nFightStyle;
     m_nTalkMode = record.m_nTalkMode;

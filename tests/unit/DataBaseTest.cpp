@@ -12,6 +12,7 @@
 #include "DataBaseWriter.h"
 #include "ItemInfo.h"
 #include "ItemTable.h"
+#include "RecordLayout.h"
 #include "SkillInfo.h"
 #include "TestSupport.h"
 #include "plat/bytes.h"
@@ -198,6 +199,39 @@ TEST_F(DataBase, TextsWithoutAnEndAreCutAtTheFieldOnACharacterBoundary) {
     EXPECT_EQ(std::string(db.Get(2).m_szPicture), std::string(15, 'p'));
     EXPECT_NE(log().find("item record 1: 1 text field(s) without an end"), std::string::npos);
     EXPECT_NE(log().find("item record 2: 2 text field(s) without an end"), std::string::npos);
+}
+
+// The text copy into a char array stops at the array: at most N - 1 bytes, never half a GBK
+// pair, a NUL and zeros after, and nothing beyond the array is written.
+TEST(CopyField, IsBoundedByTheDestinationArray) {
+    const struct {
+        const char* text;
+        std::string kept;
+        bool cut;
+    } cases[] = {
+        {"abc", "abc", false},
+        {"abcdefg", "abcdefg", false},                  // exactly N - 1 bytes
+        {"abcdefgh", "abcdefg", true},                  // one byte too many
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefg", true},
+        {"abcdef\xB1\xB1", "abcdef", true},             // a GBK pair across the last byte
+        {"ab\xB1\xB1\xB2\xB2", "ab\xB1\xB1\xB2\xB2", false},
+        {nullptr, "", false},
+    };
+    for (const auto& c : cases) {
+        struct {
+            char field[8];
+            char guard[8];
+        } d;
+        std::memset(&d, 'x', sizeof d);
+        EXPECT_EQ(records::CopyField(d.field, c.text), c.cut) << (c.text ? c.text : "null");
+        EXPECT_EQ(std::string(d.field), c.kept);
+        for (std::size_t i = c.kept.size(); i < sizeof d.field; ++i) EXPECT_EQ(d.field[i], '\0') << i;
+        EXPECT_EQ(std::string(d.guard, sizeof d.guard), std::string(8, 'x'));
+    }
+    // A text given with its length (it may hold more than the array) is cut the same way.
+    char field[4];
+    EXPECT_TRUE(records::CopyField(field, std::string("abcdef")));
+    EXPECT_EQ(std::string(field), "abc");
 }
 
 TEST_F(DataBase, UnusableValuesAreCheckedAsRecordsAreRead) {
