@@ -504,7 +504,7 @@ private:
     // lies on top.
     void DrawPacks();
     // The panels of a new player, built anew for it (their descriptions are loaded on entering
-    // the map).
+    // the map; game/Panels.cpp).
     void CreatePanels();
     bool LoadPanels();
     void OpenInfoPage(const char* title, std::vector<std::string> lines);
