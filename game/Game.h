@@ -464,6 +464,19 @@ private:
     // empty slot, anything else as the bag adds it) and a shop's good back to its shop: false,
     // with the item still held, when the bag has no room.
     bool PutBackHeldItem();
+    // The left press per state, as OnLButtonDown routes it. OnPlayerPanelClick offers a press
+    // in play and on a page to the tutorial panel (play only) and the player panel first: true
+    // when one of them took it (a held item dropped beside the panel, or a page opened or closed).
+    bool OnPlayerPanelClick();
+    void OnFadeClick();
+    // The death and ending screens: back to the main menu.
+    void OnEndScreenClick();
+    void OnGameMenuClick();
+    void OnMainMenuClick();
+    void OnInfoPageClick();
+    void OnSaveClick();
+    void OnLoadClick();
+    void OnMessageClick();
     // A left press in the packs state, offered to every panel shown.
     void OnPacksClick();
     // Without a pack panel shown (both exit buttons, or a bag panel whose bag item left the
@@ -494,7 +507,7 @@ private:
     // lies on top.
     void DrawPacks();
     // The panels of a new player, built anew for it (their descriptions are loaded on entering
-    // the map).
+    // the map; game/Panels.cpp).
     void CreatePanels();
     bool LoadPanels();
     void OpenInfoPage(const char* title, std::vector<std::string> lines);

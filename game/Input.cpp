@@ -192,130 +192,37 @@ bool CGame::OpenPage(int page) {
 // --- Left button ------------------------------------------------------------------------------
 
 void CGame::OnLButtonDown() {
-    if ((m_nState == GS_PLAY || m_nState == GS_INFO_PAGE) && m_pPlayerPanel && m_pPlayer) {
-        if (m_nState == GS_PLAY && m_pTutorialPanel) {
-            // The tutorial panel lies over everything and takes its presses first.
-            const int r = m_pTutorialPanel->OnClick();
-            if (r > -2) {
-                if (r == 2) {
-                    delete m_pTutorialPanel;
-                    m_pTutorialPanel = nullptr;
-                    m_bPollMouse = 0;
-                    plat::trace("delete m_pTutorialPanel\n");
-                }
-                return;
-            }
-        }
-        // Money changes only through the shop, which these states do not show.
-        int money = m_pPlayer->m_nMoney;
-        const int r = m_pPlayerPanel->OnClick(s_bHeldFromShop, m_nHeldItem, money);
-        m_bWorldClick = m_nHeldItem == 0 ? 1 : 0;
-        if (r == -2 && m_nHeldItem > 0) {
-            DropHeldItem(false);
-            return;
-        }
-        if (r >= CPlayerPanel::kFirstSkillIcon || (r >= CPlayerPanel::kFirstPageButton && r <= CPlayerPanel::kLastPageButton))
-            m_bPollMouse = 0;
-        if (OpenPage(r)) return;
-    }
+    if ((m_nState == GS_PLAY || m_nState == GS_INFO_PAGE) && OnPlayerPanelClick()) return;
 
     switch (m_nState) {
     case GS_FADE:
-        // A click during the fade-in of a shown picture ends the fade-in on the next frame.
-        if (m_fade.m_nMode == 2 && m_fade.m_nLevel > 0 && !m_fade.m_bDarken) m_fade.m_nLevel = 0;
+        OnFadeClick();
         break;
     case GS_DEAD:
     case GS_SPARE_21:
     case GS_ENDING:
-        m_bMusicStarted = 0;
-        DropScript();
-        StartFade(1, GS_MAIN_MENU);
-        m_pGraph->ClearBitmapCache(0);
-        m_pGraph->ClearBitmapCache(1);
+        OnEndScreenClick();
         break;
     case GS_TALK:
         OnTalkClick();
         break;
     case GS_GAME_MENU:
-        switch (m_pMenuPanel->GetButtonAtCursor()) {
-        case 0:
-            m_nState = GS_PLAY;
-            m_bPollMouse = 0;
-            break;
-        case 1:
-            ShowSavePanel(0, GS_PLAY);
-            break;
-        case 2:
-            ShowSavePanel(1, GS_PLAY);
-            break;
-        case 3:
-            ShowHelp();
-            break;
-        case 4:
-            m_bMusicStarted = 0;
-            DropScript();
-            StartFade(1, GS_MAIN_MENU);
-            delete m_pTutorialPanel;
-            m_pTutorialPanel = nullptr;
-            m_pGraph->ClearBitmapCache(0);
-            m_pGraph->ClearBitmapCache(1);
-            break;
-        default:
-            break;
-        }
+        OnGameMenuClick();
         break;
     case GS_MAIN_MENU:
-        switch (m_pMainMenuPanel->GetButtonAtCursor()) {
-        case 0:
-            // A new game: the start script, run quietly; without one the village as a new game.
-            if (!RunScript("main.gsp", 1)) ChangeMap("main.map", -1, -1, 5, 1);
-            break;
-        case 1:
-            ShowSavePanel(1, GS_MAIN_MENU);
-            break;
-        case 2:
-            ShowCredits();
-            break;
-        case 3:
-            StartFade(1, GS_QUIT);
-            break;
-        default:
-            break;
-        }
+        OnMainMenuClick();
         break;
     case GS_INFO_PAGE:
-        if (m_pDlgPanel->OnClick() == 0) {
-            m_nState = GS_PLAY;
-            m_bPollMouse = 0;
-            m_nOpenPage = 0;
-        }
+        OnInfoPageClick();
         break;
-    case GS_SAVE: {
-        const int b = m_pSavePanel->GetButtonAtCursor();
-        if (b >= 1 && b <= 6) SaveGame(b);
-        if (b >= 0 && b <= 6) {
-            m_nState = GS_PLAY;
-            m_bPollMouse = 0;
-        }
+    case GS_SAVE:
+        OnSaveClick();
         break;
-    }
-    case GS_LOAD: {
-        const int b = m_pSavePanel->GetButtonAtCursor();
-        if (b == 0) {
-            m_nState = m_nLoadReturnState;
-            m_bPollMouse = 0;
-        } else if (b >= 1 && b <= 6 && RequestLoadGame(b)) {
-            m_pGraph->ClearBitmapCache(0);
-            delete m_pTutorialPanel;
-            m_pTutorialPanel = nullptr;
-        }
+    case GS_LOAD:
+        OnLoadClick();
         break;
-    }
     case GS_MESSAGE:
-        if (m_pDlgPanel->OnClick() == 0) {
-            m_nState = GS_PLAY;
-            m_bPollMouse = 0;
-        }
+        OnMessageClick();
         break;
     case GS_CREDITS:
         StartFade(1, GS_MAIN_MENU);
@@ -328,6 +235,132 @@ void CGame::OnLButtonDown() {
         break;
     default:
         break;
+    }
+}
+
+bool CGame::OnPlayerPanelClick() {
+    if (!m_pPlayerPanel || !m_pPlayer) return false;
+    if (m_nState == GS_PLAY && m_pTutorialPanel) {
+        // The tutorial panel lies over everything and takes its presses first.
+        const int r = m_pTutorialPanel->OnClick();
+        if (r > -2) {
+            if (r == 2) {
+                delete m_pTutorialPanel;
+                m_pTutorialPanel = nullptr;
+                m_bPollMouse = 0;
+                plat::trace("delete m_pTutorialPanel\n");
+            }
+            return true;
+        }
+    }
+    // Money changes only through the shop, which these states do not show.
+    int money = m_pPlayer->m_nMoney;
+    const int r = m_pPlayerPanel->OnClick(s_bHeldFromShop, m_nHeldItem, money);
+    m_bWorldClick = m_nHeldItem == 0 ? 1 : 0;
+    if (r == -2 && m_nHeldItem > 0) {
+        DropHeldItem(false);
+        return true;
+    }
+    if (r >= CPlayerPanel::kFirstSkillIcon || (r >= CPlayerPanel::kFirstPageButton && r <= CPlayerPanel::kLastPageButton))
+        m_bPollMouse = 0;
+    return OpenPage(r);
+}
+
+void CGame::OnFadeClick() {
+    // A click during the fade-in of a shown picture ends the fade-in on the next frame.
+    if (m_fade.m_nMode == 2 && m_fade.m_nLevel > 0 && !m_fade.m_bDarken) m_fade.m_nLevel = 0;
+}
+
+void CGame::OnEndScreenClick() {
+    m_bMusicStarted = 0;
+    DropScript();
+    StartFade(1, GS_MAIN_MENU);
+    m_pGraph->ClearBitmapCache(0);
+    m_pGraph->ClearBitmapCache(1);
+}
+
+void CGame::OnGameMenuClick() {
+    switch (m_pMenuPanel->GetButtonAtCursor()) {
+    case 0:
+        m_nState = GS_PLAY;
+        m_bPollMouse = 0;
+        break;
+    case 1:
+        ShowSavePanel(0, GS_PLAY);
+        break;
+    case 2:
+        ShowSavePanel(1, GS_PLAY);
+        break;
+    case 3:
+        ShowHelp();
+        break;
+    case 4:
+        m_bMusicStarted = 0;
+        DropScript();
+        StartFade(1, GS_MAIN_MENU);
+        delete m_pTutorialPanel;
+        m_pTutorialPanel = nullptr;
+        m_pGraph->ClearBitmapCache(0);
+        m_pGraph->ClearBitmapCache(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGame::OnMainMenuClick() {
+    switch (m_pMainMenuPanel->GetButtonAtCursor()) {
+    case 0:
+        // A new game: the start script, run quietly; without one the village as a new game.
+        if (!RunScript("main.gsp", 1)) ChangeMap("main.map", -1, -1, 5, 1);
+        break;
+    case 1:
+        ShowSavePanel(1, GS_MAIN_MENU);
+        break;
+    case 2:
+        ShowCredits();
+        break;
+    case 3:
+        StartFade(1, GS_QUIT);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGame::OnInfoPageClick() {
+    if (m_pDlgPanel->OnClick() == 0) {
+        m_nState = GS_PLAY;
+        m_bPollMouse = 0;
+        m_nOpenPage = 0;
+    }
+}
+
+void CGame::OnSaveClick() {
+    const int b = m_pSavePanel->GetButtonAtCursor();
+    if (b >= 1 && b <= 6) SaveGame(b);
+    if (b >= 0 && b <= 6) {
+        m_nState = GS_PLAY;
+        m_bPollMouse = 0;
+    }
+}
+
+void CGame::OnLoadClick() {
+    const int b = m_pSavePanel->GetButtonAtCursor();
+    if (b == 0) {
+        m_nState = m_nLoadReturnState;
+        m_bPollMouse = 0;
+    } else if (b >= 1 && b <= 6 && RequestLoadGame(b)) {
+        m_pGraph->ClearBitmapCache(0);
+        delete m_pTutorialPanel;
+        m_pTutorialPanel = nullptr;
+    }
+}
+
+void CGame::OnMessageClick() {
+    if (m_pDlgPanel->OnClick() == 0) {
+        m_nState = GS_PLAY;
+        m_bPollMouse = 0;
     }
 }
 

@@ -1,7 +1,7 @@
 // The screens that lie over a frozen picture of the map: the player's attribute, note, honour
 // and mission pages and the help page in the dialog panel, and a bag item's contents or a
-// seller's goods in the pack panels; the panels of each new player; and the packs state's
-// drawing order.
+// seller's goods in the pack panels; and the packs state's drawing order. The panels of each
+// new player are built and loaded in Panels.cpp.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -45,26 +45,7 @@ std::string Line(const char* label, int value) { return std::string(label) + "<9
 
 }  // namespace
 
-// --- The panels of a player ---------------------------------------------------------------------
-
-void CGame::CreatePanels() {
-    delete m_pPackPanel1;
-    delete m_pPackPanel2;
-    delete m_pPlayerPanel;
-    m_pPlayerPanel = new CPlayerPanel(m_pItemDB, m_pSkillDB, m_pPlayer);
-    // The pack panels read the player's money and level for their tips.
-    auto reader = [this] {
-        return m_pPlayer ? SPackPlayer{m_pPlayer->m_nMoney, m_pPlayer->m_nLevel} : SPackPlayer{};
-    };
-    m_pPackPanel1 = new CPackPanel(m_pItemDB, reader);
-    m_pPackPanel2 = new CPackPanel(m_pItemDB, reader);
-}
-
-bool CGame::LoadPanels() {
-    return m_pPlayerPanel && m_pPackPanel1 && m_pPackPanel2 && m_pPlayerPanel->LoadIni("playerpanel.ini", m_szMainPack) &&
-           m_pPackPanel1->LoadIni("packpanel.ini", m_szMainPack, 0) &&
-           m_pPackPanel2->LoadIni("packpanel.ini", m_szMainPack, 1);
-}
+// --- The scene behind the overlays, and the packs state -----------------------------------------
 
 void CGame::HidePackPanels() {
     if (m_pPackPanel1) m_pPackPanel1->SetHidden(true);

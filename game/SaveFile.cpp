@@ -225,6 +225,183 @@ bool ReadLines(Reader& r, std::vector<std::string>& lines, std::size_t width, co
     return true;
 }
 
+// The readers of the file's sections, in the order of the file: each reads its section into
+// the save being built, or fails on the reader with the reason and the offset.
+
+bool CheckFileSize(Reader& r, std::size_t size) {
+    if (size <= SSaveData::kMaxFileSize) return true;
+    return r.Fail("the file holds " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(SSaveData::kMaxFileSize) + " of any save");
+}
+
+// The magic, the time stamp and the map header, whose file name must be a plain one.
+bool ReadHead(Reader& r, SSaveData& d) {
+    const unsigned char* p = nullptr;
+    if (!r.Bytes(4, p, {"the magic"})) return false;
+    if (std::memcmp(p, SSaveData::kMagic, 4) != 0) return r.Fail("not a save file: it does not begin with \"zsvd\"");
+    if (!r.Text(SSaveData::kNameWidth, d.m_strTime, {"the time stamp"})) return false;
+    if (!r.Bytes(SSaveData::kMapHeaderSize, p, {"the map header"})) return false;
+    std::memcpy(d.m_mapHeader.data(), p, SSaveData::kMapHeaderSize);
+    const unsigned char* mapName = p + SSaveData::kMapFileName;
+    if (!std::memchr(mapName, '\0', SSaveData::kMapFileNameWidth))
+        return r.Fail("the map header's file name has no end within its 20 bytes");
+    if (!SSaveData::IsMapFileName(FieldText(mapName, SSaveData::kMapFileNameWidth)))
+        return r.Fail("the map file name \"" + std::string(FieldText(mapName, SSaveData::kMapFileNameWidth)) +
+                      "\" is not a plain file name");
+    return true;
+}
+
+// The NPC records run up to the first field that holds the end record.
+bool ReadNpcs(Reader& r, Checker& check, SSaveData& d) {
+    const unsigned char* p = nullptr;
+    for (;;) {
+        Where npc{"NPC record", static_cast<int>(d.m_npcs.size())};
+        if (!r.Bytes(SSaveData::kNameWidth, p, {"the NPC records, before their end record"})) return false;
+        if (std::memcmp(p, SSaveData::kEndRecord, kEndRecordBytes) == 0) return true;
+        if (!std::memchr(p, '\0', SSaveData::kNameWidth))
+            return r.Fail(npc.Text() + ": the name has no end within its 30 bytes");
+        SSaveNpc& n = d.m_npcs.emplace_back();
+        n.m_strName.assign(FieldText(p, SSaveData::kNameWidth));
+        if (!r.Int(n.m_nX, npc) || !r.Int(n.m_nY, npc) || !check.Position(n.m_nX, n.m_nY, npc)) return false;
+    }
+}
+
+bool ReadPlayer(Reader& r, Checker& check, SSaveData& d) {
+    const unsigned char* p = nullptr;
+    if (!r.Bytes(SSavePlayer::kFileSize, p, {"the player block"})) return false;
+    records::decode(records::kSavePlayerFields, p, d.m_player);
+    const SSavePlayer& pl = d.m_player;
+    if (pl.m_nDirection < 1 || pl.m_nDirection > 8)
+        return r.Fail("the player's direction " + std::to_string(pl.m_nDirection) + " is outside 1 to 8");
+    if (!check.Position(pl.m_nX, pl.m_nY, {"the player"})) return false;
+    // 1 and 1 stand for "no current skill" and need no record.
+    return (pl.m_nSkillId == 1 && pl.m_nSkillLevel == 1) ||
+           check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, true, {"the current skill"});
+}
+
+bool ReadSkills(Reader& r, Checker& check, int maxSkillId, SSaveData& d) {
+    std::int32_t count = 0;
+    if (!r.Count(count, 8, "known skills")) return false;
+    d.m_skills.resize(static_cast<std::size_t>(count));
+    // A role learns a skill once: the list holds each id at most once, so it is never longer
+    // than the skill database.
+    std::vector<std::int32_t> knownAt(static_cast<std::size_t>(std::max(maxSkillId, 0)) + 1, -1);
+    for (std::int32_t i = 0; i < count; ++i) {
+        SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
+        Where skill{"known skill", i};
+        if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, false, skill))
+            return false;
+        std::int32_t& first = knownAt[static_cast<std::size_t>(s.m_nId)];
+        if (first >= 0)
+            return r.Fail(skill.Text() + ": skill " + std::to_string(s.m_nId) + " is known already as known skill " +
+                          std::to_string(first));
+        first = i;
+    }
+    return true;
+}
+
+// The nine bag slots, each item with its count; types gets each slot's item type.
+bool ReadBagSlots(Reader& r, Checker& check, SSaveData& d, int (&types)[SSaveData::kBagSlots]) {
+    std::int32_t count = 0;
+    if (!r.Count(count, 8, "bag slots")) return false;
+    if (count != SSaveData::kBagSlots) return r.Fail("the bag has " + std::to_string(count) + " slots, not 9");
+    d.m_bag.resize(SSaveData::kBagSlots);
+    for (int i = 0; i < SSaveData::kBagSlots; ++i) {
+        SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
+        Where where{"bag slot", i};
+        if (!r.Int(slot.m_nItem, where) || !r.Int(slot.m_nCount, where) || !check.Item(slot.m_nItem, where, types[i]))
+            return false;
+        // An empty slot is left empty whatever its count says.
+        if (slot.m_nItem == 0) continue;
+        std::int32_t most = types[i] == IT_CONSUMABLE ? CUserItemPack::s_nMaxStack : 1;
+        if (slot.m_nCount < 1 || slot.m_nCount > most)
+            return r.Fail(where.Text() + ": count " + std::to_string(slot.m_nCount) + " of item " +
+                          std::to_string(slot.m_nItem) + " is outside 1 to " + std::to_string(most));
+    }
+    return true;
+}
+
+// The sub-bag of bag slot i, whose item has the given type: -1 for none, else as many item ids
+// as the bag item holds, none of them a bag.
+bool ReadSubBag(Reader& r, Checker& check, SSaveBagSlot& slot, int i, int bagType) {
+    Where where{"the sub-bag of bag slot", i};
+    std::int32_t m = 0;
+    if (!r.Int(m, where)) return false;
+    if (m == -1) return true;
+    if (m < 0) return r.Fail(where.Text() + ": slot count " + std::to_string(m) + " is neither -1 nor a bag's size");
+    if (slot.m_nItem == 0 || !IsBagType(bagType))
+        return r.Fail(where.Text() + ": the slot holds no bag item, yet a sub-bag of " + std::to_string(m) +
+                      " slots follows");
+    std::int32_t slots = (bagType - 2) * (bagType - 2);
+    if (m != slots) return r.Fail(where.Text() + ": " + std::to_string(m) + " slots for a bag of " + std::to_string(slots));
+    slot.m_subBag.resize(static_cast<std::size_t>(m));
+    for (std::int32_t k = 0; k < m; ++k) {
+        std::int32_t& id = slot.m_subBag[static_cast<std::size_t>(k)];
+        Where inside{"the sub-bag of bag slot", i, ", slot", k};
+        int type = 0;
+        if (!r.Int(id, inside) || !check.Item(id, inside, type)) return false;
+        if (id != 0 && IsBagType(type))
+            return r.Fail(inside.Text() + ": item " + std::to_string(id) + " is a bag, and bags hold no bags");
+    }
+    return true;
+}
+
+// The bag slots, then the sub-bag of each slot.
+bool ReadBag(Reader& r, Checker& check, SSaveData& d) {
+    int types[SSaveData::kBagSlots] = {};
+    if (!ReadBagSlots(r, check, d, types)) return false;
+    for (int i = 0; i < SSaveData::kBagSlots; ++i)
+        if (!ReadSubBag(r, check, d.m_bag[static_cast<std::size_t>(i)], i, types[i])) return false;
+    return true;
+}
+
+bool ReadEquipment(Reader& r, Checker& check, SSaveData& d) {
+    std::int32_t count = 0;
+    if (!r.Count(count, 4, "equipment slots")) return false;
+    if (count != SSaveData::kEquipmentSlots)
+        return r.Fail("the equipment has " + std::to_string(count) + " slots, not 4");
+    d.m_equipment.resize(SSaveData::kEquipmentSlots);
+    for (int j = 0; j < SSaveData::kEquipmentSlots; ++j) {
+        Where where{"equipment slot", j};
+        int type = 0;
+        std::int32_t& id = d.m_equipment[static_cast<std::size_t>(j)];
+        if (!r.Int(id, where) || !check.Item(id, where, type)) return false;
+    }
+    return true;
+}
+
+// The three stores, the factions, the honour lines and the notes.
+bool ReadStoresAndLines(Reader& r, SSaveData& d) {
+    return ReadStore(r, d.m_girlLove, "girl love entries", "girl love entry") &&
+           ReadStore(r, d.m_enmity, "faction enmity entries", "faction enmity entry") &&
+           ReadStore(r, d.m_vipInfo, "VIP info entries", "VIP info entry") &&
+           ReadLines(r, d.m_factions, SSaveData::kNameWidth, "factions", "faction") &&
+           ReadLines(r, d.m_honours, SSaveData::kLineWidth, "honour lines", "honour line") &&
+           ReadLines(r, d.m_notes, SSaveData::kLineWidth, "notes", "note");
+}
+
+bool ReadMissions(Reader& r, SSaveData& d) {
+    std::int32_t count = 0;
+    if (!r.Count(count, SMissionRecord::kFileSize, "missions")) return false;
+    d.m_missions.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Where mission{"mission", i};
+        const unsigned char* p = nullptr;
+        if (!r.Bytes(SMissionRecord::kFileSize, p, mission)) return false;
+        if (SMissionRecord::Decode(p, d.m_missions[static_cast<std::size_t>(i)]) != 0)
+            return r.Fail(mission.Text() + ": a text has no end within its field");
+    }
+    return true;
+}
+
+// The kill count and the rain flag, the last section: nothing may follow it.
+bool ReadTail(Reader& r, SSaveData& d) {
+    if (!r.Int(d.m_nKillCount, {"the kill count"}) || !r.Int(d.m_nRain, {"the rain flag"})) return false;
+    if (r.Left() == 0) return true;
+    r.MarkHere();
+    return r.Fail("the file goes on for " + std::to_string(r.Left()) + " bytes after the rain flag, its last section");
+}
+
 }  // namespace
 
 std::string SSaveData::Encode(std::vector<std::string>* notes) const {
@@ -302,174 +479,12 @@ bool SSaveData::Decode(const unsigned char* bytes, std::size_t size, const TCDat
     Reader r(bytes, size);
     Checker check(r, items, skills);
     SSaveData d;
-    auto failed = [&] {
+    const bool read = CheckFileSize(r, size) && ReadHead(r, d) && ReadNpcs(r, check, d) && ReadPlayer(r, check, d) &&
+                      ReadSkills(r, check, skills.GetMaxID(), d) && ReadBag(r, check, d) &&
+                      ReadEquipment(r, check, d) && ReadStoresAndLines(r, d) && ReadMissions(r, d) && ReadTail(r, d);
+    if (!read) {
         if (error) *error = r.Error();
         return false;
-    };
-    if (size > kMaxFileSize) {
-        r.Fail("the file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileSize) +
-               " of any save");
-        return failed();
-    }
-
-    const unsigned char* p = nullptr;
-    if (!r.Bytes(4, p, {"the magic"})) return failed();
-    if (std::memcmp(p, kMagic, 4) != 0) {
-        r.Fail("not a save file: it does not begin with \"zsvd\"");
-        return failed();
-    }
-    if (!r.Text(kNameWidth, d.m_strTime, {"the time stamp"})) return failed();
-    if (!r.Bytes(kMapHeaderSize, p, {"the map header"})) return failed();
-    std::memcpy(d.m_mapHeader.data(), p, kMapHeaderSize);
-    const unsigned char* mapName = p + kMapFileName;
-    if (!std::memchr(mapName, '\0', kMapFileNameWidth)) {
-        r.Fail("the map header's file name has no end within its 20 bytes");
-        return failed();
-    }
-    if (!IsMapFileName(FieldText(mapName, kMapFileNameWidth))) {
-        r.Fail("the map file name \"" + std::string(FieldText(mapName, kMapFileNameWidth)) +
-               "\" is not a plain file name");
-        return failed();
-    }
-
-    // The NPC records run up to the first field that holds the end record.
-    for (;;) {
-        Where npc{"NPC record", static_cast<int>(d.m_npcs.size())};
-        if (!r.Bytes(kNameWidth, p, {"the NPC records, before their end record"})) return failed();
-        if (std::memcmp(p, kEndRecord, kEndRecordBytes) == 0) break;
-        if (!std::memchr(p, '\0', kNameWidth)) {
-            r.Fail(npc.Text() + ": the name has no end within its 30 bytes");
-            return failed();
-        }
-        SSaveNpc& n = d.m_npcs.emplace_back();
-        n.m_strName.assign(FieldText(p, kNameWidth));
-        if (!r.Int(n.m_nX, npc) || !r.Int(n.m_nY, npc) || !check.Position(n.m_nX, n.m_nY, npc)) return failed();
-    }
-
-    if (!r.Bytes(SSavePlayer::kFileSize, p, {"the player block"})) return failed();
-    records::decode(records::kSavePlayerFields, p, d.m_player);
-    const SSavePlayer& pl = d.m_player;
-    if (pl.m_nDirection < 1 || pl.m_nDirection > 8) {
-        r.Fail("the player's direction " + std::to_string(pl.m_nDirection) + " is outside 1 to 8");
-        return failed();
-    }
-    if (!check.Position(pl.m_nX, pl.m_nY, {"the player"})) return failed();
-    // 1 and 1 stand for "no current skill" and need no record.
-    if ((pl.m_nSkillId != 1 || pl.m_nSkillLevel != 1) &&
-        !check.Skill(pl.m_nSkillId, pl.m_nSkillLevel, true, {"the current skill"}))
-        return failed();
-
-    std::int32_t count = 0;
-    if (!r.Count(count, 8, "known skills")) return failed();
-    d.m_skills.resize(static_cast<std::size_t>(count));
-    // A role learns a skill once: the list holds each id at most once, so it is never longer
-    // than the skill database.
-    std::vector<std::int32_t> knownAt(static_cast<std::size_t>(std::max(skills.GetMaxID(), 0)) + 1, -1);
-    for (std::int32_t i = 0; i < count; ++i) {
-        SSaveSkill& s = d.m_skills[static_cast<std::size_t>(i)];
-        Where skill{"known skill", i};
-        if (!r.Int(s.m_nId, skill) || !r.Int(s.m_nLevel, skill) || !check.Skill(s.m_nId, s.m_nLevel, false, skill))
-            return failed();
-        std::int32_t& first = knownAt[static_cast<std::size_t>(s.m_nId)];
-        if (first >= 0) {
-            r.Fail(skill.Text() + ": skill " + std::to_string(s.m_nId) + " is known already as known skill " +
-                   std::to_string(first));
-            return failed();
-        }
-        first = i;
-    }
-
-    if (!r.Count(count, 8, "bag slots")) return failed();
-    if (count != kBagSlots) {
-        r.Fail("the bag has " + std::to_string(count) + " slots, not 9");
-        return failed();
-    }
-    d.m_bag.resize(kBagSlots);
-    int types[kBagSlots] = {};
-    for (int i = 0; i < kBagSlots; ++i) {
-        SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
-        Where where{"bag slot", i};
-        if (!r.Int(slot.m_nItem, where) || !r.Int(slot.m_nCount, where) || !check.Item(slot.m_nItem, where, types[i]))
-            return failed();
-        // An empty slot is left empty whatever its count says.
-        if (slot.m_nItem == 0) continue;
-        std::int32_t most = types[i] == IT_CONSUMABLE ? CUserItemPack::s_nMaxStack : 1;
-        if (slot.m_nCount < 1 || slot.m_nCount > most) {
-            r.Fail(where.Text() + ": count " + std::to_string(slot.m_nCount) + " of item " +
-                   std::to_string(slot.m_nItem) + " is outside 1 to " + std::to_string(most));
-            return failed();
-        }
-    }
-    for (int i = 0; i < kBagSlots; ++i) {
-        SSaveBagSlot& slot = d.m_bag[static_cast<std::size_t>(i)];
-        Where where{"the sub-bag of bag slot", i};
-        std::int32_t m = 0;
-        if (!r.Int(m, where)) return failed();
-        if (m == -1) continue;
-        if (m < 0) {
-            r.Fail(where.Text() + ": slot count " + std::to_string(m) + " is neither -1 nor a bag's size");
-            return failed();
-        }
-        if (slot.m_nItem == 0 || !IsBagType(types[i])) {
-            r.Fail(where.Text() + ": the slot holds no bag item, yet a sub-bag of " + std::to_string(m) +
-                   " slots follows");
-            return failed();
-        }
-        std::int32_t slots = (types[i] - 2) * (types[i] - 2);
-        if (m != slots) {
-            r.Fail(where.Text() + ": " + std::to_string(m) + " slots for a bag of " + std::to_string(slots));
-            return failed();
-        }
-        slot.m_subBag.resize(static_cast<std::size_t>(m));
-        for (std::int32_t k = 0; k < m; ++k) {
-            std::int32_t& id = slot.m_subBag[static_cast<std::size_t>(k)];
-            Where inside{"the sub-bag of bag slot", i, ", slot", k};
-            int type = 0;
-            if (!r.Int(id, inside) || !check.Item(id, inside, type)) return failed();
-            if (id != 0 && IsBagType(type)) {
-                r.Fail(inside.Text() + ": item " + std::to_string(id) + " is a bag, and bags hold no bags");
-                return failed();
-            }
-        }
-    }
-
-    if (!r.Count(count, 4, "equipment slots")) return failed();
-    if (count != kEquipmentSlots) {
-        r.Fail("the equipment has " + std::to_string(count) + " slots, not 4");
-        return failed();
-    }
-    d.m_equipment.resize(kEquipmentSlots);
-    for (int j = 0; j < kEquipmentSlots; ++j) {
-        Where where{"equipment slot", j};
-        int type = 0;
-        std::int32_t& id = d.m_equipment[static_cast<std::size_t>(j)];
-        if (!r.Int(id, where) || !check.Item(id, where, type)) return failed();
-    }
-
-    if (!ReadStore(r, d.m_girlLove, "girl love entries", "girl love entry") ||
-        !ReadStore(r, d.m_enmity, "faction enmity entries", "faction enmity entry") ||
-        !ReadStore(r, d.m_vipInfo, "VIP info entries", "VIP info entry") ||
-        !ReadLines(r, d.m_factions, kNameWidth, "factions", "faction") ||
-        !ReadLines(r, d.m_honours, kLineWidth, "honour lines", "honour line") ||
-        !ReadLines(r, d.m_notes, kLineWidth, "notes", "note"))
-        return failed();
-
-    if (!r.Count(count, SMissionRecord::kFileSize, "missions")) return failed();
-    d.m_missions.resize(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        Where mission{"mission", i};
-        if (!r.Bytes(SMissionRecord::kFileSize, p, mission)) return failed();
-        if (SMissionRecord::Decode(p, d.m_missions[static_cast<std::size_t>(i)]) != 0) {
-            r.Fail(mission.Text() + ": a text has no end within its field");
-            return failed();
-        }
-    }
-
-    if (!r.Int(d.m_nKillCount, {"the kill count"}) || !r.Int(d.m_nRain, {"the rain flag"})) return failed();
-    if (r.Left() != 0) {
-        r.MarkHere();
-        r.Fail("the file goes on for " + std::to_string(r.Left()) + " bytes after the rain flag, its last section");
-        return failed();
     }
     out = std::move(d);
     return true;
