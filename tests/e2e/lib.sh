@@ -27,10 +27,11 @@ e2e_cleanup() {
 
 # Waits until a window with this exact title is mapped; prints its id. A loaded machine can
 # take long to start a program under the sanitizers: the game on two busy cores, with the
-# fuzzer's coverage in its code, took more than 30 seconds. Up to two minutes.
+# fuzzer's coverage in its code, took more than 30 seconds. Up to a minute, well inside the
+# tests' own time limits, so that a window that never comes is reported as such.
 e2e_wait_window() {
     local title=$1 id=""
-    for _ in $(seq 2400); do
+    for _ in $(seq 1200); do
         id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
