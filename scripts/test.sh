@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the normal build and its
 # tests, then one sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, every
-# report fatal) that runs the same tests, then the playthrough of both builds, then every fuzz
+# report fatal) that runs the same tests, then the playthrough of both builds beside every fuzz
 # target of the sanitizer build until a million executions or a minute (scripts/fuzz.sh). The
 # sanitizer build copies the demo content that the normal build made instead of making it
 # again. At the end, also after a failure, each phase's time.
@@ -59,24 +59,26 @@ CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_
 begin "sanitizer tests"
 LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE playthrough
 
-# The playthrough of each tree, on its own after the other tests and again when a run fails, up
-# to three runs (see tests/CMakeLists.txt). The two run side by side: each plays at the game's
-# own pace and keeps less than a core busy.
-begin "playthroughs"
+# The playthrough of each tree, after the other tests and again when a run fails, up to three
+# runs (see tests/CMakeLists.txt), and the fuzz step beside them. The two playthroughs run side
+# by side at the game's own pace, each keeping less than a core busy; the fuzz targets, bound by
+# time, run at the lowest priority, so that they take what the games leave of the cores and
+# the games keep their pace.
+begin "playthroughs and fuzzing"
 logs=$(mktemp -d)
 ctest --test-dir build --output-on-failure -L playthrough --repeat until-pass:3 >"$logs/build" 2>&1 &
 normal=$!
 LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -L playthrough --repeat until-pass:3 \
   >"$logs/build-asan" 2>&1 &
 sanitized=$!
+fuzzed=0
+nice -n 19 bash scripts/fuzz.sh build-asan || fuzzed=1
 played=0
 wait $normal || played=1
 wait $sanitized || played=1
 cat "$logs/build" "$logs/build-asan"
 rm -rf "$logs"
 [ $played = 0 ]
-
-begin "fuzzing"
-bash scripts/fuzz.sh build-asan
+[ $fuzzed = 0 ]
 end_phase
 echo "== all tests passed"
