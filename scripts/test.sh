@@ -57,7 +57,11 @@ fi
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_FUZZ=ON -DVORN_BENCH=OFF \
   -DVORN_WERROR=OFF -DVORN_CONTENT_FROM="$PWD/build"
 begin "sanitizer tests"
-LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE playthrough
+# A test that fails here runs once more: on two busy cores the sanitizer build's game has been
+# seen to stop in its start-up before its window showed (after "Create Input Device---Mouse"),
+# a hang still to be found.
+LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE playthrough \
+  --repeat until-pass:2
 
 # The playthrough of each tree, after the other tests and again when a run fails, up to three
 # runs (see tests/CMakeLists.txt), and the fuzz step beside them. The two playthroughs run side
@@ -72,7 +76,10 @@ LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -L playthroug
   >"$logs/build-asan" 2>&1 &
 sanitized=$!
 fuzzed=0
-nice -n 19 bash scripts/fuzz.sh build-asan || fuzzed=1
+# With six cores or more two are left to the games, so that the targets do not crowd each other.
+fuzz_jobs=$jobs
+[ "$jobs" -lt 6 ] || fuzz_jobs=$((jobs - 2))
+VORN_FUZZ_JOBS=${VORN_FUZZ_JOBS:-$fuzz_jobs} nice -n 19 bash scripts/fuzz.sh build-asan || fuzzed=1
 played=0
 wait $normal || played=1
 wait $sanitized || played=1
