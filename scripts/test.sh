@@ -57,11 +57,7 @@ fi
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DVORN_SANITIZE=ON -DVORN_FUZZ=ON -DVORN_BENCH=OFF \
   -DVORN_WERROR=OFF -DVORN_CONTENT_FROM="$PWD/build"
 begin "sanitizer tests"
-# A test that fails here runs once more: on two busy cores the sanitizer build's game has been
-# seen to stop in its start-up before its window showed (after "Create Input Device---Mouse"),
-# a hang still to be found.
-LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE playthrough \
-  --repeat until-pass:2
+LSAN_OPTIONS=$lsan ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600 -LE playthrough
 
 # The playthrough of each tree, after the other tests and again when a run fails, up to three
 # runs (see tests/CMakeLists.txt), and the fuzz step beside them. The two playthroughs run side

@@ -10,9 +10,9 @@ vorn_test(audio_tests SOURCES
 # The real device: SDL's dummy audio driver plays in real time without a sound card, and its
 # dummy video driver gives the window that the completion message goes to. The backend's
 # start-up environment is checked on the same drivers.
-add_executable(sdl_audio_tests e2e/SdlAudioTest.cpp e2e/SdlStartUpTest.cpp)
-target_link_libraries(sdl_audio_tests PRIVATE engine tools_wav plat_sdl PkgConfig::SDL2 test_support GTest::gtest_main)
+add_executable(sdl_audio_tests e2e/SdlAudioTest.cpp e2e/SdlStartUpTest.cpp e2e/SdlTestMain.cpp)
+target_link_libraries(sdl_audio_tests PRIVATE engine tools_wav plat_sdl PkgConfig::SDL2 test_support GTest::gtest)
 vorn_test_code(sdl_audio_tests)
 gtest_discover_tests(sdl_audio_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS e2e TIMEOUT 120
-  ENVIRONMENT "VORN_SOURCE_DIR=${CMAKE_SOURCE_DIR};VORN_BUILD_DIR=${CMAKE_BINARY_DIR};SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=dummy")
+  ENVIRONMENT "VORN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -335,12 +335,27 @@ public:
 private:
     bool startVideo() {
         if (videoStarted_) return true;
-        if (!sdlStarted()) return false;
+        if (videoFailed_ || !sdlStarted()) return false;
         timing::Span span(timing::Kind::Video);
+        // SDL_VIDEODRIVER as the user set it, read before SDL starts.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const bool driverAsked = asked && *asked;
         int failed = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         restoreStartUpEnvironment();
         if (failed != 0) {
             std::fprintf(stderr, "video: %s\n", SDL_GetError());
+            videoFailed_ = true;
+            return false;
+        }
+        // Where no display can be opened SDL falls back on its own to a driver that shows
+        // nothing: the game would run on unseen. Such a driver serves only when asked for by
+        // name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driverAsked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            const char* display = std::getenv("DISPLAY");
+            std::fprintf(stderr, "video: no display could be opened (DISPLAY=%s)\n", display ? display : "<unset>");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            videoFailed_ = true;
             return false;
         }
         wakeEvent_ = SDL_RegisterEvents(1);
@@ -480,6 +495,7 @@ private:
     }
 
     bool videoStarted_ = false;
+    bool videoFailed_ = false;  // tried once: the reason is said once
     Uint32 wakeEvent_ = 0;
     std::mutex wakeMutex_;
     std::condition_variable wakeCond_;

@@ -18,7 +18,8 @@ namespace plat::sdl {
     X(SDL_BuildAudioCVT) X(SDL_ConvertAudio) X(SDL_CreateColorCursor)                                  \
     X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateRenderer) X(SDL_CreateTexture)                   \
     X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)              \
-    X(SDL_FlushEvents) X(SDL_FreeCursor) X(SDL_FreeSurface) X(SDL_GetDefaultCursor)                    \
+    X(SDL_FlushEvents) X(SDL_FreeCursor) X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver)               \
+    X(SDL_GetDefaultCursor)                                                                            \
     X(SDL_GetDesktopDisplayMode) X(SDL_GetError) X(SDL_GetGlobalMouseState) X(SDL_GetMouseFocus)       \
     X(SDL_GetMouseState) X(SDL_GetTicks64) X(SDL_GetWindowFlags) X(SDL_GetWindowID)                    \
     X(SDL_GetWindowPosition) X(SDL_GetWindowSize) X(SDL_HideWindow) X(SDL_Init) X(SDL_InitSubSystem)   \

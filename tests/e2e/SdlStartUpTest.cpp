@@ -2,6 +2,8 @@
 // bus looked for where none is advertised) is only for SDL's own start: the game's process has
 // the user's environment back once its window is open, and a program that the game starts (the
 // launcher) sees the user's environment whenever it is started. Run on SDL's dummy drivers.
+// Where no display can be opened, no window opens, unless a driver that shows nothing is asked
+// for by name.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -98,6 +100,37 @@ TEST(SdlStartUp, TheUsersEnvironmentIsBackOnceTheWindowIsOpen) {
     std::string program = writeDumpProgram(dir);
     ASSERT_TRUE(plat::backend().startProgram(program, "", dir.path()));
     EXPECT_EQ(waitForDump(dir), expectedDump());
+    plat::backend().closeWindow();
+}
+
+// A display that no server serves, and no other way to one.
+void noDisplay() {
+    setenv("DISPLAY", ":65000", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+plat::NativeWindowDesc windowDesc() {
+    plat::NativeWindowDesc desc;
+    desc.title = "SdlStartUp";
+    desc.width = 640;
+    desc.height = 480;
+    return desc;
+}
+
+TEST(SdlStartUp, NoWindowOpensWhereNoDisplayCanBeOpened) {
+    noDisplay();
+    unsetenv("SDL_VIDEODRIVER");
+    plat::sdl::install();
+    EXPECT_FALSE(plat::backend().openWindow(windowDesc()));
+    EXPECT_FALSE(plat::backend().openWindow(windowDesc())) << "asked again";
+}
+
+TEST(SdlStartUp, ADriverThatShowsNothingServesWhenAskedForByName) {
+    noDisplay();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    plat::sdl::install();
+    ASSERT_TRUE(plat::backend().openWindow(windowDesc()));
     plat::backend().closeWindow();
 }
 

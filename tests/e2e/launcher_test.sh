@@ -95,29 +95,19 @@ start_server() {
 }
 
 # Starts the launcher from a folder and waits for its dialog; sets LPID, DLG and the pixel
-# rectangles of the page and the buttons from the dialog's base units. Xvfb resets itself
-# whenever its last client leaves, and a program that connects during the reset cannot open
-# the display (seen on a loaded machine as the previous launcher ended): a launcher that ends
-# saying so is started again, up to three times.
+# rectangles of the page and the buttons from the dialog's base units.
 start_launcher() {
-    local dir=$1 try
+    local dir=$1
     shift
-    for try in 1 2 3; do
-        (cd "$dir" && exec "$WORK/bin/launcher" "$@") 2>"$WORK/launcher.out" &
-        LPID=$!
-        GAME_PID=$LPID
-        DLG=
-        for _ in $(seq 600); do
-            DLG=$(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null | head -n1)
-            [ -n "$DLG" ] && break
-            kill -0 "$LPID" 2>/dev/null || break
-            sleep 0.05
-        done
+    (cd "$dir" && exec "$WORK/bin/launcher" "$@") 2>"$WORK/launcher.out" &
+    LPID=$!
+    GAME_PID=$LPID
+    DLG=
+    for _ in $(seq 600); do
+        DLG=$(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null | head -n1)
         [ -n "$DLG" ] && break
-        kill -0 "$LPID" 2>/dev/null && break
-        wait "$LPID" 2>/dev/null
-        grep -q "cannot open the display" "$WORK/launcher.out" || break
-        echo "the launcher could not open the display (try $try)" >&2
+        kill -0 "$LPID" 2>/dev/null || break
+        sleep 0.05
     done
     [ -n "$DLG" ] || fail "no launcher dialog ($*)"
     T_OPEN=$(date +%s%N)
@@ -242,6 +232,11 @@ seen=$(wait_box) || fail "the news item was not offered again after No"
 BOX=${seen% *}
 press "$BOX" Return
 wait_gone "$BOX" || fail "the box stayed after Return"
+# The id is stored once the browser has been started, which can come after the box is gone.
+for _ in $(seq 100); do
+    printf '[MDfile]\r\nwindowmode=1\r\nNewsId=E2E-News-7\r\n' | cmp -s - "$WORK/bin/game.ini" && break
+    sleep 0.05
+done
 printf '[MDfile]\r\nwindowmode=1\r\nNewsId=E2E-News-7\r\n' | cmp -s - "$WORK/bin/game.ini" ||
     fail "game.ini after Yes: $(od -c "$WORK/bin/game.ini")"
 [ ! -e "$WORK/play/game.ini" ] || fail "game.ini written in the current directory"

@@ -2,10 +2,13 @@
 # launcher that records how it was started.
 set -u
 
+# -noreset: by default Xvfb resets itself whenever its last client leaves, and a program that
+# connects during the reset loses its window to it (seen on two loaded cores, when a poll of
+# xdotool was the last client before the program under test had connected).
 e2e_start_xvfb() {
     local fdfile
     fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
     XVFB_PID=$!
     for _ in $(seq 400); do
         [ -s "$fdfile" ] && break

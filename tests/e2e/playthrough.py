@@ -226,8 +226,11 @@ class Game:
     # ---- set-up ---------------------------------------------------------------------------
 
     def start_xvfb(self):
+        # -noreset: a server that resets as its last client leaves can take the game's window
+        # with it (see lib.sh).
         r, w = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                      "-noreset"],
                                      pass_fds=(w,), stderr=subprocess.DEVNULL)
         os.close(w)
         display = b""
