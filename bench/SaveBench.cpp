@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataBase.h"
@@ -203,7 +205,7 @@ void LoadWithoutTheMapEntry(benchmark::State& state, CGame& g, const char* slot)
         SSaveData save;
         if (!file || !SSaveData::Decode(file->data(), file->size(), *g.m_pItemDB, *g.m_pSkillDB, save))
             state.SkipWithError("the save did not read back");
-        g.ApplySaveData(save);
+        g.ApplySaveData(std::move(save));
     }
 }
 
@@ -218,8 +220,9 @@ BENCHMARK(BM_GameLoadGameWithoutTheMapEntry)->Unit(benchmark::kMillisecond)->Use
 // places, every NPC a copy of one, every skill of the database at its highest level, the late
 // game's bag, and the rest of the largest file a slot may hold filled with one kind of record
 // (the argument: 0 girl love entries, in a shuffled order, the costliest for the reader's map,
-// where the writer puts them in key order; 1 factions; 2 notes; 3 missions). Read, checked and
-// applied as in BM_GameLoadGameWithoutTheMapEntry; the goal is 5 ms, like a real save.
+// where the writer puts them in key order; 1 factions; 2 notes; 3 missions; 4 the girl love
+// entries of 0 in key order, as the game writes them). Read, checked and applied as in
+// BM_GameLoadGameWithoutTheMapEntry; the goal is 5 ms, like a real save.
 std::string worstSave(CGame& g, int fill) {
     SSaveData d = g.CollectSaveData();
     const SSaveNpc npc = d.m_npcs.front();
@@ -235,6 +238,7 @@ std::string worstSave(CGame& g, int fill) {
     constexpr std::size_t kEntry = SSaveData::kNameWidth + 4;
     switch (fill) {
     case 0:
+    case 4:
         for (std::size_t i = 0; i < room / kEntry; ++i)
             d.m_girlLove["girl " + std::to_string(i)] = static_cast<std::int32_t>(i);
         break;
@@ -244,7 +248,7 @@ std::string worstSave(CGame& g, int fill) {
     case 2:
         d.m_notes.assign(room / SSaveData::kLineWidth, std::string(254, 'n'));
         break;
-    default: {
+    case 3: {
         CMission m;
         m.Set("mission", "Kill five wolves of Whisperwood", MK_KILL_ROLE, "Wolf", 5, 1, 0, 1, 0);
         d.m_missions.assign(room / SMissionRecord::kFileSize, m.ToRecord());
@@ -273,7 +277,27 @@ void BM_GameLoadOfTheWorstSaveThatPasses(benchmark::State& state) {
     LoadWithoutTheMapEntry(state, g, "saves\\3.sav");
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of the load of fill 0 that no reader can save while the game keeps its stores as maps
+// of strings: the girl love store of that file built in key order, as the reader builds it, and
+// freed, as loading over it frees it.
+void BM_GirlLoveMapOfTheWorstSave(benchmark::State& state) {
+    CGame& g = lateGame();
+    const std::string bytes = worstSave(g, 4);
+    SSaveData save;
+    if (!SSaveData::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *g.m_pItemDB,
+                           *g.m_pSkillDB, save))
+        state.SkipWithError("the worst save did not read back");
+    std::vector<std::pair<std::string, std::int32_t>> entries(save.m_girlLove.begin(), save.m_girlLove.end());
+    for (auto _ : state) {
+        std::map<std::string, std::int32_t> store;
+        for (const auto& [key, value] : entries) store.emplace_hint(store.end(), key, value);
+        benchmark::DoNotOptimize(store.size());
+    }
+    state.counters["entries"] = static_cast<double>(entries.size());
+}
+BENCHMARK(BM_GirlLoveMapOfTheWorstSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec alone, without the disk.
 void BM_SaveEncode(benchmark::State& state) {

@@ -332,8 +332,9 @@ public:
     // A checked save applied after its map was entered: the NPCs that the entry placed give
     // way to the saved ones (added anew by name), the player takes the saved numbers, skills,
     // bag (stacks re-flowed, sub-bags closed up) and fitting equipment; stores, lines,
-    // missions, kills and rain are replaced.
-    void ApplySaveData(const SSaveData& save);
+    // missions, kills and rain are replaced. The save is taken by value: a caller that has no
+    // more use for it moves it in, and its stores and lines are moved on, not copied.
+    void ApplySaveData(SSaveData save);
     static constexpr const char* kSaveUnreadable = "This saved game cannot be read.";
 
     // The world step of a play frame (game/WorldUpdate.cpp). Update moves every NPC, ends the

@@ -1,6 +1,7 @@
 #include "SaveFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -114,9 +115,9 @@ public:
     bool Text(std::size_t width, std::string_view& out, const Where& where) {
         const unsigned char* p = nullptr;
         if (!Bytes(width, p, where)) return false;
-        if (!std::memchr(p, '\0', width))
-            return Fail(where.Text() + " has no end within its " + std::to_string(width) + " bytes");
-        out = FieldText(p, width);
+        const void* nul = std::memchr(p, '\0', width);
+        if (!nul) return Fail(where.Text() + " has no end within its " + std::to_string(width) + " bytes");
+        out = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - p)};
         return true;
     }
 
@@ -191,6 +192,63 @@ private:
     const TCDataBase<SSkillInfo>& m_skills;
 };
 
+// A store key as four words whose order is the keys' byte order: the key's bytes up to its NUL,
+// zeros after them (a file may hold anything after the NUL), read big-endian. A key holds no
+// NUL, so a shorter key that begins another sorts first, as it does as a string.
+class StoreKey {
+public:
+    static constexpr std::size_t kBytes = 32;
+
+    // The key of a field of kNameWidth bytes whose text is its first length bytes.
+    static StoreKey Of(const unsigned char* field, std::size_t length) {
+        unsigned char padded[kBytes] = {};
+        std::memcpy(padded, field, SSaveData::kNameWidth);
+        StoreKey k;
+        for (std::size_t w = 0; w < kWords; ++w) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, padded + 8 * w, 8);
+            // Of this word's 8 bytes, those before the end of the key stay.
+            const std::size_t kept = std::clamp<std::size_t>(length, 8 * w, 8 * w + 8) - 8 * w;
+            k.m_word[w] = kept == 0 ? 0 : Swapped(word) & (~std::uint64_t{0} << (64 - 8 * kept));
+        }
+        return k;
+    }
+
+    // The key's text, in text: up to the zeros at the end of the last word that has a byte of
+    // the key, as a key holds no NUL.
+    std::string_view Text(char (&text)[kBytes]) const {
+        std::size_t length = 0;
+        for (std::size_t w = 0; w < kWords; ++w) {
+            const std::uint64_t bytes = Swapped(m_word[w]);
+            std::memcpy(text + 8 * w, &bytes, 8);
+            if (m_word[w] != 0) length = 8 * w + 8 - static_cast<std::size_t>(std::countr_zero(m_word[w])) / 8;
+        }
+        return {text, length};
+    }
+
+    bool operator==(const StoreKey& o) const {
+        return ((m_word[0] ^ o.m_word[0]) | (m_word[1] ^ o.m_word[1]) | (m_word[2] ^ o.m_word[2]) |
+                (m_word[3] ^ o.m_word[3])) == 0;
+    }
+    bool operator<(const StoreKey& o) const {
+        for (std::size_t w = 0; w < kWords; ++w)
+            if (m_word[w] != o.m_word[w]) return m_word[w] < o.m_word[w];
+        return false;
+    }
+
+private:
+    static constexpr std::size_t kWords = kBytes / 8;
+
+    // A word between the machine's byte order and big-endian.
+    static std::uint64_t Swapped(std::uint64_t v) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+        return v;
+    }
+
+    std::uint64_t m_word[kWords] = {};
+};
+static_assert(SSaveData::kNameWidth <= StoreKey::kBytes);
+
 // One of the three stores; entries names the records ("girl love entries"), entry one of them.
 // The store is empty when it is read.
 bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char* entries, const char* entry) {
@@ -198,20 +256,30 @@ bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char
     if (!r.Count(count, kStoreEntry, entries)) return false;
     // The entries are put in key order before they go into the map, each then inserted at its
     // end: the game writes them in that order, but a file in any other order would otherwise
-    // cost a search of the whole tree per entry. A key met again replaces the earlier value.
+    // cost a search of the whole tree per entry. The sort keeps the file's order among equal
+    // keys, and the last of them is taken: a key met again replaces the earlier value.
     struct Entry {
-        std::string_view key;  // in the file's bytes
+        StoreKey key;
         std::int32_t value;
     };
-    std::vector<Entry> read(static_cast<std::size_t>(count));
+    std::vector<Entry> read;
+    read.reserve(static_cast<std::size_t>(count));
+    bool ordered = true;
     for (std::int32_t i = 0; i < count; ++i) {
-        Entry& e = read[static_cast<std::size_t>(i)];
-        if (!r.Text(SSaveData::kNameWidth, e.key, {entry, i, " key"}) || !r.Int(e.value, {entry, i})) return false;
+        std::string_view key;
+        std::int32_t value = 0;
+        if (!r.Text(SSaveData::kNameWidth, key, {entry, i, " key"}) || !r.Int(value, {entry, i})) return false;
+        read.push_back({StoreKey::Of(reinterpret_cast<const unsigned char*>(key.data()), key.size()), value});
+        if (i > 0 && read.back().key < read[read.size() - 2].key) ordered = false;
     }
-    std::stable_sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // The game's own files are in key order already.
+    if (!ordered)
+        std::stable_sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     for (std::size_t i = 0; i < read.size(); ++i)
-        if (i + 1 == read.size() || read[i + 1].key != read[i].key)
-            store.emplace_hint(store.end(), read[i].key, read[i].value);
+        if (i + 1 == read.size() || !(read[i + 1].key == read[i].key)) {
+            char text[StoreKey::kBytes];
+            store.emplace_hint(store.end(), read[i].key.Text(text), read[i].value);
+        }
     return true;
 }
 
@@ -219,9 +287,12 @@ bool ReadLines(Reader& r, std::vector<std::string>& lines, std::size_t width, co
                const char* single) {
     std::int32_t count = 0;
     if (!r.Count(count, width, plural)) return false;
-    lines.resize(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i)
-        if (!r.Text(width, lines[static_cast<std::size_t>(i)], {single, i})) return false;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string_view text;
+        if (!r.Text(width, text, {single, i})) return false;
+        lines.emplace_back(text);
+    }
     return true;
 }
 

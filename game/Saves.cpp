@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game.h"
@@ -342,11 +343,11 @@ int CGame::LoadGame() {
     m_nTargetX = -1;
     m_nTargetY = -1;
     if (!EnterMap()) return -1;
-    ApplySaveData(save);
+    ApplySaveData(std::move(save));
     return 1;
 }
 
-void CGame::ApplySaveData(const SSaveData& save) {
+void CGame::ApplySaveData(SSaveData save) {
     // The NPCs that entering the map placed make room for the saved ones.
     DelAllNPCInMap();
 
@@ -385,15 +386,13 @@ void CGame::ApplySaveData(const SSaveData& save) {
         if (m_pPlayerPanel) m_pPlayerPanel->SetSkillIcon(save.m_player.m_nSkillId);
     }
 
-    m_mapGirlLove.clear();
-    m_mapGirlLove.insert(save.m_girlLove.begin(), save.m_girlLove.end());
-    m_mapFactionEnmity.clear();
-    m_mapFactionEnmity.insert(save.m_enmity.begin(), save.m_enmity.end());
-    m_mapVIPInfo.clear();
-    m_mapVIPInfo.insert(save.m_vipInfo.begin(), save.m_vipInfo.end());
-    m_vecFactions = save.m_factions;
-    m_vecHonour = save.m_honours;
-    m_vecNotes = save.m_notes;
+    // The stores and lines are taken over whole: a save may hold a megabyte of them.
+    m_mapGirlLove = std::move(save.m_girlLove);
+    m_mapFactionEnmity = std::move(save.m_enmity);
+    m_mapVIPInfo = std::move(save.m_vipInfo);
+    m_vecFactions = std::move(save.m_factions);
+    m_vecHonour = std::move(save.m_honours);
+    m_vecNotes = std::move(save.m_notes);
 
     m_pMissionSystem->ClearMissions();
     for (const SMissionRecord& record : save.m_missions) m_pMissionSystem->AddMissionFromRecord(record);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -46,12 +47,20 @@ bool appendFile(std::string_view gamePath, std::string_view bytes) {
 std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath) {
     std::FILE* f = openFile(gamePath, "rb");
     if (!f) return std::nullopt;
+    // The reads go into the result itself, sized once from the file's length (one more byte,
+    // to see the end in the same read); a file that grows while it is read is still read to
+    // its end, the result growing as it must.
     std::vector<unsigned char> data;
-    unsigned char buffer[65536];
+    struct stat st{};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        data.insert(data.end(), buffer, buffer + n);
-        if (n < sizeof buffer) break;
+        const std::size_t at = data.size();
+        const std::size_t room = std::max<std::size_t>(data.capacity() - at, 65536);
+        data.resize(at + room);
+        const std::size_t n = std::fread(data.data() + at, 1, room, f);
+        data.resize(at + n);
+        if (n < room) break;
     }
     bool failed = std::ferror(f) != 0;
     std::fclose(f);

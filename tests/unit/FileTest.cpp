@@ -116,6 +116,24 @@ TEST(File, ReadAndSize) {
     EXPECT_FALSE(plat::readFile("missing"));
 }
 
+TEST(File, ReadsWholeFilesOfAnyLength) {
+    // Lengths about the size of one read and past it, and a file whose length the system
+    // gives as 0 though it holds bytes.
+    testsupport::TempDir dir;
+    for (std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200000u}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+        testsupport::writeFile("f.bin", bytes);
+        auto data = plat::readFile("f.bin");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(std::string(data->begin(), data->end()), bytes);
+    }
+    auto status = plat::readFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(std::string(status->begin(), status->end()).find("Name:"), std::string::npos);
+}
+
 TEST(File, ContainedNames) {
     struct Case {
         const char* name;

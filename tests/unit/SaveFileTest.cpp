@@ -3,8 +3,10 @@
 // anything changes, slot captions and the time stamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -423,6 +425,70 @@ TEST_F(SaveFile, AStoreInAnyOrderReadsAsTheSameMap) {
     std::string error;
     ASSERT_TRUE(decode(bytes, back, &error)) << error;
     EXPECT_EQ(back.m_girlLove, (std::map<std::string, std::int32_t>{{"Brisa", 9}, {"Cora", 3}}));
+}
+
+TEST_F(SaveFile, AStoreReadsAsItsEntriesTakenInFileOrder) {
+    // The reader orders a store's keys by their bytes before it builds the map. Whatever the
+    // order of the file, the store is the one that taking its entries one by one gives, a key
+    // met again replacing its value: keys that differ only in their last bytes, keys that
+    // begin others, keys of 8, 16, 24 and 29 bytes, GBK bytes above 0x7F, an empty key,
+    // fields with bytes after their NUL, which are no part of the key, and one key met many
+    // times among many others.
+    const std::string shared(24, 'p');
+    struct Entry {
+        std::string key;
+        std::string tail;  // after the NUL, the rest of the field zeros
+        std::int32_t value;
+    };
+    std::vector<Entry> entries = {
+        {shared + "zzzzz", "", 1},
+        {shared + "a", "junk", 2},
+        {"\xC1\xE1\xC0\xBC", "", 3},
+        {shared, "", 4},
+        {"Anya", "\x01", 5},
+        {"", "\xFF\xFF", 6},
+        {std::string(8, 'w'), "", 7},
+        {"Anya", "", 8},
+        {std::string(16, 'w'), "x", 9},
+        {shared + "a", "", 10},
+        {"Anyb", "", 11},
+        {"Z", "", 12},
+        {shared + "zzzzy", "", 13},
+        {"\xC1\xE1", "", 14},
+        {"Anya", "tail", 15},
+        {std::string(29, '\xFE'), "", 16},
+    };
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back({"again", i % 3 ? "" : "old", 100 + i});
+        entries.push_back({"key " + std::to_string(99 - i), "", i});
+    }
+    auto record = [](const Entry& e) {
+        std::string f = field(e.key + '\0' + e.tail, SSaveData::kNameWidth);
+        return f + le32(e.value);
+    };
+    // The file's order, the reverse, and key order (each key's entries in their file order).
+    std::vector<std::vector<Entry>> orders = {entries, {entries.rbegin(), entries.rend()}, entries};
+    std::stable_sort(orders[2].begin(), orders[2].end(), [](const Entry& a, const Entry& b) {
+        return a.key < b.key;
+    });
+    for (const std::vector<Entry>& order : orders) {
+        std::map<std::string, std::int32_t> expected;
+        for (const Entry& e : order) expected[e.key] = e.value;
+        SSaveData d = fullSave();
+        d.m_vipInfo.clear();
+        for (std::size_t i = 0; i < order.size(); ++i) d.m_vipInfo["vip" + std::to_string(100 + i)] = 0;
+        std::string bytes = d.Encode();
+        const std::size_t at = bytes.find(field("vip100", SSaveData::kNameWidth));
+        ASSERT_NE(at, std::string::npos);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::string r = record(order[i]);
+            bytes.replace(at + i * r.size(), r.size(), r);
+        }
+        SSaveData back;
+        std::string error;
+        ASSERT_TRUE(decode(bytes, back, &error)) << error;
+        EXPECT_EQ(back.m_vipInfo, expected) << "the entries in order starting with \"" << order[0].key << "\"";
+    }
 }
 
 TEST_F(SaveFile, SlotCaptionsComeFromTheFirst126Bytes) {
