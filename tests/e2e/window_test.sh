@@ -21,13 +21,19 @@ e2e_wait_launcher || fail "the launcher was not started without action=play"
 [ ! -e GameEngine.log ] || fail "GameEngine.log written without action=play"
 rm -f launcher.calls
 
+# Says whether the game still runs, for a window that went away.
+game_state() {
+    if kill -0 "$GAME_PID" 2>/dev/null; then echo "the game still runs"; else wait "$GAME_PID"; echo "the game ended with $?"; fi
+}
+
 for how in altf4 closebox; do
-    ./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
+    # Traced (the boxes it shows, its start-up steps), for the output shown on a failure.
+    VORN_TRACE=1 ./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
     GAME_PID=$!
     id=$(e2e_wait_window Kestrune) || fail "no window ($how)"
     eval "$(xdotool getwindowgeometry --shell "$id")"
     [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}"
-    "$XWIN" shot "$id" "window-$how.png" || fail "no screenshot"
+    "$XWIN" shot "$id" "window-$how.png" || fail "no screenshot of window $id ($how): $(game_state)"
     [ -s "window-$how.png" ] || fail "empty screenshot"
     if [ "$how" = altf4 ]; then
         xdotool windowfocus --sync "$id" 2>/dev/null || true
