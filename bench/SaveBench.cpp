@@ -279,7 +279,7 @@ void BM_GameLoadOfTheWorstSaveThatPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The part of the load of fill 0 that no reader can save while the game keeps its stores as maps
+// What the load of fill 0 costs whatever the reader does, while the game keeps its stores as maps
 // of strings: the girl love store of that file built in key order, as the reader builds it, and
 // freed, as loading over it frees it.
 void BM_GirlLoveMapOfTheWorstSave(benchmark::State& state) {

@@ -199,17 +199,15 @@ class StoreKey {
 public:
     static constexpr std::size_t kBytes = 32;
 
-    // The key of a field of kNameWidth bytes whose text is its first length bytes.
-    static StoreKey Of(const unsigned char* field, std::size_t length) {
+    // The key of a field's text (up to its NUL, so at most kNameWidth - 1 bytes).
+    static StoreKey Of(std::string_view text) {
         unsigned char padded[kBytes] = {};
-        std::memcpy(padded, field, SSaveData::kNameWidth);
+        std::memcpy(padded, text.data(), std::min(text.size(), kBytes));
         StoreKey k;
         for (std::size_t w = 0; w < kWords; ++w) {
             std::uint64_t word = 0;
             std::memcpy(&word, padded + 8 * w, 8);
-            // Of this word's 8 bytes, those before the end of the key stay.
-            const std::size_t kept = std::clamp<std::size_t>(length, 8 * w, 8 * w + 8) - 8 * w;
-            k.m_word[w] = kept == 0 ? 0 : Swapped(word) & (~std::uint64_t{0} << (64 - 8 * kept));
+            k.m_word[w] = Swapped(word);
         }
         return k;
     }
@@ -269,7 +267,7 @@ bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char
         std::string_view key;
         std::int32_t value = 0;
         if (!r.Text(SSaveData::kNameWidth, key, {entry, i, " key"}) || !r.Int(value, {entry, i})) return false;
-        read.push_back({StoreKey::Of(reinterpret_cast<const unsigned char*>(key.data()), key.size()), value});
+        read.push_back({StoreKey::Of(key), value});
         if (i > 0 && read.back().key < read[read.size() - 2].key) ordered = false;
     }
     // The game's own files are in key order already.
