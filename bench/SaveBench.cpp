@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -219,10 +218,19 @@ BENCHMARK(BM_GameLoadGameWithoutTheMapEntry)->Unit(benchmark::kMillisecond)->Use
 // The worst save that the load's checks let pass, on the village: as many NPCs as the map
 // places, every NPC a copy of one, every skill of the database at its highest level, the late
 // game's bag, and the rest of the largest file a slot may hold filled with one kind of record
-// (the argument: 0 girl love entries, in a shuffled order, the costliest for the reader's map,
-// where the writer puts them in key order; 1 factions; 2 notes; 3 missions; 4 the girl love
-// entries of 0 in key order, as the game writes them). Read, checked and applied as in
-// BM_GameLoadGameWithoutTheMapEntry; the goal is 5 ms, like a real save.
+// (the argument: 0 girl love entries of the longest keys, in a shuffled order, the costliest
+// for the reader, where the writer puts them in key order; 1 factions; 2 notes; 3 missions;
+// 4 the girl love entries of 0 in key order, as the game writes them). Read, checked and
+// applied as in BM_GameLoadGameWithoutTheMapEntry; the goal is 5 ms, like a real save.
+//
+// A key of the longest length a save keeps (29 bytes), the costliest for the reader: "girl "
+// and the number, then dots.
+std::string LongestKey(std::size_t i) {
+    std::string key = "girl " + std::to_string(i);
+    key.resize(SSaveData::kNameWidth - 1, '.');
+    return key;
+}
+
 std::string worstSave(CGame& g, int fill) {
     SSaveData d = g.CollectSaveData();
     const SSaveNpc npc = d.m_npcs.front();
@@ -238,10 +246,14 @@ std::string worstSave(CGame& g, int fill) {
     constexpr std::size_t kEntry = SSaveData::kNameWidth + 4;
     switch (fill) {
     case 0:
-    case 4:
-        for (std::size_t i = 0; i < room / kEntry; ++i)
-            d.m_girlLove["girl " + std::to_string(i)] = static_cast<std::int32_t>(i);
+    case 4: {
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < room / kEntry; ++i) keys.push_back(LongestKey(i));
+        std::sort(keys.begin(), keys.end());
+        d.m_girlLove.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) d.m_girlLove.Append(keys[i], static_cast<std::int32_t>(i));
         break;
+    }
     case 1:
         d.m_factions.assign(room / SSaveData::kNameWidth, "faction");
         break;
@@ -257,8 +269,8 @@ std::string worstSave(CGame& g, int fill) {
     }
     std::string bytes = d.Encode();
     if (fill == 0) {
-        // The entries begin with the first key in byte order, "girl 0".
-        std::string first = "girl 0";
+        // The entries begin with the first key in byte order, that of 0.
+        std::string first = LongestKey(0);
         first.resize(SSaveData::kNameWidth, '\0');
         const std::size_t at = bytes.find(first);
         std::vector<std::string> entries;
@@ -279,10 +291,9 @@ void BM_GameLoadOfTheWorstSaveThatPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLoadOfTheWorstSaveThatPasses)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the load of fill 0 costs whatever the reader does, while the game keeps its stores as maps
-// of strings: the girl love store of that file built in key order, as the reader builds it, and
-// freed, as loading over it frees it.
-void BM_GirlLoveMapOfTheWorstSave(benchmark::State& state) {
+// What the store of fill 0 costs the load whatever the reader does: the girl love store of that
+// file built in key order, as the reader builds it, and freed, as loading over it frees it.
+void BM_GirlLoveStoreOfTheWorstSave(benchmark::State& state) {
     CGame& g = lateGame();
     const std::string bytes = worstSave(g, 4);
     SSaveData save;
@@ -291,13 +302,14 @@ void BM_GirlLoveMapOfTheWorstSave(benchmark::State& state) {
         state.SkipWithError("the worst save did not read back");
     std::vector<std::pair<std::string, std::int32_t>> entries(save.m_girlLove.begin(), save.m_girlLove.end());
     for (auto _ : state) {
-        std::map<std::string, std::int32_t> store;
-        for (const auto& [key, value] : entries) store.emplace_hint(store.end(), key, value);
+        CNameStore store;
+        store.reserve(entries.size());
+        for (const auto& [key, value] : entries) store.Append(key, value);
         benchmark::DoNotOptimize(store.size());
     }
     state.counters["entries"] = static_cast<double>(entries.size());
 }
-BENCHMARK(BM_GirlLoveMapOfTheWorstSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GirlLoveStoreOfTheWorstSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The codec alone, without the disk.
 void BM_SaveEncode(benchmark::State& state) {

@@ -154,9 +154,9 @@ std::string describeGame(const CGame& game, const plat::headless::Host& host) {
     for (const std::string& n : game.m_vecNotes) s += "note " + n + "\n";
     for (const std::string& h : game.m_vecHonour) s += "honour " + h + "\n";
     for (const std::string& f : game.m_vecFactions) s += "faction " + f + "\n";
-    for (const auto& [k, v] : game.m_mapGirlLove) s += "love " + k + " " + std::to_string(v) + "\n";
-    for (const auto& [k, v] : game.m_mapVIPInfo) s += "vip " + k + " " + std::to_string(v) + "\n";
-    for (const auto& [k, v] : game.m_mapFactionEnmity) s += "enmity " + k + " " + std::to_string(v) + "\n";
+    for (const auto& [k, v] : game.m_mapGirlLove) s += "love " + std::string(k) + " " + std::to_string(v) + "\n";
+    for (const auto& [k, v] : game.m_mapVIPInfo) s += "vip " + std::string(k) + " " + std::to_string(v) + "\n";
+    for (const auto& [k, v] : game.m_mapFactionEnmity) s += "enmity " + std::string(k) + " " + std::to_string(v) + "\n";
     for (const std::string& m : game.m_pMissionSystem->GetMissionTexts()) s += "mission " + m + "\n";
     s += "boxes " + std::to_string(host.boxes.size()) + " traces " + std::to_string(host.traces.size()) + "\n";
     return s;

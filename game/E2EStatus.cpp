@@ -155,7 +155,7 @@ std::string StatusLine(const CGame& g) {
     for (const auto& [key, value] : g.m_mapVIPInfo) {
         if (!first) s += ';';
         first = false;
-        AppendName(s, key.c_str(), key.size());
+        AppendName(s, key.data(), key.size());
         s += ':';
         AppendInt(s, value);
     }

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "HeldItem.h"
 #include "Item.h"
 #include "MapFormat.h"
+#include "NameStore.h"
 #include "plat/base.h"
 #include "plat/system.h"
 #include "plat/window.h"
@@ -394,9 +394,9 @@ public:
     char m_szEndMusic[30] = {};
     CSound* m_pEffectSound = nullptr;
     MVDShow* m_pMusic = nullptr;
-    std::map<std::string, int> m_mapGirlLove;
-    std::map<std::string, int> m_mapFactionEnmity;
-    std::map<std::string, int> m_mapVIPInfo;
+    CNameStore m_mapGirlLove;
+    CNameStore m_mapFactionEnmity;
+    CNameStore m_mapVIPInfo;
     int m_nFadeRequest = 0;  // 0: a fade-in is due; 2: none
     SFade m_fade;
     std::vector<std::string> m_vecFactions;

@@ -47,7 +47,7 @@ void PutText(std::string& out, std::string_view text, std::size_t width, const c
     out.append(width - stored.size(), '\0');
 }
 
-void PutStore(std::string& out, const std::map<std::string, std::int32_t>& store, const char* what,
+void PutStore(std::string& out, const CNameStore& store, const char* what,
               std::vector<std::string>* notes) {
     Put32(out, static_cast<std::int32_t>(store.size()));
     for (const auto& [key, value] : store) {
@@ -224,6 +224,10 @@ public:
         return {text, length};
     }
 
+    // The key's w-th word of 8 bytes: its order is that of those bytes.
+    std::uint64_t Word(std::size_t w) const { return m_word[w]; }
+    static constexpr std::size_t kWords = kBytes / 8;
+
     bool operator==(const StoreKey& o) const {
         return ((m_word[0] ^ o.m_word[0]) | (m_word[1] ^ o.m_word[1]) | (m_word[2] ^ o.m_word[2]) |
                 (m_word[3] ^ o.m_word[3])) == 0;
@@ -235,8 +239,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kWords = kBytes / 8;
-
     // A word between the machine's byte order and big-endian.
     static std::uint64_t Swapped(std::uint64_t v) {
         if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
@@ -247,20 +249,71 @@ private:
 };
 static_assert(SSaveData::kNameWidth <= StoreKey::kBytes);
 
+// A store entry as read.
+struct StoreEntry {
+    StoreKey key;
+    std::int32_t value;
+};
+
+// An entry's place in the order being made: the entry, and the word of its key being ordered by.
+struct StoreRank {
+    std::uint64_t word;
+    std::uint32_t entry;
+};
+
+// Puts ranks [0, n) into the order of their entries' keys, keeping their order among equal
+// keys; spare holds room for n ranks. The words before the level-th are equal in all of them.
+// A radix sort: the ranks are ordered by the level-th words of their keys, a byte at a time
+// from the last (each pass keeps the order of the one before among equal bytes), bytes that
+// all the words share left out; each run of equal words is then ordered by the next word.
+// The ranks are small, so each pass is quick, and no set of keys costs more than a few passes
+// over the ranks per byte of the keys. (A comparison sort of a 30,000-entry store took several
+// times as long, most of it in mispredicted compares.)
+void SortStoreRanks(const StoreEntry* entries, StoreRank* ranks, StoreRank* spare, std::size_t n,
+                    std::size_t level) {
+    constexpr std::size_t kSmall = 16;  // fewer ranks are ordered by insertion
+    for (std::size_t i = 0; i < n; ++i) ranks[i].word = entries[ranks[i].entry].key.Word(level);
+    if (n <= kSmall) {
+        for (std::size_t i = 1; i < n; ++i) {
+            const StoreRank r = ranks[i];
+            std::size_t j = i;
+            for (; j > 0 && r.word < ranks[j - 1].word; --j) ranks[j] = ranks[j - 1];
+            ranks[j] = r;
+        }
+    } else {
+        std::uint64_t differ = 0;
+        for (std::size_t i = 1; i < n; ++i) differ |= ranks[i].word ^ ranks[0].word;
+        StoreRank* from = ranks;
+        StoreRank* to = spare;
+        for (unsigned shift = 0; shift < 64; shift += 8) {
+            if (((differ >> shift) & 0xFF) == 0) continue;
+            std::size_t start[256] = {};
+            for (std::size_t i = 0; i < n; ++i) ++start[(from[i].word >> shift) & 0xFF];
+            for (std::size_t b = 0, sum = 0; b < 256; ++b) sum += std::exchange(start[b], sum);
+            for (std::size_t i = 0; i < n; ++i) to[start[(from[i].word >> shift) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != ranks) std::copy(from, from + n, ranks);
+    }
+    if (level + 1 == StoreKey::kWords) return;
+    for (std::size_t i = 0, run = 1; i < n; i += run) {
+        for (run = 1; i + run < n && ranks[i + run].word == ranks[i].word; ++run) {
+        }
+        if (run > 1) SortStoreRanks(entries, ranks + i, spare + i, run, level + 1);
+    }
+}
+
 // One of the three stores; entries names the records ("girl love entries"), entry one of them.
 // The store is empty when it is read.
-bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char* entries, const char* entry) {
+bool ReadStore(Reader& r, CNameStore& store, const char* entries, const char* entry) {
     std::int32_t count = 0;
     if (!r.Count(count, kStoreEntry, entries)) return false;
-    // The entries are put in key order before they go into the map, each then inserted at its
+    // The entries are put in key order before they go into the store, each then added at its
     // end: the game writes them in that order, but a file in any other order would otherwise
-    // cost a search of the whole tree per entry. The sort keeps the file's order among equal
-    // keys, and the last of them is taken: a key met again replaces the earlier value.
-    struct Entry {
-        StoreKey key;
-        std::int32_t value;
-    };
-    std::vector<Entry> read;
+    // cost a search and a move of the store's later entries per entry. The sort keeps the
+    // file's order among equal keys, and the last of them is taken: a key met again replaces
+    // the earlier value.
+    std::vector<StoreEntry> read;
     read.reserve(static_cast<std::size_t>(count));
     bool ordered = true;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -268,16 +321,23 @@ bool ReadStore(Reader& r, std::map<std::string, std::int32_t>& store, const char
         std::int32_t value = 0;
         if (!r.Text(SSaveData::kNameWidth, key, {entry, i, " key"}) || !r.Int(value, {entry, i})) return false;
         read.push_back({StoreKey::Of(key), value});
-        if (i > 0 && read.back().key < read[read.size() - 2].key) ordered = false;
+        if (ordered && i > 0 && read.back().key < read[read.size() - 2].key) ordered = false;
     }
     // The game's own files are in key order already.
-    if (!ordered)
-        std::stable_sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    for (std::size_t i = 0; i < read.size(); ++i)
-        if (i + 1 == read.size() || !(read[i + 1].key == read[i].key)) {
+    std::vector<StoreRank> ranks(read.size());
+    for (std::size_t i = 0; i < ranks.size(); ++i) ranks[i].entry = static_cast<std::uint32_t>(i);
+    if (!ordered) {
+        std::vector<StoreRank> spare(ranks.size());
+        SortStoreRanks(read.data(), ranks.data(), spare.data(), ranks.size(), 0);
+    }
+    store.reserve(read.size());
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        const StoreEntry& e = read[ranks[i].entry];
+        if (i + 1 == ranks.size() || !(read[ranks[i + 1].entry].key == e.key)) {
             char text[StoreKey::kBytes];
-            store.emplace_hint(store.end(), read[i].key.Text(text), read[i].value);
+            store.Append(e.key.Text(text), e.value);
         }
+    }
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "DataBase.h"
 #include "ItemInfo.h"
 #include "Mission.h"
+#include "NameStore.h"
 #include "RecordLayout.h"
 #include "SkillInfo.h"
 #include "plat/system.h"
@@ -110,9 +110,9 @@ struct SSaveData {
     std::vector<SSaveSkill> m_skills;                     // known skills in learned order
     std::vector<SSaveBagSlot> m_bag;                      // the bag's slots (9)
     std::vector<std::int32_t> m_equipment;                // weapon, armour, two ornaments (4)
-    std::map<std::string, std::int32_t> m_girlLove;      // the three stores: key -> value
-    std::map<std::string, std::int32_t> m_enmity;        //   faction enmity
-    std::map<std::string, std::int32_t> m_vipInfo;
+    CNameStore m_girlLove;                                // the three stores: key -> value
+    CNameStore m_enmity;                                  //   faction enmity
+    CNameStore m_vipInfo;
     std::vector<std::string> m_factions;                  // the player's factions
     std::vector<std::string> m_honours;                   // honour lines
     std::vector<std::string> m_notes;

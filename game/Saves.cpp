@@ -163,11 +163,11 @@ SSaveData CGame::CollectSaveData() {
         }
     }
 
-    save.m_girlLove.insert(m_mapGirlLove.begin(), m_mapGirlLove.end());
+    save.m_girlLove = m_mapGirlLove;
     plat::trace("girl love ok...\n");
-    save.m_enmity.insert(m_mapFactionEnmity.begin(), m_mapFactionEnmity.end());
+    save.m_enmity = m_mapFactionEnmity;
     plat::trace("menpai enmity ok...\n");
-    save.m_vipInfo.insert(m_mapVIPInfo.begin(), m_mapVIPInfo.end());
+    save.m_vipInfo = m_mapVIPInfo;
     plat::trace("vip info ok...\n");
     save.m_factions = m_vecFactions;
     plat::trace("player's faction ok...\n");

@@ -1,6 +1,7 @@
-# The save file codec, on the demo databases.
+# The save file codec, on the demo databases, and the name stores it reads and writes.
 vorn_test(save_tests SOURCES
   unit/SaveFileTest.cpp
+  unit/NameStoreTest.cpp
   LIBS game)
 add_dependencies(save_tests demo_databases)
 

@@ -321,10 +321,10 @@ TEST_F(ScriptCommandsTest, TheNamedStoresNotesHonourAndFactions) {
          "AddHonor(\"Friend of the village\")", "AddHonor(second)", "AddFaction(Village)", "AddFaction(Village)",
          "AddFaction(Guild)", "RemoveFaction(Village)", "RemoveFaction(Nobody)", "AddFaction(Village)",
          "Say(a,b,NULL)"});
-    EXPECT_EQ(game->m_mapGirlLove, (std::map<std::string, int>{{"Mira", 3}, {girl, 0}}));
+    EXPECT_EQ(game->m_mapGirlLove, (CNameStore{{"Mira", 3}, {girl, 0}}));
     EXPECT_EQ(Var("l"), 3);
     EXPECT_EQ(Var("u"), 0);
-    EXPECT_EQ(game->m_mapVIPInfo, (std::map<std::string, int>{{"wellUsed", 1}}));
+    EXPECT_EQ(game->m_mapVIPInfo, (CNameStore{{"wellUsed", 1}}));
     EXPECT_EQ(Var("v"), 1);
     EXPECT_EQ(Var("w"), 0);
     EXPECT_EQ(game->m_vecNotes, (std::vector<std::string>{"* second one", "* first"}));

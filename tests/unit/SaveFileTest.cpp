@@ -406,7 +406,7 @@ TEST_F(SaveFile, AKeyMetAgainReplacesItsValue) {
     SSaveData back;
     std::string error;
     ASSERT_TRUE(decode(bytes, back, &error)) << error;
-    EXPECT_EQ(back.m_enmity, (std::map<std::string, std::int32_t>{{"Bandit", 10}}));
+    EXPECT_EQ(back.m_enmity, (CNameStore{{"Bandit", 10}}));
 }
 
 TEST_F(SaveFile, AStoreInAnyOrderReadsAsTheSameMap) {
@@ -424,7 +424,7 @@ TEST_F(SaveFile, AStoreInAnyOrderReadsAsTheSameMap) {
     SSaveData back;
     std::string error;
     ASSERT_TRUE(decode(bytes, back, &error)) << error;
-    EXPECT_EQ(back.m_girlLove, (std::map<std::string, std::int32_t>{{"Brisa", 9}, {"Cora", 3}}));
+    EXPECT_EQ(back.m_girlLove, (CNameStore{{"Brisa", 9}, {"Cora", 3}}));
 }
 
 TEST_F(SaveFile, AStoreReadsAsItsEntriesTakenInFileOrder) {
@@ -433,7 +433,8 @@ TEST_F(SaveFile, AStoreReadsAsItsEntriesTakenInFileOrder) {
     // met again replacing its value: keys that differ only in their last bytes, keys that
     // begin others, keys of 8, 16, 24 and 29 bytes, GBK bytes above 0x7F, an empty key,
     // fields with bytes after their NUL, which are no part of the key, and one key met many
-    // times among many others.
+    // times among many others; and stores of keys met several times that differ in one byte
+    // only, or in one byte of each of their words.
     const std::string shared(24, 'p');
     struct Entry {
         std::string key;
@@ -462,15 +463,27 @@ TEST_F(SaveFile, AStoreReadsAsItsEntriesTakenInFileOrder) {
         entries.push_back({"again", i % 3 ? "" : "old", 100 + i});
         entries.push_back({"key " + std::to_string(99 - i), "", i});
     }
+    std::vector<Entry> oneByte, everyWord;
+    for (int i = 0; i < 60; ++i) {
+        oneByte.push_back({std::string("rune") + static_cast<char>('a' + (i * 7) % 20), "", i});
+        std::string key(29, 'w');
+        for (std::size_t w = 0; w < 4; ++w) key[8 * w + 3] = static_cast<char>('a' + (i * (w + 3)) % 5);
+        everyWord.push_back({key, "", i});
+    }
     auto record = [](const Entry& e) {
         std::string f = field(e.key + '\0' + e.tail, SSaveData::kNameWidth);
         return f + le32(e.value);
     };
-    // The file's order, the reverse, and key order (each key's entries in their file order).
-    std::vector<std::vector<Entry>> orders = {entries, {entries.rbegin(), entries.rend()}, entries};
-    std::stable_sort(orders[2].begin(), orders[2].end(), [](const Entry& a, const Entry& b) {
-        return a.key < b.key;
-    });
+    // Each store in the file's order, the reverse, and key order (each key's entries in their
+    // file order).
+    std::vector<std::vector<Entry>> orders;
+    for (const std::vector<Entry>& store : {entries, oneByte, everyWord}) {
+        orders.push_back(store);
+        orders.push_back({store.rbegin(), store.rend()});
+        orders.push_back(store);
+        std::stable_sort(orders.back().begin(), orders.back().end(),
+                         [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
     for (const std::vector<Entry>& order : orders) {
         std::map<std::string, std::int32_t> expected;
         for (const Entry& e : order) expected[e.key] = e.value;
@@ -487,7 +500,9 @@ TEST_F(SaveFile, AStoreReadsAsItsEntriesTakenInFileOrder) {
         SSaveData back;
         std::string error;
         ASSERT_TRUE(decode(bytes, back, &error)) << error;
-        EXPECT_EQ(back.m_vipInfo, expected) << "the entries in order starting with \"" << order[0].key << "\"";
+        const std::map<std::string, std::int32_t> read(back.m_vipInfo.begin(), back.m_vipInfo.end());
+        EXPECT_EQ(read, expected)
+            << "the entries in order starting with \"" << order[0].key << "\"";
     }
 }
 
