@@ -1,6 +1,7 @@
 // The renderer: display set-up and the surface table, picture caches, blits, effects, text.
 #include "Graph.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +23,31 @@ constexpr plat::Colour kMagenta = plat::rgb(255, 0, 255);
 // near it; a corrupt size must not become a huge allocation).
 constexpr int kMaxPictureBytes = 64 * 1024 * 1024;
 
-// "%d%s": the package index and the picture name.
-std::string CacheKey(int package, const char* name) { return std::to_string(package) + name; }
+// A picture's cache key, "%d%s": the package index and the picture name, on the stack where it
+// fits (every picture name of the game does).
+class CacheKey {
+public:
+    CacheKey(int package, const char* name) {
+        char* end = std::to_chars(m_szKey, m_szKey + 16, package).ptr;
+        const std::size_t length = std::strlen(name);
+        const std::size_t digits = static_cast<std::size_t>(end - m_szKey);
+        if (digits + length <= sizeof m_szKey) {
+            std::memcpy(end, name, length);
+            m_view = std::string_view(m_szKey, digits + length);
+        } else {
+            m_strLong.assign(m_szKey, digits).append(name, length);
+            m_view = m_strLong;
+        }
+    }
+    CacheKey(const CacheKey&) = delete;
+    CacheKey& operator=(const CacheKey&) = delete;
+    std::string_view view() const { return m_view; }
+
+private:
+    char m_szKey[128];
+    std::string m_strLong;
+    std::string_view m_view;
+};
 
 }  // namespace
 
@@ -249,11 +273,11 @@ plat::Surface* CGraph::SurfaceAt(int index) const {
     return index >= 0 && index < SURFACE_COUNT ? m_pSurface[index] : nullptr;
 }
 
-bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
-    if (!name || package < 0 || package >= 6) return false;
+const std::vector<unsigned char>* CGraph::Picture(int package, const char* name, int cacheFlag, bool* loaded) {
+    if (!name || package < 0 || package >= 6) return nullptr;
     auto& cache = Cache(cacheFlag);
-    const std::string key = CacheKey(package, name);
-    if (cache.count(key)) return false;
+    const CacheKey key(package, name);
+    if (auto it = cache.find(key.view()); it != cache.end()) return &it->second;
     if (package != m_nCurPackage) {
         // A package that cannot be opened leaves the reader empty, so that nothing is found in
         // it (the reader itself would keep answering from the previous package).
@@ -263,36 +287,47 @@ bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
     }
     if (m_pPackFile->FindEntry(name)) {
         const int size = m_pPackFile->GetSize();
-        if (size < 0 || size > kMaxPictureBytes) return false;
+        if (size < 0 || size > kMaxPictureBytes) return nullptr;
         std::vector<unsigned char> data(static_cast<std::size_t>(size), 0);
         // A picture whose entry cannot be read is not cached, so a later load tries again.
-        if (!m_pPackFile->Read(data.data(), 0)) return false;
-        cache.emplace(key, std::move(data));
-        return true;
+        if (!m_pPackFile->Read(data.data(), 0)) return nullptr;
+        if (loaded) *loaded = true;
+        return &cache.emplace(std::string(key.view()), std::move(data)).first->second;
     }
     std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
     std::string message = std::string("can not find (bmp:)") + name + " in (epk:)" + file;
     plat::trace((message + "\n").c_str());
     m_pLog->Write("%s", message.c_str());
-    return false;
+    return nullptr;
+}
+
+void CGraph::DrawPicture(const std::vector<unsigned char>& picture, plat::Surface* surface, int x, int y) {
+    if (plat::DeviceContext* dc = surface->getDC()) {
+        dc->drawDib(x, y, picture.data(), picture.size());
+        surface->releaseDC(dc);
+    }
+}
+
+bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
+    bool loaded = false;
+    Picture(package, name, cacheFlag, &loaded);
+    return loaded;
 }
 
 bool CGraph::DrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag) {
     if (!name) return false;
     auto& cache = Cache(cacheFlag);
-    auto it = cache.find(CacheKey(package, name));
+    auto it = cache.find(CacheKey(package, name).view());
     if (it == cache.end()) return false;
-    if (!surface) return true;
-    if (plat::DeviceContext* dc = surface->getDC()) {
-        dc->drawDib(x, y, it->second.data(), it->second.size());
-        surface->releaseDC(dc);
-    }
+    if (surface) DrawPicture(it->second, surface, x, y);
     return true;
 }
 
 bool CGraph::LoadAndDrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag) {
-    LoadBitmap(package, name, cacheFlag);
-    return DrawBitmap(package, name, surface, x, y, cacheFlag);
+    const std::vector<unsigned char>* picture = Picture(package, name, cacheFlag, nullptr);
+    if (!picture) return false;
+    if (surface) DrawPicture(*picture, surface, x, y);
+    return true;
 }
 
 bool CGraph::DrawBitmapOnSurface(int package, const char* name, int surface, int x, int y, int cacheFlag) {
@@ -300,20 +335,18 @@ bool CGraph::DrawBitmapOnSurface(int package, const char* name, int surface, int
 }
 
 bool CGraph::GetBitmapSize(int package, const char* name, int& width, int& height) {
-    if (!name) return false;
-    LoadBitmap(package, name, 0);
-    auto it = m_mapCache0.find(CacheKey(package, name));
-    if (it == m_mapCache0.end()) return false;
-    return plat::dibSize(it->second.data(), it->second.size(), width, height);
+    const std::vector<unsigned char>* picture = Picture(package, name, 0, nullptr);
+    return picture && plat::dibSize(picture->data(), picture->size(), width, height);
 }
 
 plat::SurfaceStatus CGraph::BltBitmap(int package, const char* name, int target, int x, int y) {
     int width = 0, height = 0;
-    if (!GetBitmapSize(package, name, width, height)) return 0;
+    const std::vector<unsigned char>* picture = Picture(package, name, 0, nullptr);
+    if (!picture || !plat::dibSize(picture->data(), picture->size(), width, height)) return 0;
     plat::Surface* scratch = m_pSurface[SURFACE_MIDDLE];
     plat::Surface* dst = SurfaceAt(target);
     if (!scratch || !dst) return plat::kSurfaceFailed;
-    DrawBitmap(package, name, scratch, 0, 0, 0);
+    DrawPicture(*picture, scratch, 0, 0);
     return dst->bltFast(x, y, *scratch, plat::Rect{0, 0, width, height}, plat::kBltSrcColourKey);
 }
 
