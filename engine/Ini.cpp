@@ -20,6 +20,8 @@ void CIni::Close() {
     m_nLength = 0;
     delete[] m_pSections;
     m_pSections = nullptr;
+    delete[] m_pSectionEnds;
+    m_pSectionEnds = nullptr;
     m_nSections = 0;
 }
 
@@ -88,27 +90,34 @@ void CIni::IndexSections() {
         if (m_pData[i] == '[' && (i == 0 || m_pData[i - 1] == '\n')) ++count;
     m_nSections = count;
     m_pSections = new int[count > 0 ? count : 1];
+    m_pSectionEnds = new int[count > 0 ? count : 1];
     int k = 0;
     for (int i = 0; i < m_nLength; ++i)
         if (m_pData[i] == '[' && (i == 0 || m_pData[i - 1] == '\n')) m_pSections[k++] = i + 1;
-}
-
-int CIni::NextLine(int pos) const {
-    while (pos < m_nLength && m_pData[pos] != '\n') ++pos;
-    return pos < m_nLength ? pos + 1 : m_nLength;
-}
-
-int CIni::FindSection(const char* name) const {
-    std::size_t nameLen = std::strlen(name);
-    for (int s = 0; s < m_nSections; ++s) {
-        int p = m_pSections[s];
-        int end = p;
+    // A section's name ends at ']', ';', CR, TAB or LF.
+    for (k = 0; k < count; ++k) {
+        int end = m_pSections[k];
         while (end < m_nLength) {
             unsigned char c = m_pData[end];
             if (c == ']' || c == ';' || c == '\r' || c == '\t' || c == '\n') break;
             ++end;
         }
-        if (static_cast<std::size_t>(end - p) == nameLen && std::memcmp(m_pData + p, name, nameLen) == 0) return p;
+        m_pSectionEnds[k] = end;
+    }
+}
+
+int CIni::NextLine(int pos) const {
+    if (pos >= m_nLength) return m_nLength;
+    const void* feed = std::memchr(m_pData + pos, '\n', static_cast<std::size_t>(m_nLength - pos));
+    return feed ? static_cast<int>(static_cast<const unsigned char*>(feed) - m_pData) + 1 : m_nLength;
+}
+
+int CIni::FindSection(const char* name) const {
+    std::size_t nameLen = std::strlen(name);
+    for (int s = 0; s < m_nSections; ++s) {
+        const int p = m_pSections[s];
+        if (static_cast<std::size_t>(m_pSectionEnds[s] - p) == nameLen && std::memcmp(m_pData + p, name, nameLen) == 0)
+            return p;
     }
     return -1;
 }
