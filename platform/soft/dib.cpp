@@ -64,6 +64,28 @@ __attribute__((target("ssse3,sse4.1"))) int rowRgb24To565(std::uint16_t* __restr
 const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
 #endif
 
+// n pixels of a 24-bit row (blue, green, red bytes) into a row of the surface's format: the
+// pictures of the game, drawn every frame. The fuzz build leaves these innermost loops out of
+// coverage (fuzz/pixel-rows.ignorelist).
+[[gnu::noinline]] void Rgb24Row565(std::uint16_t* __restrict row, const unsigned char* __restrict src, int n) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (kHasSse41) i = rowRgb24To565(row, src, n);
+#endif
+    for (; i < n; ++i) {
+        const unsigned char* p = src + 3 * i;
+        row[i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+    }
+}
+
+[[gnu::noinline]] void Rgb24Row555(std::uint16_t* __restrict row, const unsigned char* __restrict src, int n,
+                                     const PixelFormat& f) {
+    for (int i = 0; i < n; ++i) {
+        const unsigned char* p = src + 3 * i;
+        row[i] = f.fromColour(rgb(p[2], p[1], p[0]));
+    }
+}
+
 }  // namespace
 
 bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info) {
@@ -192,22 +214,12 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
             }
             break;
         case 24:
-            if (f.is555()) {
-                for (int i = x0; i < x1; ++i) {
-                    const unsigned char* p = src + 3 * i;
-                    dst[x + i] = f.fromColour(rgb(p[2], p[1], p[0]));
-                }
-            } else {
-                // The pictures of the game: each pixel packed straight into 5-6-5.
-                int i = x0;
-#if defined(__x86_64__)
-                if (kHasSse41) i += rowRgb24To565(dst + x + x0, src + 3 * x0, x1 - x0);
-#endif
-                for (; i < x1; ++i) {
-                    const unsigned char* p = src + 3 * i;
-                    dst[x + i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
-                }
-            }
+            // The pictures of the game: each pixel packed straight into 5-6-5 where the surface
+            // has it.
+            if (f.is555())
+                Rgb24Row555(dst + x + x0, src + 3 * x0, x1 - x0, f);
+            else
+                Rgb24Row565(dst + x + x0, src + 3 * x0, x1 - x0);
             break;
         case 32:
             for (int i = x0; i < x1; ++i) {
