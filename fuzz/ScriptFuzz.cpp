@@ -136,8 +136,12 @@ void runScript(const std::uint8_t* data, std::size_t size) {
 }
 
 // The village as the new game gave it, its NPCs made again from the placements when a script
-// changed any (their hostility follows the stores and the player's moral, which are back by then).
+// changed any (their hostility follows the stores and the player's moral, which are back by then),
+// and the screenshot folder empty again: the host's clock stands still, so that every GameOver's
+// shot has the same name, and each shot left there would make the next one try one more name
+// (each try a whole file written) up to the game's limit of names.
 void reset() {
+    for (const auto& shot : fs::directory_iterator(fs::path(g_folder->path()) / "screenshot")) fs::remove(shot.path());
     fuzz::restoreStart(*g_game, *g_host, g_start);
     if (fuzz::describeNpcs(*g_game) != g_villageNpcs) {
         if (!g_game->InitNpcs()) std::abort();
