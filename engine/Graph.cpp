@@ -417,12 +417,29 @@ VORN_PIXEL_LOOP void BrightenRowInPlace(std::uint16_t* p, int n) {
 
 // Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
 // (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum (0x7BEF) and
-// the carry of two odd values (the fields' low bits, 0x0821).
+// the carry of two odd values (the fields' low bits, 0x0821). No field carries into the next,
+// nor a pixel into its neighbour, so four pixels are done at a time in a 64-bit word (the
+// mask also drops the bit that the shift brings in from the next pixel): a quarter of the
+// checked loads and stores in the sanitizer build, and as quick as the pixel loop elsewhere.
 VORN_PIXEL_LOOP void BlendRow(std::uint16_t* p, int n, bool toBlack) {
+    constexpr std::uint64_t kHalves = 0x7BEF7BEF7BEF7BEFull, kLowBits = 0x0821082108210821ull;
+    int i = 0;
     if (toBlack) {
-        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>((p[i] >> 1) & 0x7BEF);
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i, sizeof v);
+            v = (v >> 1) & kHalves;
+            std::memcpy(p + i, &v, sizeof v);
+        }
+        for (; i < n; ++i) p[i] = static_cast<std::uint16_t>((p[i] >> 1) & 0x7BEF);
     } else {
-        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>(((p[i] >> 1) & 0x7BEF) + 0x7BEF + (p[i] & 0x0821));
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i, sizeof v);
+            v = ((v >> 1) & kHalves) + kHalves + (v & kLowBits);
+            std::memcpy(p + i, &v, sizeof v);
+        }
+        for (; i < n; ++i) p[i] = static_cast<std::uint16_t>(((p[i] >> 1) & 0x7BEF) + 0x7BEF + (p[i] & 0x0821));
     }
 }
 

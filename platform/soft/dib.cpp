@@ -86,6 +86,22 @@ const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports
     }
 }
 
+// Rows [first, end) of a 24-bit picture whose left edge is at column x of the surface, with
+// its row 0 at row y, columns [x0, x1) of it: the rows of the game's pictures, walked out of
+// coverage in the fuzz build as the rows themselves are.
+[[gnu::noinline]] void Rgb24Rows(Surface& s, const DibInfo& info, int x, int y, int first, int end, int x0, int x1) {
+    const PixelFormat& f = s.format();
+    for (int row = first; row < end; ++row) {
+        const int srcRow = info.topDown ? row : info.height - 1 - row;
+        const unsigned char* src = info.pixels + static_cast<std::size_t>(srcRow) * info.stride + 3 * x0;
+        std::uint16_t* dst = s.rowPointer(y + row) + x + x0;
+        if (f.is555())
+            Rgb24Row555(dst, src, x1 - x0, f);
+        else
+            Rgb24Row565(dst, src, x1 - x0);
+    }
+}
+
 }  // namespace
 
 bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info) {
@@ -185,6 +201,14 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
     }
 
     const int x0 = std::max(0, -x), x1 = std::min(info.width, s.width() - x);
+    if (info.bitCount == 24) {
+        // The pictures of the game: the rows that fall on the surface, each pixel packed
+        // straight into 5-6-5 where the surface has it.
+        const int first = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{y}, 0, info.height));
+        const int end = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{s.height()} - y, 0, info.height));
+        if (x0 < x1 && first < end) Rgb24Rows(s, info, x, y, first, end, x0, x1);
+        return info.height;
+    }
     for (int row = 0; row < info.height; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= s.height() || x0 >= x1) continue;
@@ -212,14 +236,6 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
                 dst[x + i] = f.fromColour(rgb(static_cast<int>(expand(v, info.redMask)), static_cast<int>(expand(v, info.greenMask)),
                                           static_cast<int>(expand(v, info.blueMask))));
             }
-            break;
-        case 24:
-            // The pictures of the game: each pixel packed straight into 5-6-5 where the surface
-            // has it.
-            if (f.is555())
-                Rgb24Row555(dst + x + x0, src + 3 * x0, x1 - x0, f);
-            else
-                Rgb24Row565(dst + x + x0, src + 3 * x0, x1 - x0);
             break;
         case 32:
             for (int i = x0; i < x1; ++i) {
