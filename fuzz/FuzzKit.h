@@ -16,13 +16,14 @@ class Host;
 namespace fuzz {
 
 // A fresh folder for a target's files, memory-backed (/dev/shm) where the machine has it, as
-// every input writes and reads files there. Its "GameEngine.log" is /dev/null unless keepLog:
-// the log lines are formatted as always but do not pile up. The fuzzer's own folder, where its
+// every input writes and reads files there. Its "GameEngine.log" is a link to /dev/null: the log
+// lines are formatted and written as always but do not pile up (a panel target logs about a
+// megabyte a second into a file of its own, all of it memory). The fuzzer's own folder, where its
 // corpus paths are relative to, stays the home that each input goes back to. The folder is
 // removed at exit.
 class WorkFolder {
 public:
-    explicit WorkFolder(const char* name, bool keepLog = false);
+    explicit WorkFolder(const char* name);
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 
