@@ -113,10 +113,11 @@ public:
     // Fields the game reads. The caches hold each picture's file under the key "%d%s", the
     // package index and the picture name; a role looks up every frame it has as it is made,
     // with a key built on the stack (hashed as text, so that a key given as a string or as a
-    // view finds the same picture).
+    // view finds the same picture). The hash is not declared noexcept: the standard library
+    // then keeps each key's hash beside it, so that a lookup hashes no stored key again.
     struct SPictureKeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
     using PictureCache = std::unordered_map<std::string, std::vector<unsigned char>, SPictureKeyHash, std::equal_to<>>;
     PictureCache m_mapCache1;  // pictures kept across maps
