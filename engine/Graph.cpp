@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "Log.h"
 #include "QPK_File.h"
 #include "Tip.h"
@@ -407,13 +411,58 @@ inline std::uint16_t BrightenPixel(std::uint16_t p) {
     return p == kMagenta565 ? p : bright;
 }
 
-VORN_PIXEL_LOOP void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = BrightenPixel(in[i]);
+#if defined(__x86_64__)
+// BrightenPixel on sixteen pixels at a time where the processor has AVX2, eight with SSE2 (every
+// x86-64 has it): the rule as it stands, in 16-bit lanes. The highlight of every hovered role
+// runs it; in the sanitizer build a pixel loop checks each pixel's load and store, a vector one
+// each vector's. Returns the pixels done; in and out are the same row or do not overlap.
+__attribute__((target("avx2"))) int BrightenRowAvx2(const std::uint16_t* in, std::uint16_t* out, int n) {
+    const __m256i key = _mm256_set1_epi16(static_cast<short>(kMagenta565));
+    const __m256i five = _mm256_set1_epi16(0x1F), six = _mm256_set1_epi16(0x3F);
+    const __m256i seven = _mm256_set1_epi16(7), fourteen = _mm256_set1_epi16(14);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i r = _mm256_min_epi16(_mm256_add_epi16(_mm256_srli_epi16(p, 11), seven), five);
+        const __m256i g = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), six), fourteen), six);
+        const __m256i b = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(p, five), seven), five);
+        const __m256i bright = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(bright, p, _mm256_cmpeq_epi16(p, key)));
+    }
+    return i;
 }
 
-VORN_PIXEL_LOOP void BrightenRowInPlace(std::uint16_t* p, int n) {
-    for (int i = 0; i < n; ++i) p[i] = BrightenPixel(p[i]);
+int BrightenRowSse2(const std::uint16_t* in, std::uint16_t* out, int n) {
+    const __m128i key = _mm_set1_epi16(static_cast<short>(kMagenta565));
+    const __m128i five = _mm_set1_epi16(0x1F), six = _mm_set1_epi16(0x3F);
+    const __m128i seven = _mm_set1_epi16(7), fourteen = _mm_set1_epi16(14);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i r = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(p, 11), seven), five);
+        const __m128i g = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), six), fourteen), six);
+        const __m128i b = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(p, five), seven), five);
+        const __m128i bright = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+        const __m128i isKey = _mm_cmpeq_epi16(p, key);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_and_si128(isKey, p), _mm_andnot_si128(isKey, bright)));
+    }
+    return i;
 }
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The vector steps, then the pixels they leave.
+void BrightenRowOf(const std::uint16_t* in, std::uint16_t* out, int n) {
+    int i = 0;
+#if defined(__x86_64__)
+    i = kHasAvx2 ? BrightenRowAvx2(in, out, n) : BrightenRowSse2(in, out, n);
+#endif
+    for (; i < n; ++i) out[i] = BrightenPixel(in[i]);
+}
+
+void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) { BrightenRowOf(in, out, n); }
+
+void BrightenRowInPlace(std::uint16_t* p, int n) { BrightenRowOf(p, p, n); }
 
 // Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
 // (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum (0x7BEF) and
