@@ -466,30 +466,54 @@ void BrightenRowInPlace(std::uint16_t* p, int n) { BrightenRowOf(p, p, n); }
 
 // Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
 // (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum (0x7BEF) and
-// the carry of two odd values (the fields' low bits, 0x0821). No field carries into the next,
-// nor a pixel into its neighbour, so four pixels are done at a time in a 64-bit word (the
-// mask also drops the bit that the shift brings in from the next pixel): a quarter of the
-// checked loads and stores in the sanitizer build, and as quick as the pixel loop elsewhere.
-VORN_PIXEL_LOOP void BlendRow(std::uint16_t* p, int n, bool toBlack) {
-    constexpr std::uint64_t kHalves = 0x7BEF7BEF7BEF7BEFull, kLowBits = 0x0821082108210821ull;
+// the carry of two odd values (the fields' low bits, 0x0821). No field carries into the next.
+inline std::uint16_t BlendPixel(std::uint16_t p, bool toBlack) {
+    const unsigned half = (p >> 1) & 0x7BEFu;
+    return static_cast<std::uint16_t>(toBlack ? half : half + 0x7BEFu + (p & 0x0821u));
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels at a time where the processor has AVX2, eight with SSE2, as BrightenRow does.
+__attribute__((target("avx2"))) int BlendRowAvx2(std::uint16_t* p, int n, bool toBlack) {
+    const __m256i halves = _mm256_set1_epi16(0x7BEF), lowBits = _mm256_set1_epi16(0x0821);
+    auto* at = reinterpret_cast<__m256i*>(p);
     int i = 0;
     if (toBlack) {
-        for (; i + 4 <= n; i += 4) {
-            std::uint64_t v;
-            std::memcpy(&v, p + i, sizeof v);
-            v = (v >> 1) & kHalves;
-            std::memcpy(p + i, &v, sizeof v);
-        }
-        for (; i < n; ++i) p[i] = static_cast<std::uint16_t>((p[i] >> 1) & 0x7BEF);
+        for (; i + 16 <= n; i += 16, ++at)
+            _mm256_storeu_si256(at, _mm256_and_si256(_mm256_srli_epi16(_mm256_loadu_si256(at), 1), halves));
     } else {
-        for (; i + 4 <= n; i += 4) {
-            std::uint64_t v;
-            std::memcpy(&v, p + i, sizeof v);
-            v = ((v >> 1) & kHalves) + kHalves + (v & kLowBits);
-            std::memcpy(p + i, &v, sizeof v);
+        for (; i + 16 <= n; i += 16, ++at) {
+            const __m256i v = _mm256_loadu_si256(at);
+            const __m256i half = _mm256_and_si256(_mm256_srli_epi16(v, 1), halves);
+            _mm256_storeu_si256(at, _mm256_add_epi16(_mm256_add_epi16(half, halves), _mm256_and_si256(v, lowBits)));
         }
-        for (; i < n; ++i) p[i] = static_cast<std::uint16_t>(((p[i] >> 1) & 0x7BEF) + 0x7BEF + (p[i] & 0x0821));
     }
+    return i;
+}
+
+int BlendRowSse2(std::uint16_t* p, int n, bool toBlack) {
+    const __m128i halves = _mm_set1_epi16(0x7BEF), lowBits = _mm_set1_epi16(0x0821);
+    auto* at = reinterpret_cast<__m128i*>(p);
+    int i = 0;
+    if (toBlack) {
+        for (; i + 8 <= n; i += 8, ++at) _mm_storeu_si128(at, _mm_and_si128(_mm_srli_epi16(_mm_loadu_si128(at), 1), halves));
+    } else {
+        for (; i + 8 <= n; i += 8, ++at) {
+            const __m128i v = _mm_loadu_si128(at);
+            const __m128i half = _mm_and_si128(_mm_srli_epi16(v, 1), halves);
+            _mm_storeu_si128(at, _mm_add_epi16(_mm_add_epi16(half, halves), _mm_and_si128(v, lowBits)));
+        }
+    }
+    return i;
+}
+#endif
+
+void BlendRow(std::uint16_t* p, int n, bool toBlack) {
+    int i = 0;
+#if defined(__x86_64__)
+    i = kHasAvx2 ? BlendRowAvx2(p, n, toBlack) : BlendRowSse2(p, n, toBlack);
+#endif
+    for (; i < n; ++i) p[i] = BlendPixel(p[i], toBlack);
 }
 
 }  // namespace
