@@ -62,6 +62,30 @@ __attribute__((target("ssse3,sse4.1"))) int rowRgb24To565(std::uint16_t* __restr
     return i;
 }
 const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+
+// The same eight pixels at a time where the processor has AVX2: the 24 bytes of a step are
+// spread so that each half of the register holds four pixels' 12, then cut up as above. A step
+// reads 32 bytes for its 24, so it stops 11 pixels before the end of the row.
+__attribute__((target("avx2"))) int rowRgb24To565Avx2(std::uint16_t* __restrict d, const unsigned char* __restrict s,
+                                                      int n) {
+    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i gather = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i blue = _mm256_set1_epi32(0x001F), green = _mm256_set1_epi32(0x07E0), red = _mm256_set1_epi32(0xF800);
+    int i = 0;
+    for (; i + 11 <= n; i += 8) {
+        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i));
+        const __m256i lanes = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(raw, spread), gather);
+        const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(lanes, 3), blue),
+                                                           _mm256_and_si256(_mm256_srli_epi32(lanes, 5), green)),
+                                           _mm256_and_si256(_mm256_srli_epi32(lanes, 8), red));
+        // Each half packs its four pixels; the two halves' first eight bytes then lie side by side.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(px, px), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 // n pixels of a 24-bit row (blue, green, red bytes) into a row of the surface's format: the
@@ -70,7 +94,8 @@ const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports
 [[gnu::noinline]] void Rgb24Row565(std::uint16_t* __restrict row, const unsigned char* __restrict src, int n) {
     int i = 0;
 #if defined(__x86_64__)
-    if (kHasSse41) i = rowRgb24To565(row, src, n);
+    if (kHasAvx2) i = rowRgb24To565Avx2(row, src, n);
+    if (kHasSse41) i += rowRgb24To565(row + i, src + 3 * i, n - i);
 #endif
     for (; i < n; ++i) {
         const unsigned char* p = src + 3 * i;
