@@ -476,8 +476,11 @@ const plat::Glyph* plat::Font::syntheticGlyph(int kind) const {
 
 plat::LaidChar plat::Font::charAt(std::string_view text, std::size_t i) const {
     LaidChar out;
+    std::size_t length = 1;
+    int cp = gbkDecodeAt(text, i, length);
+    if (length == 0) length = 1;
+    out.bytes = length;
     if (synthetic) {
-        // Bytes and pairs by their GBK length alone, whatever they decode to.
         unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t pair = gbkCharLength(text, i);
         if (c >= 0x80 && pair == 2) {
@@ -489,10 +492,6 @@ plat::LaidChar plat::Font::charAt(std::string_view text, std::size_t i) const {
         }
         return out;
     }
-    std::size_t length = 1;
-    int cp = gbkDecodeAt(text, i, length);
-    if (length == 0) length = 1;
-    out.bytes = length;
     if (!primary) return out;
     if (cp < 0) {
         // An undefined byte or pair: the missing-character glyph with the advance of '?'.
