@@ -455,7 +455,8 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 void BrightenRowOf(const std::uint16_t* in, std::uint16_t* out, int n) {
     int i = 0;
 #if defined(__x86_64__)
-    i = kHasAvx2 ? BrightenRowAvx2(in, out, n) : BrightenRowSse2(in, out, n);
+    if (kHasAvx2) i = BrightenRowAvx2(in, out, n);
+    i += BrightenRowSse2(in + i, out + i, n - i);
 #endif
     for (; i < n; ++i) out[i] = BrightenPixel(in[i]);
 }
@@ -511,7 +512,8 @@ int BlendRowSse2(std::uint16_t* p, int n, bool toBlack) {
 void BlendRow(std::uint16_t* p, int n, bool toBlack) {
     int i = 0;
 #if defined(__x86_64__)
-    i = kHasAvx2 ? BlendRowAvx2(p, n, toBlack) : BlendRowSse2(p, n, toBlack);
+    if (kHasAvx2) i = BlendRowAvx2(p, n, toBlack);
+    i += BlendRowSse2(p + i, n - i, toBlack);
 #endif
     for (; i < n; ++i) p[i] = BlendPixel(p[i], toBlack);
 }

@@ -46,7 +46,11 @@ const Brush kWhiteBrush{0xFFFFFF};
 // coverage, fuzz/pixel-rows.ignorelist): pixels [from, to) of a row set to value, and those of
 // a glyph's row whose coverage byte is set.
 [[gnu::noinline]] void FillRow(std::uint16_t* row, int from, int to, std::uint16_t value) {
-    for (int x = from; x < to; ++x) row[x] = value;
+    // Four pixels to a 64-bit store, the rest one by one.
+    const std::uint64_t four = value * 0x0001000100010001ull;
+    int x = from;
+    for (; x + 4 <= to; x += 4) std::memcpy(row + x, &four, sizeof four);
+    for (; x < to; ++x) row[x] = value;
 }
 
 // The sides of a hollow box, in rows [first, end): columns left and right, each -1 where it

@@ -2,6 +2,7 @@
 // is checked field by field against its length before a pixel is read.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -95,7 +96,15 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
     int i = 0;
 #if defined(__x86_64__)
     if (kHasAvx2) i = rowRgb24To565Avx2(row, src, n);
-    if (kHasSse41) i += rowRgb24To565(row + i, src + 3 * i, n - i);
+    if (kHasSse41) {
+        i += rowRgb24To565(row + i, src + 3 * i, n - i);
+        // Four of the last pixels through a copy of their bytes that the step may read past.
+        if (n - i >= 4) {
+            unsigned char last[18] = {};
+            std::memcpy(last, src + 3 * i, 12);
+            i += rowRgb24To565(row + i, last, 6);
+        }
+    }
 #endif
     for (; i < n; ++i) {
         const unsigned char* p = src + 3 * i;
