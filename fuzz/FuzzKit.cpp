@@ -15,6 +15,7 @@
 
 #include "plat/bytes.h"
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/window.h"
 
 namespace fuzz {
@@ -92,6 +93,11 @@ void clearRecords(plat::headless::Host& host) {
     host.warps.clear();
     host.frames.clear();
     host.depthChanges.clear();
+    plat::headless::AudioHost& audio = plat::headless::audio();
+    audio.loads.clear();
+    audio.plays.clear();
+    audio.stops.clear();
+    audio.music.clear();
 }
 
 void noLeakCheckPerInput(int* argc, char*** argv) {

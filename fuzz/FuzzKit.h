@@ -67,8 +67,11 @@ struct Bytes {
 };
 
 // Empties what the headless host records (traces, boxes, started programs, cursor warps,
-// frames) but keeps the room the records took, so that inputs of the same size allocate
-// nothing for them: a target's reset calls it, as the records would grow without end.
+// frames) and what its virtual audio device records (sounds loaded, each with a copy of its
+// samples, played and stopped, music), keeping the room of the host's own records, so that
+// inputs of the same size allocate nothing for them: a target's reset calls it, as the records
+// would grow without end (a script target that kept its sound loads ran out of its 2 GB within
+// four minutes).
 void clearRecords(plat::headless::Host& host);
 
 // The registered class and the shown 640 x 480 window that the renderer draws for, as the game

@@ -14,6 +14,7 @@
 #include "Talk.h"
 #include "Tip.h"
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/system.h"
 #include "plat/window.h"
 
@@ -186,7 +187,10 @@ std::string describeGame(const CGame& game, const plat::headless::Host& host) {
     for (const auto& [k, v] : game.m_mapVIPInfo) s += "vip " + k + " " + std::to_string(v) + "\n";
     for (const auto& [k, v] : game.m_mapFactionEnmity) s += "enmity " + k + " " + std::to_string(v) + "\n";
     for (const std::string& m : game.m_pMissionSystem->GetMissionTexts()) s += "mission " + m + "\n";
-    s += "boxes " + std::to_string(host.boxes.size()) + " traces " + std::to_string(host.traces.size()) + "\n";
+    const plat::headless::AudioHost& audio = plat::headless::audio();
+    s += "boxes " + std::to_string(host.boxes.size()) + " traces " + std::to_string(host.traces.size()) + " sounds " +
+         std::to_string(audio.loads.size()) + "," + std::to_string(audio.plays.size()) + "," +
+         std::to_string(audio.stops.size()) + " music " + std::to_string(audio.music.size()) + "\n";
     return s;
 }
 

@@ -25,6 +25,7 @@
 #include "FuzzKit.h"
 #include "Game.h"
 #include "GameState.h"
+#include "MVDShow.h"
 #include "NpcFile.h"
 #include "QpkFormat.h"
 #include "RoleNPC.h"
@@ -33,6 +34,7 @@
 #include "plat/bytes.h"
 #include "plat/file.h"
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/system.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +48,7 @@ CGame* g_game = nullptr;
 fuzz::GameStart g_start;  // what the village gave
 std::vector<fuzz::SNpcState> g_villageNpcs;  // the NPC list as the village gave it
 std::vector<fuzz::SNpcState> g_npcs;          // and as a script left it
+std::string g_villageTrack;                   // the host path of the village's music
 
 // A package of one raw entry "f.gsp": the script's own bytes, as a package may store them.
 std::string scriptPackage(const std::uint8_t* data, std::size_t size) {
@@ -117,6 +120,9 @@ void setUp() {
     }
     // The draw list is made again by every frame; between scripts it is empty.
     g_game->ClearDrawList();
+    // The village's track, as the map started it.
+    for (const plat::headless::MusicRecord& m : plat::headless::audio().music)
+        if (m.kind == plat::headless::MusicRecord::Open) g_villageTrack = m.path;
     fuzz::clearRecords(*g_host);
 
     g_start = fuzz::captureStart(*g_game, *g_host);
@@ -189,6 +195,15 @@ void restoreVillageNpcs() {
 // try a whole file written) up to the game's limit of names.
 void reset() {
     for (const auto& shot : fs::directory_iterator(fs::path(g_folder->path()) / "screenshot")) fs::remove(shot.path());
+    // A script that did anything to the music (played a track, or ran the village's to its
+    // end) leaves the village's track playing from its start again, as every script finds it.
+    if (!plat::headless::audio().music.empty()) {
+        g_game->m_pMusic->Close();
+        if (!g_villageTrack.empty()) {
+            g_game->m_pMusic->Open(g_game->m_hWnd, g_villageTrack.c_str());
+            g_game->m_pMusic->Play(g_game->m_hWnd, true);
+        }
+    }
     fuzz::restoreStart(*g_game, *g_host, g_start);
     fuzz::npcStates(*g_game, g_npcs);
     if (!(g_npcs == g_villageNpcs)) {
