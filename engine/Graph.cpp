@@ -1,11 +1,16 @@
 // The renderer: display set-up and the surface table, picture caches, blits, effects, text.
 #include "Graph.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "Log.h"
 #include "QPK_File.h"
@@ -22,8 +27,31 @@ constexpr plat::Colour kMagenta = plat::rgb(255, 0, 255);
 // near it; a corrupt size must not become a huge allocation).
 constexpr int kMaxPictureBytes = 64 * 1024 * 1024;
 
-// "%d%s": the package index and the picture name.
-std::string CacheKey(int package, const char* name) { return std::to_string(package) + name; }
+// A picture's cache key, "%d%s": the package index and the picture name, on the stack where it
+// fits (every picture name of the game does).
+class CacheKey {
+public:
+    CacheKey(int package, const char* name) {
+        char* end = std::to_chars(m_szKey, m_szKey + 16, package).ptr;
+        const std::size_t length = std::strlen(name);
+        const std::size_t digits = static_cast<std::size_t>(end - m_szKey);
+        if (digits + length <= sizeof m_szKey) {
+            std::memcpy(end, name, length);
+            m_view = std::string_view(m_szKey, digits + length);
+        } else {
+            m_strLong.assign(m_szKey, digits).append(name, length);
+            m_view = m_strLong;
+        }
+    }
+    CacheKey(const CacheKey&) = delete;
+    CacheKey& operator=(const CacheKey&) = delete;
+    std::string_view view() const { return m_view; }
+
+private:
+    char m_szKey[128];
+    std::string m_strLong;
+    std::string_view m_view;
+};
 
 }  // namespace
 
@@ -249,11 +277,11 @@ plat::Surface* CGraph::SurfaceAt(int index) const {
     return index >= 0 && index < SURFACE_COUNT ? m_pSurface[index] : nullptr;
 }
 
-bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
-    if (!name || package < 0 || package >= 6) return false;
+const std::vector<unsigned char>* CGraph::Picture(int package, const char* name, int cacheFlag, bool* loaded) {
+    if (!name || package < 0 || package >= 6) return nullptr;
     auto& cache = Cache(cacheFlag);
-    const std::string key = CacheKey(package, name);
-    if (cache.count(key)) return false;
+    const CacheKey key(package, name);
+    if (auto it = cache.find(key.view()); it != cache.end()) return &it->second;
     if (package != m_nCurPackage) {
         // A package that cannot be opened leaves the reader empty, so that nothing is found in
         // it (the reader itself would keep answering from the previous package).
@@ -263,36 +291,47 @@ bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
     }
     if (m_pPackFile->FindEntry(name)) {
         const int size = m_pPackFile->GetSize();
-        if (size < 0 || size > kMaxPictureBytes) return false;
+        if (size < 0 || size > kMaxPictureBytes) return nullptr;
         std::vector<unsigned char> data(static_cast<std::size_t>(size), 0);
         // A picture whose entry cannot be read is not cached, so a later load tries again.
-        if (!m_pPackFile->Read(data.data(), 0)) return false;
-        cache.emplace(key, std::move(data));
-        return true;
+        if (!m_pPackFile->Read(data.data(), 0)) return nullptr;
+        if (loaded) *loaded = true;
+        return &cache.emplace(std::string(key.view()), std::move(data)).first->second;
     }
     std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
     std::string message = std::string("can not find (bmp:)") + name + " in (epk:)" + file;
     plat::trace((message + "\n").c_str());
     m_pLog->Write("%s", message.c_str());
-    return false;
+    return nullptr;
+}
+
+void CGraph::DrawPicture(const std::vector<unsigned char>& picture, plat::Surface* surface, int x, int y) {
+    if (plat::DeviceContext* dc = surface->getDC()) {
+        dc->drawDib(x, y, picture.data(), picture.size());
+        surface->releaseDC(dc);
+    }
+}
+
+bool CGraph::LoadBitmap(int package, const char* name, int cacheFlag) {
+    bool loaded = false;
+    Picture(package, name, cacheFlag, &loaded);
+    return loaded;
 }
 
 bool CGraph::DrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag) {
     if (!name) return false;
     auto& cache = Cache(cacheFlag);
-    auto it = cache.find(CacheKey(package, name));
+    auto it = cache.find(CacheKey(package, name).view());
     if (it == cache.end()) return false;
-    if (!surface) return true;
-    if (plat::DeviceContext* dc = surface->getDC()) {
-        dc->drawDib(x, y, it->second.data(), it->second.size());
-        surface->releaseDC(dc);
-    }
+    if (surface) DrawPicture(it->second, surface, x, y);
     return true;
 }
 
 bool CGraph::LoadAndDrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag) {
-    LoadBitmap(package, name, cacheFlag);
-    return DrawBitmap(package, name, surface, x, y, cacheFlag);
+    const std::vector<unsigned char>* picture = Picture(package, name, cacheFlag, nullptr);
+    if (!picture) return false;
+    if (surface) DrawPicture(*picture, surface, x, y);
+    return true;
 }
 
 bool CGraph::DrawBitmapOnSurface(int package, const char* name, int surface, int x, int y, int cacheFlag) {
@@ -300,20 +339,18 @@ bool CGraph::DrawBitmapOnSurface(int package, const char* name, int surface, int
 }
 
 bool CGraph::GetBitmapSize(int package, const char* name, int& width, int& height) {
-    if (!name) return false;
-    LoadBitmap(package, name, 0);
-    auto it = m_mapCache0.find(CacheKey(package, name));
-    if (it == m_mapCache0.end()) return false;
-    return plat::dibSize(it->second.data(), it->second.size(), width, height);
+    const std::vector<unsigned char>* picture = Picture(package, name, 0, nullptr);
+    return picture && plat::dibSize(picture->data(), picture->size(), width, height);
 }
 
 plat::SurfaceStatus CGraph::BltBitmap(int package, const char* name, int target, int x, int y) {
     int width = 0, height = 0;
-    if (!GetBitmapSize(package, name, width, height)) return 0;
+    const std::vector<unsigned char>* picture = Picture(package, name, 0, nullptr);
+    if (!picture || !plat::dibSize(picture->data(), picture->size(), width, height)) return 0;
     plat::Surface* scratch = m_pSurface[SURFACE_MIDDLE];
     plat::Surface* dst = SurfaceAt(target);
     if (!scratch || !dst) return plat::kSurfaceFailed;
-    DrawBitmap(package, name, scratch, 0, 0, 0);
+    DrawPicture(*picture, scratch, 0, 0);
     return dst->bltFast(x, y, *scratch, plat::Rect{0, 0, width, height}, plat::kBltSrcColourKey);
 }
 
@@ -374,23 +411,111 @@ inline std::uint16_t BrightenPixel(std::uint16_t p) {
     return p == kMagenta565 ? p : bright;
 }
 
-VORN_PIXEL_LOOP void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = BrightenPixel(in[i]);
+#if defined(__x86_64__)
+// BrightenPixel on sixteen pixels at a time where the processor has AVX2, eight with SSE2 (every
+// x86-64 has it): the rule as it stands, in 16-bit lanes. The highlight of every hovered role
+// runs it; in the sanitizer build a pixel loop checks each pixel's load and store, a vector one
+// each vector's. Returns the pixels done; in and out are the same row or do not overlap.
+__attribute__((target("avx2"))) int BrightenRowAvx2(const std::uint16_t* in, std::uint16_t* out, int n) {
+    const __m256i key = _mm256_set1_epi16(static_cast<short>(kMagenta565));
+    const __m256i five = _mm256_set1_epi16(0x1F), six = _mm256_set1_epi16(0x3F);
+    const __m256i seven = _mm256_set1_epi16(7), fourteen = _mm256_set1_epi16(14);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i r = _mm256_min_epi16(_mm256_add_epi16(_mm256_srli_epi16(p, 11), seven), five);
+        const __m256i g = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), six), fourteen), six);
+        const __m256i b = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(p, five), seven), five);
+        const __m256i bright = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(bright, p, _mm256_cmpeq_epi16(p, key)));
+    }
+    return i;
 }
 
-VORN_PIXEL_LOOP void BrightenRowInPlace(std::uint16_t* p, int n) {
-    for (int i = 0; i < n; ++i) p[i] = BrightenPixel(p[i]);
+int BrightenRowSse2(const std::uint16_t* in, std::uint16_t* out, int n) {
+    const __m128i key = _mm_set1_epi16(static_cast<short>(kMagenta565));
+    const __m128i five = _mm_set1_epi16(0x1F), six = _mm_set1_epi16(0x3F);
+    const __m128i seven = _mm_set1_epi16(7), fourteen = _mm_set1_epi16(14);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i r = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(p, 11), seven), five);
+        const __m128i g = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), six), fourteen), six);
+        const __m128i b = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(p, five), seven), five);
+        const __m128i bright = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+        const __m128i isKey = _mm_cmpeq_epi16(p, key);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_and_si128(isKey, p), _mm_andnot_si128(isKey, bright)));
+    }
+    return i;
 }
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// The vector steps, then the pixels they leave.
+void BrightenRowOf(const std::uint16_t* in, std::uint16_t* out, int n) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) i = BrightenRowAvx2(in, out, n);
+    i += BrightenRowSse2(in + i, out + i, n - i);
+#endif
+    for (; i < n; ++i) out[i] = BrightenPixel(in[i]);
+}
+
+void BrightenRow(const std::uint16_t* __restrict in, std::uint16_t* __restrict out, int n) { BrightenRowOf(in, out, n); }
+
+void BrightenRowInPlace(std::uint16_t* p, int n) { BrightenRowOf(p, p, n); }
 
 // Each field becomes (field + k) >> 1, k = 0 or the field's maximum. Done on the whole pixel:
 // (p >> 1) & 0x7BEF halves every field; towards white add half of each maximum (0x7BEF) and
-// the carry of two odd values (the fields' low bits, 0x0821).
-VORN_PIXEL_LOOP void BlendRow(std::uint16_t* p, int n, bool toBlack) {
+// the carry of two odd values (the fields' low bits, 0x0821). No field carries into the next.
+inline std::uint16_t BlendPixel(std::uint16_t p, bool toBlack) {
+    const unsigned half = (p >> 1) & 0x7BEFu;
+    return static_cast<std::uint16_t>(toBlack ? half : half + 0x7BEFu + (p & 0x0821u));
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels at a time where the processor has AVX2, eight with SSE2, as BrightenRow does.
+__attribute__((target("avx2"))) int BlendRowAvx2(std::uint16_t* p, int n, bool toBlack) {
+    const __m256i halves = _mm256_set1_epi16(0x7BEF), lowBits = _mm256_set1_epi16(0x0821);
+    auto* at = reinterpret_cast<__m256i*>(p);
+    int i = 0;
     if (toBlack) {
-        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>((p[i] >> 1) & 0x7BEF);
+        for (; i + 16 <= n; i += 16, ++at)
+            _mm256_storeu_si256(at, _mm256_and_si256(_mm256_srli_epi16(_mm256_loadu_si256(at), 1), halves));
     } else {
-        for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint16_t>(((p[i] >> 1) & 0x7BEF) + 0x7BEF + (p[i] & 0x0821));
+        for (; i + 16 <= n; i += 16, ++at) {
+            const __m256i v = _mm256_loadu_si256(at);
+            const __m256i half = _mm256_and_si256(_mm256_srli_epi16(v, 1), halves);
+            _mm256_storeu_si256(at, _mm256_add_epi16(_mm256_add_epi16(half, halves), _mm256_and_si256(v, lowBits)));
+        }
     }
+    return i;
+}
+
+int BlendRowSse2(std::uint16_t* p, int n, bool toBlack) {
+    const __m128i halves = _mm_set1_epi16(0x7BEF), lowBits = _mm_set1_epi16(0x0821);
+    auto* at = reinterpret_cast<__m128i*>(p);
+    int i = 0;
+    if (toBlack) {
+        for (; i + 8 <= n; i += 8, ++at) _mm_storeu_si128(at, _mm_and_si128(_mm_srli_epi16(_mm_loadu_si128(at), 1), halves));
+    } else {
+        for (; i + 8 <= n; i += 8, ++at) {
+            const __m128i v = _mm_loadu_si128(at);
+            const __m128i half = _mm_and_si128(_mm_srli_epi16(v, 1), halves);
+            _mm_storeu_si128(at, _mm_add_epi16(_mm_add_epi16(half, halves), _mm_and_si128(v, lowBits)));
+        }
+    }
+    return i;
+}
+#endif
+
+void BlendRow(std::uint16_t* p, int n, bool toBlack) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) i = BlendRowAvx2(p, n, toBlack);
+    i += BlendRowSse2(p + i, n - i, toBlack);
+#endif
+    for (; i < n; ++i) p[i] = BlendPixel(p[i], toBlack);
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "plat/dc.h"
@@ -109,9 +110,18 @@ public:
     plat::SurfaceStatus DrawText(const char* text, int x, int y, int surface, unsigned align, plat::Colour colour);
     bool ClearBitmapCache(int cacheFlag);
 
-    // Fields the game reads.
-    std::map<std::string, std::vector<unsigned char>> m_mapCache1;  // pictures kept across maps
-    std::map<std::string, std::vector<unsigned char>> m_mapCache0;  // scene pictures
+    // Fields the game reads. The caches hold each picture's file under the key "%d%s", the
+    // package index and the picture name; a role looks up every frame it has as it is made,
+    // with a key built on the stack (hashed as text, so that a key given as a string or as a
+    // view finds the same picture). The hash is not declared noexcept: the standard library
+    // then keeps each key's hash beside it, so that a lookup hashes no stored key again.
+    struct SPictureKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using PictureCache = std::unordered_map<std::string, std::vector<unsigned char>, SPictureKeyHash, std::equal_to<>>;
+    PictureCache m_mapCache1;  // pictures kept across maps
+    PictureCache m_mapCache0;  // scene pictures
     int m_nCurPackage = -1;
     std::unique_ptr<CQPK_File> m_pPackFile;
     plat::FontHandle m_hFont;
@@ -126,7 +136,11 @@ private:
     bool CreateWorkSurfaces();
     bool Finish();
     plat::Surface* SurfaceAt(int index) const;
-    std::map<std::string, std::vector<unsigned char>>& Cache(int cacheFlag) { return cacheFlag ? m_mapCache1 : m_mapCache0; }
+    PictureCache& Cache(int cacheFlag) { return cacheFlag ? m_mapCache1 : m_mapCache0; }
+    // The cached picture, read from its package first where it is not cached yet (then
+    // *loaded is set); null where it cannot be had.
+    const std::vector<unsigned char>* Picture(int package, const char* name, int cacheFlag, bool* loaded);
+    void DrawPicture(const std::vector<unsigned char>& picture, plat::Surface* surface, int x, int y);
     template <class Rule>
     plat::SurfaceStatus ScratchEffect(int surface, int scratch, int left, int top, int right, int bottom, Rule rule);
 

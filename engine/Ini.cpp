@@ -1,5 +1,6 @@
 #include "Ini.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,8 @@ void CIni::Close() {
     m_nLength = 0;
     delete[] m_pSections;
     m_pSections = nullptr;
+    delete[] m_pSectionEnds;
+    m_pSectionEnds = nullptr;
     m_nSections = 0;
 }
 
@@ -83,49 +86,65 @@ bool CIni::Open(const char* fileName, const char* packageName) {
 }
 
 void CIni::IndexSections() {
+    // A section starts with '[' at the start of the file or of a line.
+    auto nextSection = [this](int from) {
+        for (int i = from; i < m_nLength;) {
+            const void* bracket = std::memchr(m_pData + i, '[', static_cast<std::size_t>(m_nLength - i));
+            if (!bracket) break;
+            i = static_cast<int>(static_cast<const unsigned char*>(bracket) - m_pData);
+            if (i == 0 || m_pData[i - 1] == '\n') return i;
+            ++i;
+        }
+        return m_nLength;
+    };
     int count = 0;
-    for (int i = 0; i < m_nLength; ++i)
-        if (m_pData[i] == '[' && (i == 0 || m_pData[i - 1] == '\n')) ++count;
+    for (int i = nextSection(0); i < m_nLength; i = nextSection(i + 1)) ++count;
     m_nSections = count;
     m_pSections = new int[count > 0 ? count : 1];
+    m_pSectionEnds = new int[count > 0 ? count : 1];
     int k = 0;
-    for (int i = 0; i < m_nLength; ++i)
-        if (m_pData[i] == '[' && (i == 0 || m_pData[i - 1] == '\n')) m_pSections[k++] = i + 1;
-}
-
-int CIni::NextLine(int pos) const {
-    while (pos < m_nLength && m_pData[pos] != '\n') ++pos;
-    return pos < m_nLength ? pos + 1 : m_nLength;
-}
-
-int CIni::FindSection(const char* name) const {
-    std::size_t nameLen = std::strlen(name);
-    for (int s = 0; s < m_nSections; ++s) {
-        int p = m_pSections[s];
-        int end = p;
+    for (int i = nextSection(0); i < m_nLength; i = nextSection(i + 1)) m_pSections[k++] = i + 1;
+    // A section's name ends at ']', ';', CR, TAB or LF.
+    for (k = 0; k < count; ++k) {
+        int end = m_pSections[k];
         while (end < m_nLength) {
             unsigned char c = m_pData[end];
             if (c == ']' || c == ';' || c == '\r' || c == '\t' || c == '\n') break;
             ++end;
         }
-        if (static_cast<std::size_t>(end - p) == nameLen && std::memcmp(m_pData + p, name, nameLen) == 0) return p;
+        m_pSectionEnds[k] = end;
+    }
+}
+
+int CIni::NextLine(int pos) const {
+    if (pos >= m_nLength) return m_nLength;
+    const void* feed = std::memchr(m_pData + pos, '\n', static_cast<std::size_t>(m_nLength - pos));
+    return feed ? static_cast<int>(static_cast<const unsigned char*>(feed) - m_pData) + 1 : m_nLength;
+}
+
+int CIni::FindSection(const char* name) const {
+    std::size_t nameLen = std::strlen(name);
+    for (int s = 0; s < m_nSections; ++s) {
+        const int p = m_pSections[s];
+        if (static_cast<std::size_t>(m_pSectionEnds[s] - p) == nameLen && std::memcmp(m_pData + p, name, nameLen) == 0)
+            return p;
     }
     return -1;
 }
 
 int CIni::ReadKey(int pos, char* key, bool& tooLong) const {
+    // A key ends at CR, LF, '=' or ';'.
+    static constexpr std::array<bool, 256> kEnds = [] {
+        std::array<bool, 256> ends{};
+        ends['\r'] = ends['\n'] = ends['='] = ends[';'] = true;
+        return ends;
+    }();
+    const int start = pos;
+    while (pos < m_nLength && !kEnds[m_pData[pos]]) ++pos;
+    const int n = pos - start;
+    tooLong = n > 63;
     std::memset(key, 0, 64);
-    tooLong = false;
-    int n = 0;
-    while (pos < m_nLength) {
-        unsigned char c = m_pData[pos];
-        if (c == '\r' || c == '\n' || c == '=' || c == ';') break;
-        if (n < 63)
-            key[n++] = static_cast<char>(c);
-        else
-            tooLong = true;
-        ++pos;
-    }
+    std::memcpy(key, m_pData + start, static_cast<std::size_t>(n < 63 ? n : 63));
     return pos;
 }
 

@@ -39,6 +39,7 @@ private:
     int m_nLength = 0;
     unsigned char* m_pData = nullptr;
     int m_nSections = 0;
-    int* m_pSections = nullptr;
+    int* m_pSections = nullptr;     // where each section's name starts
+    int* m_pSectionEnds = nullptr;  // and where it ends, found once as the file is indexed
     bool m_bFailed = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "plat/file.h"
 #include "plat/system.h"
@@ -29,10 +30,14 @@ void CLog::Write(const char* format, ...) {
 
     plat::SystemTime t = plat::systemTimeUtc();
     char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "(%d/%d/%d  %d:%d:%d:%d)----->", t.year, t.month, t.day, t.hour + 8,
-                  t.minute, t.second, t.milliseconds);
-    std::string line = stamp;
-    line += message;
-    line += '\n';
-    plat::appendFile(m_strPath, plat::textModeLines(line));
+    const int stampLength = std::snprintf(stamp, sizeof stamp, "(%d/%d/%d  %d:%d:%d:%d)----->", t.year, t.month, t.day,
+                                          t.hour + 8, t.minute, t.second, t.milliseconds);
+    // The line in text mode, built in one buffer: room for every LF of the message as CR LF.
+    const std::string_view text(message, std::strlen(message));
+    std::string line;
+    line.reserve(static_cast<std::size_t>(stampLength) + 2 * text.size() + 2);
+    plat::appendTextModeLines(line, stamp);
+    plat::appendTextModeLines(line, text);
+    line += "\r\n";
+    plat::appendFile(m_strPath, line);
 }

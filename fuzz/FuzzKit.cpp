@@ -15,11 +15,12 @@
 
 #include "plat/bytes.h"
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/window.h"
 
 namespace fuzz {
 
-WorkFolder::WorkFolder(const char* name, bool keepLog) {
+WorkFolder::WorkFolder(const char* name) {
     m_home = ::open(".", O_RDONLY | O_DIRECTORY);
     if (m_home < 0) std::abort();
     struct stat shm{};
@@ -29,7 +30,7 @@ WorkFolder::WorkFolder(const char* name, bool keepLog) {
     m_path = folder;
     m_folder = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
     if (m_folder < 0) std::abort();
-    if (!keepLog && ::symlink("/dev/null", (m_path + "/GameEngine.log").c_str()) != 0) std::abort();
+    if (::symlink("/dev/null", (m_path + "/GameEngine.log").c_str()) != 0) std::abort();
     // Removed at exit; the objects still alive then hold no file open there that matters.
     static std::vector<std::string> folders;
     if (folders.empty())
@@ -92,6 +93,11 @@ void clearRecords(plat::headless::Host& host) {
     host.warps.clear();
     host.frames.clear();
     host.depthChanges.clear();
+    plat::headless::AudioHost& audio = plat::headless::audio();
+    audio.loads.clear();
+    audio.plays.clear();
+    audio.stops.clear();
+    audio.music.clear();
 }
 
 void noLeakCheckPerInput(int* argc, char*** argv) {

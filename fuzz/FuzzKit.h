@@ -16,13 +16,14 @@ class Host;
 namespace fuzz {
 
 // A fresh folder for a target's files, memory-backed (/dev/shm) where the machine has it, as
-// every input writes and reads files there. Its "GameEngine.log" is /dev/null unless keepLog:
-// the log lines are formatted as always but do not pile up. The fuzzer's own folder, where its
+// every input writes and reads files there. Its "GameEngine.log" is a link to /dev/null: the log
+// lines are formatted and written as always but do not pile up (a panel target logs about a
+// megabyte a second into a file of its own, all of it memory). The fuzzer's own folder, where its
 // corpus paths are relative to, stays the home that each input goes back to. The folder is
 // removed at exit.
 class WorkFolder {
 public:
-    explicit WorkFolder(const char* name, bool keepLog = false);
+    explicit WorkFolder(const char* name);
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 
@@ -66,8 +67,11 @@ struct Bytes {
 };
 
 // Empties what the headless host records (traces, boxes, started programs, cursor warps,
-// frames) but keeps the room the records took, so that inputs of the same size allocate
-// nothing for them: a target's reset calls it, as the records would grow without end.
+// frames) and what its virtual audio device records (sounds loaded, each with a copy of its
+// samples, played and stopped, music), keeping the room of the host's own records, so that
+// inputs of the same size allocate nothing for them: a target's reset calls it, as the records
+// would grow without end (a script target that kept its sound loads ran out of its 2 GB within
+// four minutes).
 void clearRecords(plat::headless::Host& host);
 
 // The registered class and the shown 640 x 480 window that the renderer draws for, as the game

@@ -1,5 +1,7 @@
 #include "GameState.h"
 
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "FuzzKit.h"
@@ -12,6 +14,7 @@
 #include "Talk.h"
 #include "Tip.h"
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/system.h"
 #include "plat/window.h"
 
@@ -89,22 +92,48 @@ void restoreStart(CGame& game, plat::headless::Host& host, const GameStart& star
     plat::srand(1);
 }
 
-std::string describeNpcs(const CGame& game) {
-    std::string s;
+void npcStates(const CGame& game, std::vector<SNpcState>& states) {
+    states.clear();
     for (SRoleNode* node = game.m_pNpcList->m_pNext; node; node = node->m_pNext) {
-        s += "npc " + std::to_string(node->m_nIndex);
-        if (auto* npc = static_cast<CRoleNPC*>(node->m_pRole)) {
-            const CRole* target = npc->GetTarget();
-            s += std::string(" ") + npc->m_szName + " " + std::to_string(npc->m_nIndex) + " at " +
-                 std::to_string(npc->m_nX) + "," + std::to_string(npc->m_nY) + " hp " + std::to_string(npc->m_nHP) +
-                 " " + npc->GetState() + " dir " + std::to_string(npc->m_nDirection) + " target " +
-                 (target ? std::to_string(target->m_nIndex) : "none") + " style " +
-                 std::to_string(npc->GetFightStyle()) + " talk " + std::to_string(npc->m_listTalk.size()) + ":" +
-                 std::to_string(std::distance(npc->m_listTalk.begin(), npc->m_itCurLine));
-        } else {
-            s += " deleted";
+        SNpcState& s = states.emplace_back();
+        s.node = node->m_nIndex;
+        auto* npc = static_cast<CRoleNPC*>(node->m_pRole);
+        if (!npc) {
+            s.deleted = true;
+            continue;
         }
-        s += "\n";
+        std::memcpy(s.name, npc->m_szName, sizeof s.name);
+        s.index = npc->m_nIndex;
+        s.x = npc->m_nX;
+        s.y = npc->m_nY;
+        s.hp = npc->m_nHP;
+        std::snprintf(s.state, sizeof s.state, "%s", npc->GetState());
+        s.direction = npc->m_nDirection;
+        if (const CRole* target = npc->GetTarget()) {
+            s.hasTarget = true;
+            s.target = target->m_nIndex;
+        }
+        s.style = npc->GetFightStyle();
+        s.talkLines = npc->m_listTalk.size();
+        s.talkAt = static_cast<std::size_t>(std::distance(npc->m_listTalk.begin(), npc->m_itCurLine));
+    }
+}
+
+std::string describeNpcs(const CGame& game) {
+    std::vector<SNpcState> states;
+    npcStates(game, states);
+    std::string s;
+    for (const SNpcState& n : states) {
+        s += "npc " + std::to_string(n.node);
+        if (n.deleted) {
+            s += " deleted\n";
+            continue;
+        }
+        s += std::string(" ") + std::string(n.name, ::strnlen(n.name, sizeof n.name)) + " " + std::to_string(n.index) +
+             " at " + std::to_string(n.x) + "," + std::to_string(n.y) + " hp " + std::to_string(n.hp) + " " + n.state +
+             " dir " + std::to_string(n.direction) + " target " + (n.hasTarget ? std::to_string(n.target) : "none") +
+             " style " + std::to_string(n.style) + " talk " + std::to_string(n.talkLines) + ":" +
+             std::to_string(n.talkAt) + "\n";
     }
     return s;
 }
@@ -158,7 +187,10 @@ std::string describeGame(const CGame& game, const plat::headless::Host& host) {
     for (const auto& [k, v] : game.m_mapVIPInfo) s += "vip " + std::string(k) + " " + std::to_string(v) + "\n";
     for (const auto& [k, v] : game.m_mapFactionEnmity) s += "enmity " + std::string(k) + " " + std::to_string(v) + "\n";
     for (const std::string& m : game.m_pMissionSystem->GetMissionTexts()) s += "mission " + m + "\n";
-    s += "boxes " + std::to_string(host.boxes.size()) + " traces " + std::to_string(host.traces.size()) + "\n";
+    const plat::headless::AudioHost& audio = plat::headless::audio();
+    s += "boxes " + std::to_string(host.boxes.size()) + " traces " + std::to_string(host.traces.size()) + " sounds " +
+         std::to_string(audio.loads.size()) + "," + std::to_string(audio.plays.size()) + "," +
+         std::to_string(audio.stops.size()) + " music " + std::to_string(audio.music.size()) + "\n";
     return s;
 }
 

@@ -4,6 +4,7 @@
 // game's state for the check of fuzz/FuzzKit.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,7 +44,32 @@ GameStart captureStart(CGame& game, const plat::headless::Host& host);
 // and empties the ground items, the stores, the missions and the host's records.
 void restoreStart(CGame& game, plat::headless::Host& host, const GameStart& start);
 
-// Every node of the NPC list: what an input can change of an NPC.
+// What an input can change of a node of the NPC list: its number, and of its NPC (none where
+// it was deleted) the name, number, place, health, state, direction, target, fight style and
+// where its talk stands.
+struct SNpcState {
+    int node = 0;
+    bool deleted = false;
+    char name[20] = {};
+    int index = 0;
+    int x = 0;
+    int y = 0;
+    int hp = 0;
+    char state[20] = {};
+    int direction = 0;
+    bool hasTarget = false;
+    int target = 0;
+    int style = 0;
+    std::size_t talkLines = 0;
+    std::size_t talkAt = 0;
+    friend bool operator==(const SNpcState&, const SNpcState&) = default;
+};
+
+// Every node of the NPC list, into states (its room kept, so that the comparison after each
+// input allocates nothing once it has grown).
+void npcStates(const CGame& game, std::vector<SNpcState>& states);
+
+// The same in lines of text.
 std::string describeNpcs(const CGame& game);
 
 // The game's state in lines of text, the NPCs included.

@@ -27,7 +27,7 @@ struct Screen {
 Screen* setUp() {
     auto& host = plat::headless::install();
     host.display.syntheticFont = true;
-    static const fuzz::WorkFolder folder("markup", true);
+    static const fuzz::WorkFolder folder("markup");
     const fuzz::InFolder in(folder);
     fuzz::openGameWindow();
     auto* s = new Screen();

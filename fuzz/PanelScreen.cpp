@@ -12,7 +12,7 @@ namespace fuzz {
 
 PanelScreen::PanelScreen(const char* name, const std::vector<PicturePackage>& packages,
                          const std::vector<SItemInfo>& records)
-    : folder(name, true), file(std::string(name) + ".ini") {
+    : folder(name), file(std::string(name) + ".ini") {
     host = &plat::headless::install();
     host->display.syntheticFont = true;
     const InFolder in(folder);

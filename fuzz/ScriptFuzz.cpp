@@ -20,16 +20,21 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FuzzKit.h"
 #include "Game.h"
 #include "GameState.h"
+#include "MVDShow.h"
+#include "NpcFile.h"
 #include "QpkFormat.h"
+#include "RoleNPC.h"
 #include "Script.h"
 #include "Sound.h"
 #include "plat/bytes.h"
 #include "plat/file.h"
 #include "plat/headless.h"
+#include "plat/headless_audio.h"
 #include "plat/system.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +46,9 @@ plat::headless::Host* g_host = nullptr;
 CGame* g_game = nullptr;
 
 fuzz::GameStart g_start;  // what the village gave
-std::string g_villageNpcs;
+std::vector<fuzz::SNpcState> g_villageNpcs;  // the NPC list as the village gave it
+std::vector<fuzz::SNpcState> g_npcs;          // and as a script left it
+std::string g_villageTrack;                   // the host path of the village's music
 
 // A package of one raw entry "f.gsp": the script's own bytes, as a package may store them.
 std::string scriptPackage(const std::uint8_t* data, std::size_t size) {
@@ -113,10 +120,13 @@ void setUp() {
     }
     // The draw list is made again by every frame; between scripts it is empty.
     g_game->ClearDrawList();
+    // The village's track, as the map started it.
+    for (const plat::headless::MusicRecord& m : plat::headless::audio().music)
+        if (m.kind == plat::headless::MusicRecord::Open) g_villageTrack = m.path;
     fuzz::clearRecords(*g_host);
 
     g_start = fuzz::captureStart(*g_game, *g_host);
-    g_villageNpcs = fuzz::describeNpcs(*g_game);
+    fuzz::npcStates(*g_game, g_villageNpcs);
     g_folder->leave();
 }
 
@@ -135,12 +145,69 @@ void runScript(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// The village as the new game gave it, its NPCs made again from the placements when a script
-// changed any (their hostility follows the stores and the player's moral, which are back by then).
+// The village's NPCs back after a script changed some of them: every NPC whose node is not as
+// the village gave it, and every NPC added past the placements, is deleted as DelNPC deletes
+// it (by its name, after it has been dropped as the target of every role); the list is cut to
+// the placements and made whole again, and each node without an NPC gets the NPC of its
+// placement, as InitNpcs makes it. Making the village's eleven NPCs again for every such script
+// was a fifth of the target's time. Where that does not give the village back (an NPC that lost
+// its target to one deleted here), the whole roster is made again.
+void restoreVillageNpcs() {
+    CGame& game = *g_game;
+    std::vector<std::string> changed;
+    std::size_t k = 0;
+    for (SRoleNode* node = game.m_pNpcList->m_pNext; node; node = node->m_pNext, ++k)
+        if (node->m_pRole && (k >= g_villageNpcs.size() || !(g_npcs[k] == g_villageNpcs[k])))
+            changed.emplace_back(node->m_pRole->m_szName);
+    for (const std::string& name : changed) game.DelNPC(name.c_str());
+
+    CNpcFile file;
+    if (!file.Open("data\\npc.npc")) std::abort();
+    SRoleNode* last = game.m_pNpcList;
+    int number = 0;
+    for (const SNpcPlacement& p : game.m_pPlacements) {
+        ++number;
+        if (!last->m_pNext) last->m_pNext = new SRoleNode{nullptr, nullptr, number};
+        SRoleNode* node = last->m_pNext;
+        if (!node->m_pRole) {
+            SNpcRecord record{};
+            if (!file.Read(p.m_nRecord, record)) std::abort();
+            node->m_pRole = game.MakeNpc(record, p.m_nX, p.m_nY, number);
+        }
+        last = node;
+    }
+    for (SRoleNode* node = last->m_pNext; node;) {
+        if (node->m_pRole) std::abort();  // every NPC past the placements was deleted above
+        SRoleNode* next = node->m_pNext;
+        delete node;
+        node = next;
+    }
+    last->m_pNext = nullptr;
+
+    fuzz::npcStates(game, g_npcs);
+    if (!(g_npcs == g_villageNpcs) && !game.InitNpcs()) std::abort();
+}
+
+// The village as the new game gave it, its NPCs made again where a script changed them (their
+// hostility follows the stores and the player's moral, which are back by then), and the
+// screenshot folder empty again: the host's clock stands still, so that every GameOver's shot
+// has the same name, and each shot left there would make the next one try one more name (each
+// try a whole file written) up to the game's limit of names.
 void reset() {
+    for (const auto& shot : fs::directory_iterator(fs::path(g_folder->path()) / "screenshot")) fs::remove(shot.path());
+    // A script that did anything to the music (played a track, or ran the village's to its
+    // end) leaves the village's track playing from its start again, as every script finds it.
+    if (!plat::headless::audio().music.empty()) {
+        g_game->m_pMusic->Close();
+        if (!g_villageTrack.empty()) {
+            g_game->m_pMusic->Open(g_game->m_hWnd, g_villageTrack.c_str());
+            g_game->m_pMusic->Play(g_game->m_hWnd, true);
+        }
+    }
     fuzz::restoreStart(*g_game, *g_host, g_start);
-    if (fuzz::describeNpcs(*g_game) != g_villageNpcs) {
-        if (!g_game->InitNpcs()) std::abort();
+    fuzz::npcStates(*g_game, g_npcs);
+    if (!(g_npcs == g_villageNpcs)) {
+        restoreVillageNpcs();
         fuzz::clearRecords(*g_host);
         plat::srand(1);
     }

@@ -166,6 +166,9 @@ public:
     // The NPC of role number n (the n-th node of the NPC list); null for a deleted one or a
     // number outside the list.
     CRoleNPC* GetNpc(int number) const;
+    // An NPC of the record standing on the cell (held inside the grid), with the hostility
+    // rule applied, as InitNpcs and AddNPC make them; not yet in the list.
+    CRoleNPC* MakeNpc(const SNpcRecord& record, int cellX, int cellY, int number);
     // Pauses the music and asks the window to close.
     void Quit();
 
@@ -529,9 +532,6 @@ private:
     // Makes a new NPC attack the player when its faction is in a feud or it is of type 2 and
     // the player's moral is below 0.
     void ApplyHostility(CRoleNPC* npc);
-    // An NPC of the record standing on the cell (held inside the grid), with the hostility
-    // rule applied.
-    CRoleNPC* MakeNpc(const SNpcRecord& record, int cellX, int cellY, int number);
     // Appends after the node last (the list's last node), returning the new last node.
     SRoleNode* AppendNpc(SRoleNode* last, CRoleNPC* npc, int number);
     SRoleNode* LastNpcNode() const;

@@ -2,6 +2,7 @@
 // credits screen and the screenshot of the back buffer.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -185,6 +186,18 @@ bool CGame::ShowCredits() {
 
 namespace {
 constexpr int kMaxScreenshotSuffix = 1000;
+
+// One row of the back buffer as the screenshot's blue, green, red bytes, with the byte split the
+// screenshot has always used: low bits of blue, the middle byte for green, the high byte for
+// red. The fuzz build leaves this innermost loop out of coverage (fuzz/pixel-rows.ignorelist).
+[[gnu::noinline]] void ScreenshotRow(const std::uint16_t* __restrict row, std::uint8_t* __restrict out, int w) {
+    for (int x = 0; x < w; ++x) {
+        const unsigned p = row[x];
+        out[x * 3 + 0] = static_cast<std::uint8_t>((p * 8) % 256);
+        out[x * 3 + 1] = static_cast<std::uint8_t>((p / 8) % 256);
+        out[x * 3 + 2] = static_cast<std::uint8_t>(p / 256);
+    }
+}
 }  // namespace
 
 bool CGame::SaveScreenshot() {
@@ -202,18 +215,8 @@ bool CGame::SaveScreenshot() {
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
     plat::LockedRect locked;
     if (back->lock(nullptr, locked) != plat::kSurfaceOk) return false;
-    for (int y = 0; y < h; ++y) {
-        const std::uint16_t* row = locked.row(y);
-        std::uint8_t* out = &bgr[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3];
-        for (int x = 0; x < w; ++x) {
-            // The byte split the screenshot has always used: low bits of blue, the middle byte
-            // for green, the high byte for red.
-            unsigned p = row[x];
-            out[x * 3 + 0] = static_cast<std::uint8_t>((p * 8) % 256);
-            out[x * 3 + 1] = static_cast<std::uint8_t>((p / 8) % 256);
-            out[x * 3 + 2] = static_cast<std::uint8_t>(p / 256);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        ScreenshotRow(locked.row(y), &bgr[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3], w);
     back->unlock();
 
     std::string jpeg;

@@ -1,6 +1,7 @@
 // The talk box: the talk screen in the temp surface, and the Yes and No buttons of a question.
 #include "Talk.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Graph.h"
@@ -16,20 +17,22 @@ constexpr plat::Colour kBlack = 0x000000;
 // every surface the game draws on; a 5-5-5 surface is lightened in its own form, so that the
 // strip turns pale there too instead of mixing the channels' bits.
 void LightenRow(std::uint16_t* row, int n, bool is555) {
-    for (int i = 0; i < n; ++i) {
+    // (field + maximum) / 2 is half the field, half the maximum and the field's low bit, none of
+    // which carries into the next field: the whole pixel at once, and four pixels at a time in a
+    // 64-bit word (the mask drops the bit that the shift brings in from the next pixel).
+    const unsigned half = is555 ? 0x3DEF : 0x7BEF, low = is555 ? 0x0421 : 0x0821;
+    constexpr std::uint64_t kEachPixel = 0x0001000100010001ull;
+    const std::uint64_t halves = half * kEachPixel, lowBits = low * kEachPixel;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t v;
+        std::memcpy(&v, row + i, sizeof v);
+        v = ((v >> 1) & halves) + halves + (v & lowBits);
+        std::memcpy(row + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) {
         const unsigned p = row[i];
-        unsigned r, g, b;
-        if (is555) {
-            r = ((p >> 10 & 0x1F) + 31) / 2;
-            g = ((p >> 5 & 0x1F) + 31) / 2;
-            b = ((p & 0x1F) + 31) / 2;
-            row[i] = static_cast<std::uint16_t>(r << 10 | g << 5 | b);
-        } else {
-            r = ((p >> 11 & 0x1F) + 31) / 2;
-            g = ((p >> 5 & 0x3F) + 63) / 2;
-            b = ((p & 0x1F) + 31) / 2;
-            row[i] = static_cast<std::uint16_t>(r << 11 | g << 5 | b);
-        }
+        row[i] = static_cast<std::uint16_t>(((p >> 1) & half) + half + (p & low));
     }
 }
 

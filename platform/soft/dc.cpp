@@ -42,6 +42,33 @@ void record(const char* text, int length, int x, int y, Colour colour, unsigned 
 const Pen kBlackPen{0};
 const Brush kWhiteBrush{0xFFFFFF};
 
+// The innermost pixel loops of text and fills, one row each (the fuzz build leaves them out of
+// coverage, fuzz/pixel-rows.ignorelist): pixels [from, to) of a row set to value, and those of
+// a glyph's row whose coverage byte is set.
+[[gnu::noinline]] void FillRow(std::uint16_t* row, int from, int to, std::uint16_t value) {
+    // Four pixels to a 64-bit store, the rest one by one.
+    const std::uint64_t four = value * 0x0001000100010001ull;
+    int x = from;
+    for (; x + 4 <= to; x += 4) std::memcpy(row + x, &four, sizeof four);
+    for (; x < to; ++x) row[x] = value;
+}
+
+// The sides of a hollow box, in rows [first, end): columns left and right, each -1 where it
+// falls outside.
+[[gnu::noinline]] void BoxSideRows(Surface& s, int first, int end, int left, int right, std::uint16_t ink) {
+    for (int y = first; y < end; ++y) {
+        std::uint16_t* row = s.rowPointer(y);
+        if (left >= 0) row[left] = ink;
+        if (right >= 0) row[right] = ink;
+    }
+}
+
+[[gnu::noinline]] void GlyphRow(std::uint16_t* __restrict row, int left, const std::uint8_t* __restrict bits, int from,
+                                int to, std::uint16_t ink) {
+    for (int col = from; col < to; ++col)
+        if (bits[col]) row[left + col] = ink;
+}
+
 }  // namespace
 
 DeviceContext::DeviceContext(Surface& surface) : surface_(surface) {}
@@ -53,10 +80,7 @@ void DeviceContext::putPixel(int x, int y, std::uint16_t value) {
 
 void DeviceContext::fillClipped(Rect r, std::uint16_t value) {
     r = intersect(r, surface_.bounds());
-    for (int y = r.top; y < r.bottom; ++y) {
-        std::uint16_t* p = surface_.rowPointer(y);
-        for (int x = r.left; x < r.right; ++x) p[x] = value;
-    }
+    for (int y = r.top; y < r.bottom; ++y) FillRow(surface_.rowPointer(y), r.left, r.right, value);
 }
 
 Colour DeviceContext::setPixel(int x, int y, Colour colour) {
@@ -121,24 +145,29 @@ void DeviceContext::drawLine(int x, int y, const char* text, int length, const R
         }
         const Glyph& g = *c.glyph;
         if (g.box) {
-            // The synthetic font's glyph: a hollow box inside the character's cell.
-            int l = pen + 1, r = pen + g.advance - 2, t = y - f.metrics.ascent + 2, b = y - 1;
-            for (int yy = t; yy <= b; ++yy)
-                for (int xx = l; xx <= r; ++xx) {
-                    bool edge = yy == t || yy == b || xx == l || xx == r;
-                    if (edge && area.contains(Point{xx, yy})) surface_.rowPointer(yy)[xx] = ink;
-                }
+            // The synthetic font's glyph: a hollow box inside the character's cell, its top and
+            // bottom rows whole, the rows between them at its two sides, all inside the area.
+            // Columns outside the area's columns leave nothing to draw, sides included.
+            const int l = pen + 1, r = pen + g.advance - 2, t = y - f.metrics.ascent + 2, b = y - 1;
+            const int from = std::max(l, area.left), to = std::min(r + 1, area.right);
+            if (from < to && t <= b) {
+                auto inside = [&](int row) { return row >= area.top && row < area.bottom; };
+                if (inside(t)) FillRow(surface_.rowPointer(t), from, to, ink);
+                if (b != t && inside(b)) FillRow(surface_.rowPointer(b), from, to, ink);
+                // With columns in the area, l lies left of its right end and r right of its left.
+                BoxSideRows(surface_, std::max(t + 1, area.top), std::min(b, area.bottom), l >= area.left ? l : -1,
+                            r < area.right ? r : -1, ink);
+            }
         } else {
+            // The glyph's columns that fall inside the area.
             const int gx = pen + g.left, gy = y - g.top;
-            for (int row = 0; row < g.rows; ++row) {
+            const int from = static_cast<int>(std::clamp<long long>(static_cast<long long>(area.left) - gx, 0, g.width));
+            const int to = static_cast<int>(std::clamp<long long>(static_cast<long long>(area.right) - gx, 0, g.width));
+            for (int row = 0; row < g.rows && from < to; ++row) {
                 int yy = gy + row;
                 if (yy < area.top || yy >= area.bottom) continue;
                 const std::uint8_t* bits = g.bits.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(g.width);
-                std::uint16_t* dst = surface_.rowPointer(yy);
-                for (int col = 0; col < g.width; ++col) {
-                    int xx = gx + col;
-                    if (bits[col] && xx >= area.left && xx < area.right) dst[xx] = ink;
-                }
+                GlyphRow(surface_.rowPointer(yy), gx, bits, from, to, ink);
             }
         }
         pen += g.advance + extra_;

@@ -2,6 +2,7 @@
 // is checked field by field against its length before a pixel is read.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -62,7 +63,78 @@ __attribute__((target("ssse3,sse4.1"))) int rowRgb24To565(std::uint16_t* __restr
     return i;
 }
 const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+
+// The same eight pixels at a time where the processor has AVX2: the 24 bytes of a step are
+// spread so that each half of the register holds four pixels' 12, then cut up as above. A step
+// reads 32 bytes for its 24, so it stops 11 pixels before the end of the row.
+__attribute__((target("avx2"))) int rowRgb24To565Avx2(std::uint16_t* __restrict d, const unsigned char* __restrict s,
+                                                      int n) {
+    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i gather = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i blue = _mm256_set1_epi32(0x001F), green = _mm256_set1_epi32(0x07E0), red = _mm256_set1_epi32(0xF800);
+    int i = 0;
+    for (; i + 11 <= n; i += 8) {
+        const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 3 * i));
+        const __m256i lanes = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(raw, spread), gather);
+        const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(lanes, 3), blue),
+                                                           _mm256_and_si256(_mm256_srli_epi32(lanes, 5), green)),
+                                           _mm256_and_si256(_mm256_srli_epi32(lanes, 8), red));
+        // Each half packs its four pixels; the two halves' first eight bytes then lie side by side.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(px, px), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
+
+// n pixels of a 24-bit row (blue, green, red bytes) into a row of the surface's format: the
+// pictures of the game, drawn every frame. The fuzz build leaves these innermost loops out of
+// coverage (fuzz/pixel-rows.ignorelist).
+[[gnu::noinline]] void Rgb24Row565(std::uint16_t* __restrict row, const unsigned char* __restrict src, int n) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) i = rowRgb24To565Avx2(row, src, n);
+    if (kHasSse41) {
+        i += rowRgb24To565(row + i, src + 3 * i, n - i);
+        // Four of the last pixels through a copy of their bytes that the step may read past.
+        if (n - i >= 4) {
+            unsigned char last[18] = {};
+            std::memcpy(last, src + 3 * i, 12);
+            i += rowRgb24To565(row + i, last, 6);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char* p = src + 3 * i;
+        row[i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
+    }
+}
+
+[[gnu::noinline]] void Rgb24Row555(std::uint16_t* __restrict row, const unsigned char* __restrict src, int n,
+                                     const PixelFormat& f) {
+    for (int i = 0; i < n; ++i) {
+        const unsigned char* p = src + 3 * i;
+        row[i] = f.fromColour(rgb(p[2], p[1], p[0]));
+    }
+}
+
+// Rows [first, end) of a 24-bit picture whose left edge is at column x of the surface, with
+// its row 0 at row y, columns [x0, x1) of it: the rows of the game's pictures, walked out of
+// coverage in the fuzz build as the rows themselves are.
+[[gnu::noinline]] void Rgb24Rows(Surface& s, const DibInfo& info, int x, int y, int first, int end, int x0, int x1) {
+    const PixelFormat& f = s.format();
+    for (int row = first; row < end; ++row) {
+        const int srcRow = info.topDown ? row : info.height - 1 - row;
+        const unsigned char* src = info.pixels + static_cast<std::size_t>(srcRow) * info.stride + 3 * x0;
+        std::uint16_t* dst = s.rowPointer(y + row) + x + x0;
+        if (f.is555())
+            Rgb24Row555(dst, src, x1 - x0, f);
+        else
+            Rgb24Row565(dst, src, x1 - x0);
+    }
+}
 
 }  // namespace
 
@@ -163,6 +235,14 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
     }
 
     const int x0 = std::max(0, -x), x1 = std::min(info.width, s.width() - x);
+    if (info.bitCount == 24) {
+        // The pictures of the game: the rows that fall on the surface, each pixel packed
+        // straight into 5-6-5 where the surface has it.
+        const int first = static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{y}, 0, info.height));
+        const int end = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{s.height()} - y, 0, info.height));
+        if (x0 < x1 && first < end) Rgb24Rows(s, info, x, y, first, end, x0, x1);
+        return info.height;
+    }
     for (int row = 0; row < info.height; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= s.height() || x0 >= x1) continue;
@@ -189,24 +269,6 @@ int DeviceContext::drawDib(int x, int y, const unsigned char* bmpData, std::size
                 std::uint32_t v = le::u16(src + 2 * i);
                 dst[x + i] = f.fromColour(rgb(static_cast<int>(expand(v, info.redMask)), static_cast<int>(expand(v, info.greenMask)),
                                           static_cast<int>(expand(v, info.blueMask))));
-            }
-            break;
-        case 24:
-            if (f.is555()) {
-                for (int i = x0; i < x1; ++i) {
-                    const unsigned char* p = src + 3 * i;
-                    dst[x + i] = f.fromColour(rgb(p[2], p[1], p[0]));
-                }
-            } else {
-                // The pictures of the game: each pixel packed straight into 5-6-5.
-                int i = x0;
-#if defined(__x86_64__)
-                if (kHasSse41) i += rowRgb24To565(dst + x + x0, src + 3 * x0, x1 - x0);
-#endif
-                for (; i < x1; ++i) {
-                    const unsigned char* p = src + 3 * i;
-                    dst[x + i] = static_cast<std::uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
-                }
             }
             break;
         case 32:

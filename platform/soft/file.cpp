@@ -26,21 +26,44 @@ std::FILE* openFile(std::string_view gamePath, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
+void appendTextModeLines(std::string& out, std::string_view bytes) {
+    // The text between line feeds is copied whole.
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t feed = bytes.find('\n', at);
+        if (feed == std::string_view::npos) {
+            out.append(bytes.substr(at));
+            break;
+        }
+        out.append(bytes.substr(at, feed - at));
+        out += "\r\n";
+        at = feed + 1;
+    }
+}
+
 std::string textModeLines(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16 + 2);
-    for (char c : bytes) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
+    appendTextModeLines(out, bytes);
     return out;
 }
 
 bool appendFile(std::string_view gamePath, std::string_view bytes) {
-    std::FILE* f = openFile(gamePath, "ab");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
+    // A plain descriptor in append mode, as fopen's "ab" opens it (created with the same
+    // permissions), without a stream's buffer: the game's log appends every line this way.
+    const std::string path = hostPath(gamePath);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
     return ok;
 }
 

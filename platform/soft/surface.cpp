@@ -77,8 +77,10 @@ struct KeyedRow {
     }
 };
 
+// The blits' row walker; the fuzz build leaves it and its row policies, inlined into it, out of
+// coverage (fuzz/pixel-rows.ignorelist).
 template <class RowOp>
-void walkRows(Surface& dst, int x, int y, const Surface& src, const Rect& r, RowOp op) {
+[[gnu::noinline]] void walkRows(Surface& dst, int x, int y, const Surface& src, const Rect& r, RowOp op) {
     const int w = r.width();
     for (int row = 0; row < r.height(); ++row)
         op(dst.rowPointer(y + row) + x, src.rowPointer(r.top + row) + r.left, w);

@@ -257,6 +257,37 @@ TEST(TextTest, SyntheticFontMeasuresBytesAndPairs) {
     EXPECT_EQ(host.display.texts[0].align, plat::TA_CENTER);
 }
 
+TEST(TextTest, SyntheticGlyphIsAHollowBoxCutWhereTheSurfaceEnds) {
+    auto& host = plat::headless::install();
+    host.display.syntheticFont = true;
+    // The glyph of "a" at (x, y), cut by the surface's edges on each side in turn: exactly the
+    // pixels of its box's outline that lie on the surface are inked.
+    const plat::Point places[] = {{2, 2}, {-3, 2}, {-7, 2}, {7, 2}, {2, -4}, {2, 10}, {-3, -4}, {11, 2}, {2, 19}};
+    for (const plat::Point at : places) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        Surface s(12, 20, PixelFormat::rgb565());
+        plat::DeviceContext* dc = s.getDC();
+        dc->setBkMode(plat::TRANSPARENT);
+        dc->setTextColour(plat::rgb(255, 255, 255));
+        const int ascent = dc->textMetrics().ascent, advance = dc->textExtent("a", 1).x;
+        ASSERT_TRUE(dc->textOut(at.x, at.y, "a", 1));
+        s.releaseDC(dc);
+        const int l = at.x + 1, r = at.x + advance - 2, t = at.y + 2, b = at.y + ascent - 1;
+        ASSERT_LT(l, r);
+        ASSERT_LT(t, b);
+        int inked = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) {
+                const bool outline = x >= l && x <= r && y >= t && y <= b && (x == l || x == r || y == t || y == b);
+                EXPECT_EQ(s.rowPointer(y)[x], outline ? 0xFFFF : 0) << x << "," << y;
+                inked += outline;
+            }
+        if (at.x == 2 && at.y == 2) {
+            EXPECT_EQ(inked, 2 * (r - l + 1) + 2 * (b - t - 1));
+        }
+    }
+}
+
 TEST(TextTest, OpaqueFillsTheTextBoxWithTheBackground) {
     auto& host = plat::headless::install();
     host.display.syntheticFont = true;
@@ -388,6 +419,34 @@ TEST(TextTest, RealFontsResolveMeasureAsTheyDrawAndFallBackForChinese) {
     EXPECT_EQ(dc->textMetrics().height, 16);
     EXPECT_EQ(dc->textExtent("abc\xD6\xD0", 5).x, 8 * 3 + 16);
     s.releaseDC(dc);
+}
+
+TEST(TextTest, RealGlyphsCutByTheSurfaceKeepTheirVisiblePixels) {
+    plat::headless::install();
+    auto font = plat::createFont(18, 400, "Segoe UI");
+    const char* text = "WAV, jog";
+    // The text drawn whole in the middle of a wide surface, then on a narrow and short surface
+    // at offsets that cut it on every side: the pixels that stay on the surface are those of
+    // the whole drawing, and no others.
+    auto drawn = [&](Surface& s, int x, int y) {
+        plat::DeviceContext* dc = s.getDC();
+        dc->selectFont(font.get());
+        dc->setBkMode(plat::TRANSPARENT);
+        dc->setTextColour(plat::rgb(255, 255, 255));
+        dc->textOut(x, y, text, 8);
+        s.releaseDC(dc);
+    };
+    Surface whole(200, 60, PixelFormat::rgb565());
+    drawn(whole, 50, 20);
+    ASSERT_GT(inkOf(whole, 0).count, 40);
+    for (const plat::Point at : {plat::Point{-9, 3}, plat::Point{-30, -7}, plat::Point{12, -10}, plat::Point{25, 9}}) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        Surface cut(40, 16, PixelFormat::rgb565());
+        drawn(cut, at.x, at.y);
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < cut.width(); ++x)
+                ASSERT_EQ(cut.rowPointer(y)[x], whole.rowPointer(y - at.y + 20)[x - at.x + 50]) << x << "," << y;
+    }
 }
 
 TEST(TextTest, RegisteredFontFileJoinsTheLookup) {

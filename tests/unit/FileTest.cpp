@@ -21,6 +21,25 @@ TEST(File, TextModeWritesEachLineFeedAsCarriageReturnLineFeed) {
     EXPECT_EQ(plat::textModeLines("a\nb"), "a\r\nb");
     EXPECT_EQ(plat::textModeLines("x\r\n"), "x\r\r\n");
     EXPECT_EQ(plat::textModeLines(""), "");
+    EXPECT_EQ(plat::textModeLines("\n\nab\n"), "\r\n\r\nab\r\n");
+    EXPECT_EQ(plat::textModeLines(std::string("a\0\nb", 4)), std::string("a\0\r\nb", 5));
+}
+
+TEST(File, AppendCreatesTheFileAddsTheBytesAsGivenAndFailsInAMissingFolder) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory("logs");
+    ASSERT_TRUE(plat::appendFile("logs\\a.log", "one\n"));
+    ASSERT_TRUE(plat::appendFile("logs\\a.log", std::string("two\0\r\n", 6)));
+    ASSERT_TRUE(plat::appendFile("logs\\a.log", ""));
+    EXPECT_EQ(testsupport::readFile("logs/a.log"), std::string("one\ntwo\0\r\n", 10));
+    // Created as a plain file that its owner can read and write.
+    const auto status = std::filesystem::status("logs/a.log");
+    EXPECT_EQ(status.type(), std::filesystem::file_type::regular);
+    EXPECT_NE(status.permissions() & std::filesystem::perms::owner_write, std::filesystem::perms::none);
+    EXPECT_FALSE(plat::appendFile("missing\\a.log", "lost"));
+    EXPECT_FALSE(testsupport::fileExists("missing"));
+    // A folder of that name is not a file to append to.
+    EXPECT_FALSE(plat::appendFile("logs", "x"));
 }
 
 TEST(File, AtomicWriteReplacesWholeOrLeavesTheOldFile) {

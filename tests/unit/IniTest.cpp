@@ -48,6 +48,25 @@ TEST(Ini, KeysAndValuesEndWhereTheRulesSay) {
     EXPECT_EQ(Str(ini, "missing", "only"), "");
 }
 
+TEST(Ini, SectionsStartOnlyAtALineStartAndNamesEndAtTheirDelimiters) {
+    testsupport::TempDir dir;
+    // "[a]" after a key and " [c]" after a blank are no headers; a name ends at ';', TAB, CR or
+    // ']'; a key holding a NUL byte is compared up to it.
+    const std::string text = std::string("[top]\nx=[a]\nk=1\n [c]\nk=2\n[c]\nk=3\n[d;e]\nk=4\n[f\tg]\nk=5\n[h\r\n") +
+                             std::string("ab\0cd=6\n", 8) + "[[i]\nk=7\n";
+    testsupport::writeFile("t.ini", text);
+    CIni ini("t.ini", nullptr);
+    EXPECT_EQ(ini.GetInt("top", "k"), 1);
+    EXPECT_EQ(ini.GetInt("a", "k"), 0);
+    EXPECT_EQ(ini.GetInt("c", "k"), 3);
+    EXPECT_EQ(ini.GetInt("d", "k"), 4);
+    EXPECT_EQ(ini.GetInt("d;e", "k"), 0);
+    EXPECT_EQ(ini.GetInt("f", "k"), 5);
+    EXPECT_EQ(ini.GetInt("h", "ab"), 6);
+    EXPECT_EQ(ini.GetInt("[i", "k"), 7);
+    EXPECT_EQ(ini.GetInt("i", "k"), 0);
+}
+
 TEST(Ini, TheFirstOfTwoEqualHeadersWinsButTheSearchRunsOn) {
     testsupport::TempDir dir;
     testsupport::writeFile("t.ini", "[a]\nx=1\n[a]\nx=2\ny=3\n");

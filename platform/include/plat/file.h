@@ -19,8 +19,10 @@ std::string hostPath(std::string_view gamePath);
 // textModeLines), so "w" and "wb" open the same way here.
 std::FILE* openFile(std::string_view gamePath, const char* mode);
 
-// What a Windows text-mode stream writes for these bytes: every LF becomes CR LF.
+// What a Windows text-mode stream writes for these bytes: every LF becomes CR LF. The second
+// form appends them to out.
 std::string textModeLines(std::string_view bytes);
+void appendTextModeLines(std::string& out, std::string_view bytes);
 
 // Appends bytes to a file (creating it); false when it cannot be opened or written.
 bool appendFile(std::string_view gamePath, std::string_view bytes);
