@@ -46,8 +46,9 @@ std::vector<SItemInfo> itemRecords() {
             std::snprintf(r.m_szName, sizeof r.m_szName, "%s", type == 4 ? (p & 1 ? "sb" : "sa") : std::string(type * 7, 'n').c_str());
             std::snprintf(r.m_szDescription, sizeof r.m_szDescription, "%s", std::string(p * 33, 'd').c_str());
             std::snprintf(r.m_szExtra, sizeof r.m_szExtra, "%s", p == 1 ? "<3extra/>" : "");
-            // d.bmp is missing from the package.
-            std::snprintf(r.m_szPicture, sizeof r.m_szPicture, "%c.bmp", "abcd"[(type + p) & 3]);
+            // d.bmp, the picture of one item, is missing from the package (each draw of a missing
+            // picture writes a log line).
+            std::snprintf(r.m_szPicture, sizeof r.m_szPicture, "%c.bmp", type == 7 && p == 3 ? 'd' : "abc"[(type + p) % 3]);
             r.m_nType = type;
             r.m_nPrice = prices[p];
             r.m_nLevel = p == 2 ? INT_MAX : p;

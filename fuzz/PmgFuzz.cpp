@@ -1,8 +1,8 @@
 // Arbitrary bytes as a role animation file: the role is built from them on the headless
-// backend, then every animation it holds (and one it does not) is shown in every direction,
-// those outside 1..8 included, at the steps around both ends (up to 12) and one step past,
-// plain and highlighted, onto the middle and the ground layer. The role package holds pictures
-// for some of the names the demo's hero uses, so that the seeds draw found pictures and missing
+// backend, then every animation it holds (and one it does not) is shown in every direction
+// (the first also in those outside 1..8), at the steps around both ends (up to 12) and one step
+// past, plain and highlighted, onto the middle and the ground layer. The role package holds the
+// pictures of the demo's hero and no others, so that the seeds draw found pictures and missing
 // ones. Nothing may be read or written outside the tables or the surfaces, and a loaded role's
 // current frame is always a frame. The renderer is made once; VORN_FUZZ_CHECK=1 checks that an
 // input shows the same frames twice (fuzz/FuzzKit.h).
@@ -50,12 +50,12 @@ void setUp() {
 
     std::vector<std::pair<std::string, std::string>> entries;
     int seed = 0;
-    // Three of the hero's animations, the others missing; the pictures are smaller than its
-    // frames, as the reader never compares the two, so that packing them stays quick.
+    // The demo hero's animations, those of the other roles missing; the pictures are smaller
+    // than its frames, as the reader never compares the two, so that packing them stays quick.
     const struct {
         const char* name;
         int poses;
-    } anims[] = {{"stand", 4}, {"walk", 8}, {"fight", 6}};
+    } anims[] = {{"stand", 4}, {"walk", 8}, {"run", 6}, {"fight", 6}, {"die", 6}};
     for (const auto& a : anims)
         for (int d = 1; d <= 8; ++d)
             for (int pose = 0; pose < a.poses; ++pose)
@@ -98,11 +98,14 @@ void runInput(const std::uint8_t* data, std::size_t size) {
     // The frames of step 0 and the last step are drawn on the layer, odd directions
     // highlighted; the others are looked up with the role far off the layer, where their blit
     // is refused, as drawing every frame was most of a run's time.
-    for (const std::string& name : names) {
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const std::string& name = names[n];
         const int a = role.FindAnimation(name.c_str());
         const int steps = a < 0 ? 1 : role.m_vecAnimations[static_cast<std::size_t>(a)].m_nFramesPerDirection;
         const int last = steps < 12 ? steps : 12;
-        for (int d = -1; d <= 9; ++d) {
+        // The directions outside 1 to 8 (-1, 0 and 9) with the first animation only: the role
+        // refuses them with a log line and keeps its direction, whatever the animation.
+        for (int d = n == 0 ? -1 : 1; d <= (n == 0 ? 9 : 8); ++d) {
             role.SetDirection(d);
             for (int s = -1; s <= last; ++s) {
                 if (s > 1 && s < last - 1) s = last - 1;
