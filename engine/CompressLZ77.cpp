@@ -5,9 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <cpuid.h>
-#endif
+#include "plat/cpu.h"
 
 // ---- bit operations -------------------------------------------------------------------------
 
@@ -381,23 +379,9 @@ __attribute__((target("lzcnt,bmi,bmi2,movbe"))) void FastLoopBmi2(unsigned char*
 
 enum class ELoop { Generic, Bmi2, Pext };
 
-// MOVBE: leaf 1, ECX bit 22; BMI1 and BMI2: leaf 7, EBX bits 3 and 8; LZCNT: leaf 0x80000001,
-// ECX bit 5. PEXT is microcoded, and slower than the shifts it replaces, on AMD processors
-// before family 0x19 (and on their relatives): it is taken only from Intel and from family
-// 0x19 on.
+// The loop this processor runs, as VORN_CPU leaves its paths.
 ELoop PickLoop() {
-    static const ELoop loop = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 22))) return ELoop::Generic;
-        unsigned family = (a >> 8) & 0xFu;
-        if (family == 0xFu) family += (a >> 20) & 0xFFu;
-        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || (b & 0x108u) != 0x108u) return ELoop::Generic;
-        if (!__get_cpuid(0x80000001u, &a, &b, &c, &d) || !(c & (1u << 5))) return ELoop::Generic;
-        unsigned vendor[3] = {};
-        __get_cpuid(0, &a, &vendor[0], &vendor[2], &vendor[1]);
-        const bool intel = std::memcmp(vendor, "GenuineIntel", 12) == 0;
-        return intel || family >= 0x19 ? ELoop::Pext : ELoop::Bmi2;
-    }();
+    static const ELoop loop = plat::cpu().pext ? ELoop::Pext : plat::cpu().bmi2 ? ELoop::Bmi2 : ELoop::Generic;
     return loop;
 }
 #endif

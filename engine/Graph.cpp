@@ -15,6 +15,7 @@
 #include "Log.h"
 #include "QPK_File.h"
 #include "Tip.h"
+#include "plat/cpu.h"
 #include "plat/dib.h"
 #include "plat/system.h"
 #include "plat/window.h"
@@ -448,7 +449,10 @@ int BrightenRowSse2(const std::uint16_t* in, std::uint16_t* out, int n) {
     }
     return i;
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// The paths of this processor, as VORN_CPU leaves them.
+const bool kHasSse2 = plat::cpu().sse2;
+const bool kHasAvx2 = plat::cpu().avx2;
 #endif
 
 // The vector steps, then the pixels they leave.
@@ -456,7 +460,7 @@ void BrightenRowOf(const std::uint16_t* in, std::uint16_t* out, int n) {
     int i = 0;
 #if defined(__x86_64__)
     if (kHasAvx2) i = BrightenRowAvx2(in, out, n);
-    i += BrightenRowSse2(in + i, out + i, n - i);
+    if (kHasSse2) i += BrightenRowSse2(in + i, out + i, n - i);
 #endif
     for (; i < n; ++i) out[i] = BrightenPixel(in[i]);
 }
@@ -513,7 +517,7 @@ void BlendRow(std::uint16_t* p, int n, bool toBlack) {
     int i = 0;
 #if defined(__x86_64__)
     if (kHasAvx2) i = BlendRowAvx2(p, n, toBlack);
-    i += BlendRowSse2(p + i, n - i, toBlack);
+    if (kHasSse2) i += BlendRowSse2(p + i, n - i, toBlack);
 #endif
     for (; i < n; ++i) p[i] = BlendPixel(p[i], toBlack);
 }

@@ -3,6 +3,8 @@ vorn_test(render_platform_tests SOURCES
   unit/SurfaceTest.cpp
   unit/DcTest.cpp
   LIBS plat_headless)
+# The blits' keyed rows (SSE2, AVX2) and the 24-bit picture rows (SSE4.1, AVX2) on each path.
+vorn_test_cpu_paths(render_platform_tests FILTER SurfaceTest.*:DibTest.* PATHS generic sse2 sse41 avx2)
 
 vorn_test(render_engine_tests SOURCES
   unit/GraphTest.cpp
@@ -18,6 +20,8 @@ target_link_libraries(render_sample PUBLIC engine qpk_writer test_support ZLIB::
 vorn_test_code(render_sample)
 target_link_libraries(render_engine_tests PRIVATE render_sample)
 target_sources(render_engine_tests PRIVATE unit/SampleScreenTest.cpp)
+# The effects' rows (SSE2, AVX2), and the sample screen's pixels, on each path.
+vorn_test_cpu_paths(render_engine_tests FILTER GraphTest.Effects*:SampleScreenTest.* PATHS generic sse2 sse41 avx2)
 
 add_executable(render_sample_window render/SampleWindow.cpp)
 target_link_libraries(render_sample_window PRIVATE render_sample plat_sdl)

@@ -11,6 +11,7 @@
 #include "plat/timing.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
+#include "plat/cpu.h"
 #include "plat/dc.h"
 #include "plat/dib.h"
 
@@ -62,7 +63,6 @@ __attribute__((target("ssse3,sse4.1"))) int rowRgb24To565(std::uint16_t* __restr
     }
     return i;
 }
-const bool kHasSse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
 
 // The same eight pixels at a time where the processor has AVX2: the 24 bytes of a step are
 // spread so that each half of the register holds four pixels' 12, then cut up as above. A step
@@ -86,7 +86,10 @@ __attribute__((target("avx2"))) int rowRgb24To565Avx2(std::uint16_t* __restrict 
     }
     return i;
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// The paths of this processor, as VORN_CPU leaves them.
+const bool kHasSse41 = cpu().sse41;
+const bool kHasAvx2 = cpu().avx2;
 #endif
 
 // n pixels of a 24-bit row (blue, green, red bytes) into a row of the surface's format: the

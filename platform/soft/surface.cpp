@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plat/backend.h"
+#include "plat/cpu.h"
 #include "plat/dc.h"
 #include "plat/headless_display.h"
 
@@ -48,7 +49,10 @@ __attribute__((target("avx2"))) int keyedRowAvx2(std::uint16_t* __restrict d, co
     }
     return i;
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// The paths of this processor, as VORN_CPU leaves them.
+const bool kHasSse2 = cpu().sse2;
+const bool kHasAvx2 = cpu().avx2;
 #endif
 
 struct KeyedRow {
@@ -57,19 +61,19 @@ struct KeyedRow {
         int i = 0;
 #if defined(__x86_64__)
         if (kHasAvx2) i = keyedRowAvx2(d, s, n, key);
-#endif
-#if defined(__SSE2__)
-        const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-        for (; i + 8 <= n; i += 8) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            __m128i isKey = _mm_cmpeq_epi16(v, k);
-            int mask = _mm_movemask_epi8(isKey);
-            if (mask == 0xFFFF) continue;  // all transparent
-            if (mask != 0) {
-                __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-                v = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v));
+        if (kHasSse2) {
+            const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+            for (; i + 8 <= n; i += 8) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                __m128i isKey = _mm_cmpeq_epi16(v, k);
+                int mask = _mm_movemask_epi8(isKey);
+                if (mask == 0xFFFF) continue;  // all transparent
+                if (mask != 0) {
+                    __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                    v = _mm_or_si128(_mm_and_si128(isKey, old), _mm_andnot_si128(isKey, v));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
         }
 #endif
         for (; i < n; ++i)
