@@ -80,9 +80,10 @@ CGame::CGame() {
     m_strCurDir = plat::currentDirectory();
 
     // The log beside the program, emptied at every start. A directory that already ends in a
-    // separator (a root) gets none added.
+    // separator (a root) gets none added. The directory is the system's: joined with a slash,
+    // so that a backslash in a folder's name stays part of that name.
     std::string logPath = m_strCurDir;
-    if (logPath.empty() || (logPath.back() != '\\' && logPath.back() != '/')) logPath += '\\';
+    if (logPath.empty() || logPath.back() != '/') logPath += '/';
     logPath += "GameEngine.log";
     m_pLog = new CLog(logPath.c_str(), true);
 

@@ -209,7 +209,9 @@ bool CGame::SaveScreenshot() {
     char name[96];
     std::snprintf(name, sizeof name, "%d%d%d%d%d%d%d", t.year, t.month, t.day, t.hour + 8, t.minute, t.second,
                   t.milliseconds);
-    const std::string stem = m_strCurDir + "\\screenshot\\" + name;
+    // The current directory is the system's: the names are joined to it with slashes, so that
+    // a backslash in a folder's name stays part of that name.
+    const std::string stem = m_strCurDir + "/screenshot/" + name;
 
     const int w = back->width(), h = back->height();
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);

@@ -1,6 +1,13 @@
 #include "GameIni.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "plat/file.h"
@@ -171,11 +178,8 @@ std::string SetProfileValue(std::string_view iniText, std::string_view section, 
     return out;
 }
 
-std::string ReadNewsId(const std::string& iniPath) {
-    auto data = plat::readFile(iniPath);
-    if (!data) return {};
-    std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-    std::string value = GetProfileValue(text, kSection, kKey);
+std::string NewsIdInText(std::string_view iniText) {
+    std::string value = GetProfileValue(iniText, kSection, kKey);
     std::size_t bytes = 0;
     for (std::size_t chars = 0; bytes < value.size() && chars < kNewsIdChars; ++chars)
         bytes += plat::gbkCharLength(value, bytes);
@@ -183,16 +187,92 @@ std::string ReadNewsId(const std::string& iniPath) {
     return plat::gbkToUtf8(value);
 }
 
-bool WriteNewsId(const std::string& iniPath, std::string_view idUtf8) {
+bool IsStorableNewsId(std::string_view idUtf8) {
     std::string id = plat::utf8ToGbk(idUtf8);
     if (id.find_first_of("\r\n") != std::string::npos) return false;
-    std::string text;
-    if (plat::fileSize(iniPath) >= 0) {
-        auto data = plat::readFile(iniPath);
-        if (!data) return false;  // rewriting it would lose its other lines
-        text.assign(reinterpret_cast<const char*>(data->data()), data->size());
+    // The value's line reads the same in any file, so a file of that line alone tells whether
+    // the reader gives the id back as it was.
+    return NewsIdInText(SetProfileValue({}, kSection, kKey, id)) == idUtf8;
+}
+
+std::string TextWithNewsId(std::string_view iniText, std::string_view idUtf8) {
+    return SetProfileValue(iniText, kSection, kKey, plat::utf8ToGbk(idUtf8));
+}
+
+namespace {
+
+enum class IniFile { Read, Missing, TooLarge, Unreadable };
+
+// Reads game.ini whole into text. Anything but a regular file counts as missing: it is opened
+// without waiting (a FIFO would block the open) and looked at before a byte is read, so that
+// neither a FIFO nor a device such as /dev/zero holds the launcher. A file over kIniFileMax is
+// not read.
+IniFile ReadIniFile(const std::string& iniPath, std::string& text) {
+    text.clear();
+    const std::string path = plat::hostPath(iniPath);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? IniFile::Missing : IniFile::Unreadable;
+    IniFile result = IniFile::Read;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        result = IniFile::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "launcher: %s is not a regular file; it is taken as missing\n", path.c_str());
+        result = IniFile::Missing;
+    } else if (st.st_size > static_cast<off_t>(kIniFileMax)) {
+        result = IniFile::TooLarge;
+    } else {
+        // One byte more than the bound, to see a file that grew meanwhile.
+        text.resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = IniFile::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+            if (done == text.size() && text.size() <= kIniFileMax)
+                text.resize(std::min(text.size() * 2, kIniFileMax + 1));
+        }
+        if (result == IniFile::Read && done > kIniFileMax) result = IniFile::TooLarge;
+        text.resize(result == IniFile::Read ? done : 0);
     }
-    return plat::writeFileAtomic(iniPath, SetProfileValue(text, kSection, kKey, id));
+    ::close(fd);
+    if (result == IniFile::TooLarge)
+        std::fprintf(stderr, "launcher: %s is larger than 1 MB; NewsId is neither read from it nor stored in it\n",
+                     path.c_str());
+    return result;
+}
+
+}  // namespace
+
+std::string ReadNewsId(const std::string& iniPath) {
+    std::string text;
+    if (ReadIniFile(iniPath, text) != IniFile::Read) return {};
+    return NewsIdInText(text);
+}
+
+bool WriteNewsId(const std::string& iniPath, std::string_view idUtf8) {
+    if (!IsStorableNewsId(idUtf8)) return false;
+    std::string text;
+    switch (ReadIniFile(iniPath, text)) {
+        case IniFile::Read:
+        case IniFile::Missing:
+            break;
+        case IniFile::TooLarge:
+        case IniFile::Unreadable:
+            return false;  // rewriting it would lose its other lines
+    }
+    std::string after = TextWithNewsId(text, idUtf8);
+    if (after.size() > kIniFileMax) {
+        std::fprintf(stderr, "launcher: %s would grow past 1 MB with NewsId; it is left as it is\n",
+                     plat::hostPath(iniPath).c_str());
+        return false;
+    }
+    return plat::writeFileAtomic(iniPath, after);
 }
 
 }  // namespace launcher

@@ -1,6 +1,9 @@
 // CHtmlCtrl: the web page control of the launcher's dialog, a WebKit view put in place of the
 // dialog's placeholder item. Every navigation (frames and new windows too) passes
-// OnBeforeNavigate2 first; "app:" links are cancelled there and handed to OnAppLink.
+// OnBeforeNavigate2 first; "app:" links are cancelled there and handed to OnAppLink. A link
+// that opens a new window goes to the user's browser when it is an http or https address and
+// nowhere else. The control saves no file: a response sent as an attachment or of a type it
+// cannot show is not loaded, and any download is cancelled.
 #pragma once
 
 #include <string>
@@ -27,6 +30,9 @@ public:
     // A clicked "app:" link, without its "app:": pages may carry such links, and they do
     // nothing.
     virtual void OnAppLink(const std::string& text);
+
+    // Hands a web address to the desktop's browser; the result is not looked at.
+    static void OpenInBrowser(const std::string& urlUtf8);
 
 protected:
     // True cancels the navigation to url.

@@ -22,6 +22,9 @@ void RunNewsCheck(const std::optional<std::string>& answer, const std::string& i
     std::optional<NewsItem> item = ParseNewsAnswer(*answer);
     // An answer without its message or link is not a news item the server meant to send.
     if (!item || !item->hasText || !item->hasUrl) return;
+    // An id that game.ini cannot hold as it is would never match the stored one: every start
+    // would ask again, and every Yes open the link again.
+    if (!IsStorableNewsId(item->id)) return;
     if (SameNewsId(item->id, ReadNewsId(iniPath))) return;
     if (!ui.askYesNo || !ui.askYesNo(item->text)) return;
     // The link comes unauthenticated over plain HTTP: only a web address goes to the

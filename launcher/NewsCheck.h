@@ -20,9 +20,10 @@ struct NewsUi {
 // Ids are equal when they match ignoring letter case.
 bool SameNewsId(std::string_view a, std::string_view b);
 
-// No answer, an answer without "id=", "text=" or "url=", or the id already stored in
-// game.ini at iniPath: nothing happens. Otherwise the message is asked; Yes opens the link (when it is a web
-// address) and stores the id, No leaves everything as it was.
+// No answer, an answer without "id=", "text=" or "url=", an id that game.ini cannot hold as
+// it is (IsStorableNewsId), or the id already stored in game.ini at iniPath: nothing happens.
+// Otherwise the message is asked; Yes opens the link (when it is a web address) and stores the
+// id, No leaves everything as it was.
 void RunNewsCheck(const std::optional<std::string>& answer, const std::string& iniPath, const NewsUi& ui);
 
 }  // namespace launcher

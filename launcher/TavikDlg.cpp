@@ -1,7 +1,5 @@
 #include "TavikDlg.h"
 
-#include <gio/gio.h>
-
 #include <cmath>
 
 #include "LauncherIcon.h"
@@ -256,12 +254,7 @@ bool CtavikDlg::AskYesNo(const std::string& messageUtf8) {
     return response == GTK_RESPONSE_YES;
 }
 
-void CtavikDlg::OpenLink(const std::string& urlUtf8) {
-    // The user's browser through the desktop's handler for web addresses; no shell.
-    GError* error = nullptr;
-    g_app_info_launch_default_for_uri(urlUtf8.c_str(), nullptr, &error);
-    if (error) g_error_free(error);
-}
+void CtavikDlg::OpenLink(const std::string& urlUtf8) { CHtmlCtrl::OpenInBrowser(urlUtf8); }
 
 gboolean CtavikDlg::OnDeleteEvent(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
     static_cast<CtavikDlg*>(self)->OnCancel();

@@ -9,11 +9,12 @@
 
 namespace {
 
-// The log beside the program: the current directory, a backslash, "GameEngine.log"; a
-// directory that already ends in a separator (a root) gets none added.
+// The log beside the program: the current directory, a separator, "GameEngine.log"; a
+// directory that already ends in one (a root) gets none added. The directory is the system's,
+// joined with a slash, so that a backslash in a folder's name stays part of that name.
 std::string LogPath() {
     std::string path = plat::currentDirectory();
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
+    if (path.empty() || path.back() != '/') path += '/';
     path += "GameEngine.log";
     return path;
 }

@@ -1,4 +1,4 @@
-// Game paths on the host file system: backslashes become slashes, writes are whole or nothing.
+// Game paths on the host file system: separators become slashes, writes are whole or nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,23 @@ namespace plat {
 
 std::string hostPath(std::string_view gamePath) {
     std::string out(gamePath);
-    for (char& c : out)
-        if (c == '\\') c = '/';
+    // An absolute path comes from the system (the current directory, the program's folder)
+    // with the program's own names joined to it by slashes; a backslash in it is part of a
+    // folder's name.
+    if (!out.empty() && out.front() == '/') return out;
+    // The names are GBK: a backslash that is the second byte of a character (a lead byte
+    // 0x81-0xFE, then 0x40-0xFE but 0x7F) is no separator.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < out.size()) {
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0x40 && next <= 0xFE && next != 0x7F) {
+                ++i;
+                continue;
+            }
+        }
+        if (c == '\\') out[i] = '/';
+    }
     return out;
 }
 

@@ -3,7 +3,9 @@
 # the news item about a second after it opens (No twice offers it twice, Yes opens the link in
 # the browser and stores NewsId beside the launcher), "Start Game!" starts the game from the
 # current directory with exactly its play argument, "Exit" starts nothing, "time=end" shows the
-# end page, "APP:" links load nothing, and a server that never answers leaves it usable.
+# end page, "APP:" links load nothing, a server that never answers leaves it usable, a page
+# saves no file (a script-clicked download link, a response sent as an attachment), and a link
+# that opens a new window goes to the browser when it is a web address and nowhere else.
 #   launcher_test.sh <launcher> <xwin> <pageserver.py> <demo www folder> <host:port>
 LAUNCHER=$1
 XWIN=$2
@@ -65,6 +67,11 @@ DESKTOP
 printf '[Default Applications]\nx-scheme-handler/http=e2e-browser.desktop\nx-scheme-handler/https=e2e-browser.desktop\n' \
     >"$WORK/xdg/config/mimeapps.list"
 export XDG_DATA_HOME="$WORK/xdg/data" XDG_CONFIG_HOME="$WORK/xdg/config"
+# A fresh home with its own download folder, so that a file the launcher saves is seen here and
+# never lands in the user's.
+mkdir -p "$WORK/home/Downloads"
+printf 'XDG_DOWNLOAD_DIR="%s/home/Downloads"\n' "$WORK" >"$WORK/xdg/config/user-dirs.dirs"
+export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/home/.cache"
 
 # The pages: the demo's, with a news answer of the test's and a crash page of two links.
 cp -r "$DEMO_WWW" "$WORK/www"
@@ -306,6 +313,92 @@ wait_launcher_exit 6 "Start Game! after the silent server"
 for _ in $(seq 100); do [ "$(wc -l <"$WORK/play/vorn.calls")" = 2 ] && break; sleep 0.05; done
 [ "$(tail -n 1 "$WORK/play/vorn.calls")" = "[from=tavikrun;action=play] $WORK/play" ] ||
     fail "game calls after the silent server: $(cat "$WORK/play/vorn.calls")"
+
+# 7. A page that a script makes save a file (a link with the download attribute, clicked at
+# load) and links the user clicks to files sent as attachments, one of a type the view could
+# show and one of a type it cannot: nothing is saved anywhere, the page stays and the dialog
+# still answers.
+stop_server
+printf 'payload of the download link\n' >"$WORK/www/en/e2e-payload.bin"
+printf '<p>page sent as an attachment</p>\n' >"$WORK/www/en/e2e-attachment.html"
+printf 'payload sent as an attachment\n' >"$WORK/www/en/e2e-attachment.txt"
+cat >"$WORK/www/en/start.asp" <<'HTML'
+<!DOCTYPE html>
+<html><head><style>
+  html, body { margin: 0; height: 100%; overflow: hidden; }
+  a { display: block; height: 50vh; background: #aa0000; }
+</style></head>
+<body>
+<a href="/en/e2e-attachment.html"></a><a href="/en/e2e-attachment.txt"></a>
+<a id="save" href="/en/e2e-payload.bin" download="e2e-payload.bin" hidden></a>
+<script>document.getElementById("save").click();</script>
+</body></html>
+HTML
+: >"$LOG"
+start_server --attachment /en/e2e-attachment.html --attachment /en/e2e-attachment.txt
+start_launcher "$WORK/play"
+wait_request "GET /en/e2e-payload.bin " || fail "the page did not ask for its download: $(cat "$LOG")"
+wait_request "GET /en/getnews.asp " || fail "the news was not checked"
+no_box_for 1 || fail "a box over the download page"
+pixel_near "$DLG" 20 20 170 0 0 || fail "the download page is not shown: $("$XWIN" pixel "$DLG" 20 20)"
+for name in html txt; do
+    [ "$name" = html ] && y=$((PAGE_H / 4)) || y=$((PAGE_H * 3 / 4))
+    click "$DLG" 20 "$y"
+    wait_request "GET /en/e2e-attachment.$name " || fail "the $name attachment was not asked for: $(cat "$LOG")"
+done
+# Time for a download to write its file.
+sleep 3
+saved=$(find "$WORK" -path "$WORK/www" -prune -o -type f \( -name 'e2e-payload*' -o -name 'e2e-attachment*' \) -print)
+[ -z "$saved" ] || fail "the launcher saved files: $saved"
+[ -z "$(ls -A "$WORK/home/Downloads")" ] || fail "files in the download folder: $(ls -A "$WORK/home/Downloads")"
+# The download link's download was started by the page and cancelled; the attachments were
+# never taken as downloads at all.
+grep -q "download of http://$HOST/en/e2e-payload.bin was cancelled" "$WORK/launcher.out" ||
+    fail "no cancelled download: $(cat "$WORK/launcher.out")"
+grep -q "e2e-attachment" "$WORK/launcher.out" && fail "an attachment became a download: $(cat "$WORK/launcher.out")"
+pixel_near "$DLG" 20 20 170 0 0 || fail "the page changed after the attachments: $("$XWIN" pixel "$DLG" 20 20)"
+click "$DLG" "$EXIT_X" "$BTN_Y"
+wait_launcher_exit 15 "Exit after the downloads"
+
+# 8. Links that open a new window: a web address the user clicks goes to the browser and is
+# not loaded in the page; an "APP:" link and a link of another scheme open nothing, nor do a
+# script's click and window.open at load. The page stays.
+cat >"$WORK/www/en/start.asp" <<'HTML'
+<!DOCTYPE html>
+<html><head><style>
+  html, body { margin: 0; height: 100%; overflow: hidden; }
+  a { display: block; height: 33.3vh; }
+  #web { background: #aa0000; }
+  #app { background: #00aa00; }
+  #file { background: #0000aa; }
+</style></head>
+<body><a id="web" target="_blank" href="/en/news.html?from=blank"></a><a id="app" target="_blank" href="APP:Blank"></a><a id="file" target="_blank" href="file:///etc/hostname"></a>
+<a id="auto" target="_blank" href="/en/news.html?from=script" hidden></a>
+<script>document.getElementById("auto").click(); window.open("/en/news.html?from=open");</script>
+</body></html>
+HTML
+: >"$LOG"
+calls=$(wc -l <"$WORK/browser.calls")
+start_launcher "$WORK/play"
+wait_request "GET /en/start.asp " || fail "the page of new-window links was not asked for"
+wait_request "GET /en/getnews.asp " || fail "the news was not checked"
+no_box_for 1 || fail "a box over the page of new-window links"
+lines=$(wc -l <"$LOG")
+pixel_near "$DLG" 20 $((PAGE_H / 6)) 170 0 0 || fail "no new-window link at the top: $("$XWIN" pixel "$DLG" 20 $((PAGE_H / 6)))"
+click "$DLG" 20 $((PAGE_H / 6))
+for _ in $(seq 100); do [ "$(wc -l <"$WORK/browser.calls")" -gt "$calls" ] && break; sleep 0.05; done
+[ "$(tail -n +$((calls + 1)) "$WORK/browser.calls")" = "http://$HOST/en/news.html?from=blank" ] ||
+    fail "browser calls after the new-window link: $(cat "$WORK/browser.calls")"
+for y in $((PAGE_H / 2)) $((PAGE_H * 5 / 6)); do
+    click "$DLG" 20 "$y"
+done
+sleep 1.5
+[ "$(wc -l <"$WORK/browser.calls")" = $((calls + 1)) ] ||
+    fail "an APP: or file: link reached the browser: $(cat "$WORK/browser.calls")"
+[ "$(wc -l <"$LOG")" = "$lines" ] || fail "a new-window link was loaded: $(cat "$LOG")"
+pixel_near "$DLG" 20 $((PAGE_H / 6)) 170 0 0 || fail "the page changed after the new-window links"
+click "$DLG" "$EXIT_X" "$BTN_Y"
+wait_launcher_exit 15 "Exit after the new-window links"
 
 if [ -n "${VORN_E2E_ARTIFACTS:-}" ]; then mkdir -p "$VORN_E2E_ARTIFACTS" && cp "$WORK"/launcher-*.png "$VORN_E2E_ARTIFACTS/"; fi
 echo "launcher test passed"

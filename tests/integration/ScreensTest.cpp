@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -301,40 +302,53 @@ TEST(ScreenshotTest, A555DisplayWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty("screenshot"));
 }
 
-// A game started in a folder whose path is longer than 255 bytes: three folders of 100 bytes
-// under the test's demo folder, holding links to everything the demo holds.
-TEST(ScreenshotPathTest, AGameStartedInADirectoryOfA300BytePathWritesItsShotAndItsLogThere) {
+// A game started in a folder of the system's naming writes its shot and its log there: a path
+// longer than 255 bytes (three folders of 100 bytes), a folder with a backslash in its name and
+// one whose name ends in a backslash, each under the test's demo folder and holding links to
+// everything the demo holds.
+TEST(ScreenshotPathTest, AGameStartedInAnyDirectoryWritesItsShotAndItsLogThere) {
     namespace fs = std::filesystem;
-    testsupport::DemoDir demo;
-    fs::path deep = demo.path();
-    for (char c : {'a', 'b', 'c'}) deep /= std::string(100, c);
-    fs::create_directories(deep);
-    for (const auto& entry : fs::directory_iterator(demo.path()))
-        if (entry.is_symlink()) fs::create_symlink(fs::canonical(entry.path()), deep / entry.path().filename());
-    fs::create_directory(deep / "screenshot");
-    ASSERT_GT(deep.string().size(), 300u);
-    fs::current_path(deep);
+    struct Case {
+        const char* what;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"a path of 300 bytes", {std::string(100, 'a'), std::string(100, 'b'), std::string(100, 'c')}},
+        {"a backslash in a folder's name", {"back\\slash"}},
+        {"a folder's name ending in a backslash", {"ends\\"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::DemoDir demo;
+        fs::path deep = demo.path();
+        for (const std::string& folder : c.folders) deep /= folder;
+        fs::create_directories(deep);
+        for (const auto& entry : fs::directory_iterator(demo.path()))
+            if (entry.is_symlink()) fs::create_symlink(fs::canonical(entry.path()), deep / entry.path().filename());
+        fs::create_directory(deep / "screenshot");
+        fs::current_path(deep);
 
-    plat::headless::Host& host = plat::headless::install();
-    s_nFadeCount = 0;
-    CSound::s_bEnabled = false;
-    auto game = std::make_unique<CGame>();
-    const bool started = game->Init(nullptr, 1);
-    EXPECT_TRUE(started);
-    if (started) {
-        plat::sendMessage(game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(game.get()), 0);
-        host.utc = plat::SystemTime{2011, 3, 6, 5, 23, 5, 9, 42};
-        plat::sendMessage(game->m_hWnd, plat::WM_KEYDOWN, plat::VK_F11, 0);
-        EXPECT_EQ(game->m_strCurDir, deep.string());
-        EXPECT_TRUE(fs::exists(deep / "screenshot" / "201135315942.jpg"));
-        EXPECT_EQ(FilesIn((deep / "screenshot").c_str()), 1u);
-        const std::string log = testsupport::readFile((deep / "GameEngine.log").string());
-        EXPECT_EQ(log.rfind("\t\t..::Game Log::..\r\n", 0), 0u) << "the log of this start, beside the game";
-        EXPECT_GT(log.size(), 40u);
+        plat::headless::Host& host = plat::headless::install();
+        s_nFadeCount = 0;
+        CSound::s_bEnabled = false;
+        auto game = std::make_unique<CGame>();
+        const bool started = game->Init(nullptr, 1);
+        EXPECT_TRUE(started);
+        if (started) {
+            plat::sendMessage(game->m_hWnd, UM_SETGAME, reinterpret_cast<plat::WParam>(game.get()), 0);
+            host.utc = plat::SystemTime{2011, 3, 6, 5, 23, 5, 9, 42};
+            plat::sendMessage(game->m_hWnd, plat::WM_KEYDOWN, plat::VK_F11, 0);
+            EXPECT_EQ(game->m_strCurDir, deep.string());
+            EXPECT_TRUE(fs::exists(deep / "screenshot" / "201135315942.jpg"));
+            EXPECT_EQ(FilesIn((deep / "screenshot").c_str()), 1u);
+            const std::string log = testsupport::readFile((deep / "GameEngine.log").string());
+            EXPECT_EQ(log.rfind("\t\t..::Game Log::..\r\n", 0), 0u) << "the log of this start, beside the game";
+            EXPECT_GT(log.size(), 40u);
+        }
+        game.reset();
+        g_pGame = nullptr;
+        fs::current_path(demo.path());
     }
-    game.reset();
-    g_pGame = nullptr;
-    fs::current_path(demo.path());
 }
 
 }  // namespace

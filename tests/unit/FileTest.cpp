@@ -13,8 +13,38 @@
 namespace {
 
 TEST(File, BackslashesBecomeSlashes) {
-    EXPECT_EQ(plat::hostPath("data\\items.itm"), "data/items.itm");
-    EXPECT_EQ(plat::hostPath("/tmp/x\\GameEngine.log"), "/tmp/x/GameEngine.log");
+    struct Case {
+        const char* game;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"data\\items.itm", "data/items.itm"},
+        {"map\\\xD0\xC2\\a.map", "map/\xD0\xC2/a.map"},
+        // A GBK character whose second byte is a backslash is one character of the name.
+        {"save\\\x95\x5C.sav", "save/\x95\x5C.sav"},
+        {"\x95\x5C\\\x95\x5C", "\x95\x5C/\x95\x5C"},
+        {"a\x80\\b", "a\x80/b"},            // the euro sign is one byte
+        {"ab\x95", "ab\x95"},                // a lead byte at the end stands alone
+        {"\x95/\\x", "\x95//x"},             // a lead byte before no trail byte is one byte
+        // A path from the system (absolute) is the host's: its backslashes are folder names'.
+        {"/tmp/x\\GameEngine.log", "/tmp/x\\GameEngine.log"},
+        {"/home/u/a\\b/game.ini", "/home/u/a\\b/game.ini"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::hostPath(c.game), c.host) << c.game;
+}
+
+TEST(File, AGbkNameWithABackslashByteIsOneFileAndAFolderOfTheSystemKeepsItsName) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(plat::writeFileAtomic("\x95\x5C.sav", "gbk"));
+    EXPECT_EQ(testsupport::readFile(dir.file("\x95\x5C.sav")), "gbk");
+    std::filesystem::create_directory("a\\b");
+    ASSERT_TRUE(plat::writeFileAtomic(dir.file("a\\b/game.ini"), "ini"));
+    EXPECT_EQ(testsupport::readFile(dir.file("a\\b/game.ini")), "ini");
+    auto read = plat::readFile(dir.file("a\\b/game.ini"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), "ini");
+    EXPECT_EQ(plat::fileSize(dir.file("a\\b/game.ini")), 3);
+    EXPECT_FALSE(std::filesystem::exists("a"));
 }
 
 TEST(File, TextModeWritesEachLineFeedAsCarriageReturnLineFeed) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "GameIni.h"
@@ -106,6 +108,163 @@ TEST(GameIni, AnIdThatWouldAddLinesIsNotStored) {
         EXPECT_FALSE(launcher::WriteNewsId(ini, id));
         EXPECT_EQ(testsupport::readFile(ini), game);
     }
+}
+
+// Every id either reads back from game.ini exactly as it was written, or is not stored at all.
+TEST(GameIni, AnIdIsStoredOnlyWhenItReadsBackAsItWas) {
+    std::string chinese255, ascii256(256, 'n');
+    for (int i = 0; i < 255; ++i) chinese255 += "\xE6\x96\xB0";  // 255 characters, each a GBK pair
+    struct Case {
+        std::string id;
+        bool storable;
+    };
+    const Case cases[] = {
+        {"n7", true},
+        {"n 7", true},
+        {"a=b;c", true},
+        {"'n7", true},
+        {"n7\"", true},
+        {"\"", true},
+        {"[MDfile]", true},
+        {";n7", true},
+        {"\xE6\x96\xB0\xE9\x97\xBB", true},
+        {"\xE2\x82\xAC", true},  // the euro sign, one byte in GBK
+        {chinese255, true},
+        {std::string(255, 'n'), true},
+        {"", true},
+        // The reader trims blanks and tabs, takes off enclosing quotes and reads 255 characters.
+        {" n7", false},
+        {"n7 ", false},
+        {"\tn7", false},
+        {"n7\t", false},
+        {"\"n7\"", false},
+        {"'n7'", false},
+        {"''", false},
+        {ascii256, false},
+        {chinese255 + "n", false},
+        {std::string(300, 'n'), false},
+        // Characters GBK lacks, and bytes that are no UTF-8, come back as '?'.
+        {"n7\xF0\x9F\x98\x80", false},
+        {"n7\xFF", false},
+        // Line breaks would add lines.
+        {"n7\r\nwindowmode=0", false},
+        {"n7\r", false},
+        {"\n", false},
+    };
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("game.ini");
+    const std::string game = "[MDfile]\r\nwindowmode=1\r\nNewsId=old\r\n";
+    for (const Case& c : cases) {
+        EXPECT_EQ(launcher::IsStorableNewsId(c.id), c.storable) << c.id;
+        testsupport::writeFile(ini, game);
+        EXPECT_EQ(launcher::WriteNewsId(ini, c.id), c.storable) << c.id;
+        if (c.storable) {
+            EXPECT_EQ(launcher::ReadNewsId(ini), c.id);
+            EXPECT_EQ(launcher::NewsIdInText(launcher::TextWithNewsId(game, c.id)), c.id);
+        } else {
+            EXPECT_EQ(testsupport::readFile(ini), game) << c.id;
+        }
+    }
+}
+
+// Padding lines that make the file exactly size bytes long after its head.
+std::string FileOfSize(const std::string& head, std::size_t size) {
+    std::string text = head + ";";
+    text.append(size - text.size() - 2, 'x');
+    text += "\r\n";
+    return text;
+}
+
+TEST(GameIni, AFileLargerThanAnyTheProgramsWriteIsNeitherReadNorWritten) {
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("game.ini");
+    const std::string head = "[MDfile]\r\nwindowmode=1\r\nNewsId=n1\r\n";
+
+    // At the bound: read, and written when the id keeps its length.
+    const std::string full = FileOfSize(head, launcher::kIniFileMax);
+    testsupport::writeFile(ini, full);
+    EXPECT_EQ(launcher::ReadNewsId(ini), "n1");
+    ASSERT_TRUE(launcher::WriteNewsId(ini, "n2"));
+    EXPECT_EQ(std::filesystem::file_size(ini), launcher::kIniFileMax);
+    EXPECT_EQ(launcher::ReadNewsId(ini), "n2");
+    // A longer id would take it past the bound: the file stays as it is.
+    testsupport::writeFile(ini, full);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(launcher::WriteNewsId(ini, "n22"));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("would grow past 1 MB"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(ini), full);
+
+    // One byte over: not read, not written, a line on standard error each time.
+    const std::string over = FileOfSize(head, launcher::kIniFileMax + 1);
+    testsupport::writeFile(ini, over);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launcher::ReadNewsId(ini), "");
+    EXPECT_FALSE(launcher::WriteNewsId(ini, "n2"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "launcher: " + ini + " is larger than 1 MB; NewsId is neither read from it nor stored in it\n"
+                    "launcher: " + ini + " is larger than 1 MB; NewsId is neither read from it nor stored in it\n");
+    EXPECT_EQ(testsupport::readFile(ini), over);
+}
+
+// 20 MB of line ends: the launcher's news check neither runs out of memory nor rewrites it.
+TEST(GameIni, TwentyMegabytesOfLineEndsTakeNoMemory) {
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("game.ini");
+    const std::string text = "[MDfile]\nNewsId=n1\n" + std::string(20u << 20, '\n');
+    testsupport::writeFile(ini, text);
+    EXPECT_EQ(testsupport::runWithMemoryLimit(std::size_t{128} << 20, [&] {
+                  ::testing::internal::CaptureStderr();
+                  EXPECT_EQ(launcher::ReadNewsId(ini), "");
+                  EXPECT_FALSE(launcher::WriteNewsId(ini, "n2"));
+                  ::testing::internal::GetCapturedStderr();
+              }),
+              0);
+    EXPECT_EQ(std::filesystem::file_size(ini), text.size());
+}
+
+// A FIFO or a link to a device in game.ini's place counts as missing: nothing waits for a
+// writer or reads without end, and a stored id replaces it with a file.
+TEST(GameIni, WhatIsNoRegularFileCountsAsMissing) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string ini = dir.file("game.ini");
+        c.make(ini);
+        EXPECT_EQ(testsupport::runWithMemoryLimit(std::size_t{128} << 20, [&] {
+                      ::alarm(20);  // a read that never ends ends the child
+                      ::testing::internal::CaptureStderr();
+                      EXPECT_EQ(launcher::ReadNewsId(ini), "");
+                      EXPECT_NE(::testing::internal::GetCapturedStderr().find("is not a regular file"),
+                                std::string::npos);
+                  }),
+                  0)
+            << c.what;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(launcher::WriteNewsId(ini, "n7")) << c.what;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(ini))) << c.what;
+        EXPECT_EQ(testsupport::readFile(ini), "[MDfile]\r\nNewsId=n7\r\n") << c.what;
+    }
+}
+
+// The launcher's folder is the system's: a backslash in its name is part of the name.
+TEST(GameIni, AFolderWithABackslashInItsNameHoldsTheFile) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory("a\\b");
+    std::filesystem::create_directories("a/b");
+    const std::string ini = dir.file("a\\b/game.ini");
+    testsupport::writeFile(ini, "[MDfile]\r\nwindowmode=1\r\n");
+    ASSERT_TRUE(launcher::WriteNewsId(ini, "n7"));
+    EXPECT_EQ(testsupport::readFile(ini), "[MDfile]\r\nwindowmode=1\r\nNewsId=n7\r\n");
+    EXPECT_EQ(launcher::ReadNewsId(ini), "n7");
+    EXPECT_FALSE(testsupport::fileExists("a/b/game.ini"));
 }
 
 TEST(GameIni, AFileThatCannotBeWrittenIsLeftAlone) {

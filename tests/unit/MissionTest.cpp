@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,25 @@ TEST_F(Missions, ConstructionEmptiesTheLogInTheCurrentDirectory) {
     EXPECT_FALSE(testsupport::fileExists("GameEngine.log"));
     std::string first = testsupport::readFile(dir.file("GameEngine.log"));
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3);
+}
+
+// The current directory is the system's: a backslash in a folder's name, or at its end, is
+// part of the name, and the log lands in that folder.
+TEST_F(Missions, TheLogLandsInACurrentDirectoryWithABackslashInItsName) {
+    for (const char* folder : {"back\\slash", "ends\\"}) {
+        const std::string path = dir.file(folder);
+        ASSERT_TRUE(std::filesystem::create_directory(path)) << folder;
+        std::filesystem::current_path(path);
+        {
+            CMissionSystem book;
+            book.AddMission("M", "m", MK_KILL_ANY, "", 1, 0, 0);
+            book.AddMission("M", "m", MK_KILL_ANY, "", 1, 0, 0);
+        }
+        std::filesystem::current_path(dir.path());
+        const std::string log = testsupport::readFile(path + "/GameEngine.log");
+        EXPECT_EQ(log.rfind("\t\t..::Game Log::..\r\n", 0), 0u) << folder;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << folder;
+    }
 }
 
 // The record's file bytes, field by field, for a mission with every field set.

@@ -98,12 +98,39 @@ TEST(NewsCheck, ALinkThatIsNoWebAddressIsNeverOpened) {
     }
 }
 
-TEST(NewsCheck, AnIdWithALineBreakIsOfferedButNeverStored) {
-    Starts s;
-    s.Start(std::string("id=7\r\nwindowmode=0|text=Open?|url=http://h/|"), true);
-    s.Start(std::string("id=7\r\nwindowmode=0|text=Open?|url=http://h/|"), true);
-    EXPECT_EQ(s.asked.size(), 2u);
-    EXPECT_EQ(testsupport::readFile(s.ini), kGameIni);
+// An id that game.ini cannot hold as it is would be offered at every start, each Yes opening
+// the browser again: it is not offered at all. Every other id, once accepted, is not offered
+// again.
+TEST(NewsCheck, AnIdIsOfferedOnlyWhenItCanBeStoredAsItIs) {
+    struct Case {
+        std::string id;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"7\r\nwindowmode=0", false},
+        {"7\n", false},
+        {" n7", false},
+        {"n7 ", false},
+        {"\tn7", false},
+        {"\"n7\"", false},
+        {"'n7'", false},
+        {std::string(300, 'n'), false},
+        {std::string(255, 'n'), true},
+        {"n 7", true},
+        {"\"n7", true},
+        {"\xD0\xC2\xCE\xC5", true},  // GBK in the answer
+    };
+    for (const Case& c : cases) {
+        const std::string answer = "id=" + c.id + "|text=Open?|url=http://h/|";
+        Starts s;
+        s.Start(answer, true);
+        s.Start(answer, true);
+        EXPECT_EQ(s.asked.size(), c.offered ? 1u : 0u) << c.id;
+        EXPECT_EQ(s.opened.size(), c.offered ? 1u : 0u) << c.id;
+        if (!c.offered) {
+            EXPECT_EQ(testsupport::readFile(s.ini), kGameIni) << c.id;
+        }
+    }
 }
 
 }  // namespace

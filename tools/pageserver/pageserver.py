@@ -4,8 +4,8 @@
 Serves the files under --root over plain HTTP on --bind (HOST:PORT, a loopback address), every
 .asp and .html file as text/html. Used by the play command, which keeps it running while a
 launcher or game started from the demo folder runs (--until-gone), and by the end-to-end tests,
-which read the request log (--log) and also need a server that takes connections but never
-answers (--silent).
+which read the request log (--log), send some files as downloads (--attachment) and also
+need a server that takes connections but never answers (--silent).
 """
 import argparse
 import http.server
@@ -29,7 +29,7 @@ def loopback(host):
         return False
 
 
-def make_handler(root, log_path):
+def make_handler(root, log_path, attachments=()):
     lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -65,6 +65,9 @@ def make_handler(root, log_path):
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Cache-Control", "no-store")
+            if path in attachments:
+                name = os.path.basename(full)
+                self.send_header("Content-Disposition", f'attachment; filename="{name}"')
             self.end_headers()
             self.wfile.write(body)
 
@@ -91,6 +94,8 @@ def main():
     parser.add_argument("--bind", required=True, help="HOST:PORT on the loopback address")
     parser.add_argument("--log", help="append one line per request to this file")
     parser.add_argument("--ready", help="write this file once listening")
+    parser.add_argument("--attachment", action="append", default=[], metavar="PATH",
+                        help="send the file at this URL path as a download (repeatable)")
     parser.add_argument("--silent", action="store_true",
                         help="take connections but never answer them")
     parser.add_argument("--until-gone", metavar="FOLDER",
@@ -122,7 +127,8 @@ def main():
             daemon_threads = True
 
         try:
-            server = Server((host, int(port)), make_handler(os.path.abspath(args.root), args.log))
+            handler = make_handler(os.path.abspath(args.root), args.log, frozenset(args.attachment))
+            server = Server((host, int(port)), handler)
         except OSError as e:
             print(f"pageserver: cannot listen on {args.bind}: {e}", file=sys.stderr)
             return 3

@@ -12,7 +12,9 @@
 
 namespace plat {
 
-// Backslashes become slashes; nothing else changes.
+// A game path (relative, GBK) with its backslash separators made slashes; a backslash that is
+// the second byte of a GBK character stays. A path that begins with '/' is the host's already
+// (a folder the system gave, the program's names joined to it with '/') and is kept as it is.
 std::string hostPath(std::string_view gamePath);
 
 // fopen of a game path. Mode as the C library's; text mode is the caller's business (see
