@@ -64,6 +64,14 @@ int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body
     });
 }
 
+int runWithAlarm(unsigned seconds, const std::function<void()>& body) {
+    return runInChild([&] {
+        ::alarm(seconds);
+        body();
+        ::alarm(0);
+    });
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

@@ -36,6 +36,11 @@ int runInChild(const std::function<void()>& body);
 // allocator's out-of-memory report ends the child with status 1).
 int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body);
 
+// Runs body as runInChild does, in a child that an alarm ends after `seconds` (status
+// 128 + SIGALRM): for code that must not wait, where a fault would wait for good and hold up
+// the whole suite.
+int runWithAlarm(unsigned seconds, const std::function<void()>& body);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
