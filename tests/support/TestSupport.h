@@ -26,7 +26,8 @@ private:
 };
 
 // Runs body in a forked child and returns its exit status: the child exits 0 when body made
-// no test assertion fail, 1 when it did; a child killed by a signal gives 128 + signal.
+// no test assertion fail (whatever failed before it), 1 when it did; a child killed by a
+// signal gives 128 + signal.
 int runInChild(const std::function<void()>& body);
 
 // Runs body as runInChild does, in a child whose address space may grow by at most extraBytes
