@@ -26,6 +26,7 @@
 #include "Tip.h"
 #include "plat/cursor.h"
 #include "plat/dc.h"
+#include "plat/file.h"
 #include "plat/gbk.h"
 #include "plat/surface.h"
 #include "plat/system.h"
@@ -46,6 +47,29 @@ void CopyIniField(char (&field)[30], CIni& ini, const char* section, const char*
     char* value = ini.GetString(section, key);
     CopyField(field, value, log, section, key);
     delete[] value;
+}
+
+// Copies a package's file name into its field. The package is opened by this name: one that
+// leaves the game's folder, or one too long for the field (its cut would name another file),
+// is refused with a line in the log and the field stays empty, so that no package is opened.
+// An empty value stays empty as before. False when the value was refused.
+bool CopyPackageName(char (&field)[30], CIni& ini, const char* section, const char* key, CLog* log) {
+    char* value = ini.GetString(section, key);
+    const std::string v = value ? value : "";
+    delete[] value;
+    std::memset(field, 0, sizeof field);
+    if (v.empty()) return true;
+    const char* why = nullptr;
+    if (v.size() > sizeof field - 1)
+        why = "is longer than the 29 bytes of its field";
+    else if (!plat::isContainedName(v))
+        why = "is not a file inside the game's folder";
+    if (why) {
+        if (log) log->Write("game.ini [%s] %s \"%s\" %s; the package is not opened", section, key, v.c_str(), why);
+        return false;
+    }
+    std::memcpy(field, v.data(), v.size());
+    return true;
 }
 
 }  // namespace
@@ -251,8 +275,9 @@ bool CGame::Init(void* hInstance, int nCmdShow) {
 bool CGame::LoadGameIni(const char* fileName) {
     CIni disk;
     if (!disk.Open(fileName, nullptr)) return false;
-    CopyIniField(m_szMainPack, disk, "MDfile", "ini", m_pLog);
+    const bool mainPack = CopyPackageName(m_szMainPack, disk, "MDfile", "ini", m_pLog);
     disk.Close();
+    if (!mainPack) return false;
 
     CIni ini;
     if (!ini.Open(fileName, m_szMainPack)) return false;
@@ -263,8 +288,8 @@ bool CGame::LoadGameIni(const char* fileName) {
     CopyIniField(m_szMenuMusic, ini, "music", "start", m_pLog);
     CopyIniField(m_szEndMusic, ini, "music", "end", m_pLog);
     static const char* const kPackageKeys[6] = {"role", "ui", "face", "items", "skill", "tiles"};
-    for (int i = 0; i < 6; ++i) CopyIniField(m_pGraph->m_szPackage[i], ini, "MDfile", kPackageKeys[i], m_pLog);
-    CopyIniField(m_szScriptPack, ini, "MDfile", "script", m_pLog);
+    for (int i = 0; i < 6; ++i) CopyPackageName(m_pGraph->m_szPackage[i], ini, "MDfile", kPackageKeys[i], m_pLog);
+    CopyPackageName(m_szScriptPack, ini, "MDfile", "script", m_pLog);
     ini.Close();
     m_pMap->LoadLists(m_szMainPack);
     return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,10 @@ public:
     int m_nRoamFrames = 100;
     int m_nLoadSlot = 0;
     std::string m_strTargetMap;
+    // The file under map\ of the map entered last, which a save names; the portals of that
+    // map refused so far, each logged once.
+    std::string m_strMapFile;
+    std::set<std::string> m_setRefusedPortals;
     int m_nTargetX = -1;
     int m_nTargetY = -1;
     int m_nTargetDir = 0;
@@ -454,9 +459,14 @@ public:
 
 private:
     enum class ESaveRead { none, refused, ok };
-    // A slot's save read whole and checked, its map file present; none for a missing file or
-    // one that is no save ("No Saved Data").
+    // A slot's save read whole and checked (CheckSave included); none for a missing file, one
+    // that is not a regular file or one that is no save ("No Saved Data").
     ESaveRead ReadSave(int slot, SSaveData& out);
+    // What a decoded save must hold beyond its own format to be loaded: its map file a map
+    // that the game can enter (CMap::Check), no more NPCs than that map places, and the player
+    // on the map's grid or within two cells of it. False, with the reason in why, otherwise.
+    // The writer asks it too, so that no save is written that the load would refuse.
+    bool CheckSave(const SSaveData& save, std::string& why) const;
     void SetSlotCaptions(const char* title);
     // Nothing on the cursor, no held or picked copy, no held bag, both pack panels hidden and
     // showing nothing, no shop open.

@@ -43,6 +43,19 @@ int AxisCell(double t) {
 
 CMap::CMap() : m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {}
 
+CMap::CMap(SQuiet) : m_bQuiet(true), m_pLog(std::make_unique<CLog>("", false)) {}
+
+bool CMap::Check(const char* path, std::string& why, SMapHeader* header) {
+    CMap probe{SQuiet{}};
+    std::vector<SNpcPlacement> placements;
+    if (!probe.Load(path, placements)) {
+        why = probe.m_strRefusal.empty() ? "it cannot be opened" : probe.m_strRefusal;
+        return false;
+    }
+    if (header) *header = probe.m_header;
+    return true;
+}
+
 CMap::~CMap() {
     m_pLog.reset();
     Free();
@@ -73,7 +86,8 @@ void CMap::LoadLists(const char* mainPack) {
 }
 
 bool CMap::Reject(const SMapHeader& kept, const char* path, const char* why) {
-    plat::messageBox(plat::activeWindow(), kWrongMapText, "ERROR", plat::MB_OK);
+    m_strRefusal = why ? why : "it does not begin with a map file's magic";
+    if (!m_bQuiet) plat::messageBox(plat::activeWindow(), kWrongMapText, "ERROR", plat::MB_OK);
     m_pLog->Write("%s", "it is not the correct map file,open failed!");
     if (why) m_pLog->Write("map file %s: %s", path, why);
     m_header = kept;
@@ -81,6 +95,7 @@ bool CMap::Reject(const SMapHeader& kept, const char* path, const char* why) {
 }
 
 bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
+    m_strRefusal.clear();
     if (!path) return false;
     std::FILE* f = plat::openFile(path, "rb");
     if (!f) return false;
@@ -99,6 +114,15 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
     if (header.m_dwMagic != SMapHeader::kMagic) return Reject(kept, path, nullptr);
     if (header.m_nSize < 0 || header.m_nObjectCount < 0 || header.m_nPlacementCount < 0)
         return Reject(kept, path, "a negative size or count in the header");
+    // The start cell places the player whenever a change names no cell (a portal, a load):
+    // off the grid it has no place on the layers.
+    if (header.m_nStartX < 0 || header.m_nStartY < 0 || header.m_nStartX >= header.m_nSize ||
+        header.m_nStartY >= header.m_nSize) {
+        const std::string why = "its start cell (" + std::to_string(header.m_nStartX) + ", " +
+                                std::to_string(header.m_nStartY) + ") is not on its " +
+                                std::to_string(header.m_nSize) + "x" + std::to_string(header.m_nSize) + " grid";
+        return Reject(kept, path, why.c_str());
+    }
 
     // The bytes the counts ask for, without overflow: a file holds fewer than 2^63.
     std::uint64_t need = SMapHeader::kFileSize, part = 0;

@@ -34,11 +34,15 @@ public:
 
     // Reads a map file. A file that cannot be opened: false, nothing changed, nothing shown.
     // A file that is not a whole map (wrong magic, a header under 92 bytes, a negative size or
-    // count, fewer bytes than its counts ask for, a cell whose box has no pixel on the
-    // 3200x1600 layers): the wrong-map box and log line, false, and the
+    // count, a start cell off its grid, fewer bytes than its counts ask for, a cell whose box
+    // has no pixel on the 3200x1600 layers): the wrong-map box and log line, false, and the
     // header, cells, objects and placements stay those of the previous map. On success the
     // header, cells and objects are the new map's and `placements` holds its placements.
     bool Load(const char* path, std::vector<SNpcPlacement>& placements);
+    // Whether Load would take the file, found by a map of its own that shows no box, writes
+    // no log line and leaves the current map alone: false, with the reason in why, for a file
+    // that Load refuses or cannot open. header, when given, receives the file's header.
+    static bool Check(const char* path, std::string& why, SMapHeader* header = nullptr);
     const SMapHeader& GetHeader() const { return m_header; }
     // The header's 92 bytes as the file holds them (its texts uncut), for the save files.
     const std::array<unsigned char, SMapHeader::kFileSize>& GetHeaderBytes() const { return m_headerBytes; }
@@ -79,6 +83,10 @@ public:
     const std::vector<std::string>& Comments() const { return m_comments; }
 
 private:
+    // A map that only checks files: no box, and its log has no file.
+    struct SQuiet {};
+    explicit CMap(SQuiet);
+
     // The cell record under a layer point; null outside the grid.
     const SMapCell* CellUnder(int x, int y) const;
     bool Reject(const SMapHeader& kept, const char* path, const char* why);
@@ -91,6 +99,8 @@ private:
     std::unique_ptr<CIni> m_pMaps;
     std::vector<std::string> m_comments;
     plat::Point m_ptOrigin{mapfile::kOriginX, mapfile::kOriginY};
+    bool m_bQuiet = false;
+    std::string m_strRefusal;  // why the last Load refused its file
     std::unique_ptr<CLog> m_pLog;
 };
 

@@ -57,6 +57,8 @@ bool CGame::EnterMap() {
     const bool plain = IsMapName(name.c_str());
     if (!plain) m_pLog->Write("map %s not entered: a map is a file of map\\ named in at most 95 bytes.", name.c_str());
     if (!plain || !LoadMap(("map\\" + name).c_str())) return FailEnterMap("Initializing map failed!");
+    m_strMapFile = name;
+    m_setRefusedPortals.clear();
 
     const SMapHeader& h = m_mapHeader;
     if (m_nTargetX < 0 || m_nTargetY < 0) {

@@ -41,18 +41,10 @@ bool BeginsWithMagic(const std::string& path) {
     return whole && std::memcmp(head, SSaveData::kMagic, 4) == 0;
 }
 
-// The header of a map file: false for a missing file or one that does not begin with a
-// map's header.
-bool ReadMapHeader(const std::string& path, SMapHeader& out) {
-    unsigned char head[SMapHeader::kFileSize];
-    std::FILE* f = plat::openFile(path, "rb");
-    if (!f) return false;
-    const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
-    std::fclose(f);
-    if (!whole) return false;
-    mapfile::decode(head, out);
-    return out.m_dwMagic == SMapHeader::kMagic;
-}
+// How far outside its map's grid a saved position may lie: a hero on an edge cell has the
+// centre of its frame, the point saved, up to two cells beyond the grid (the frame stands on the
+// cell's box, and a map change puts the centre on the box's top-left corner).
+constexpr int kPositionMarginCells = 2;
 
 __attribute__((format(printf, 1, 2))) void Trace(const char* format, ...) {
     char line[160];
@@ -129,9 +121,14 @@ int CGame::ItemTypeOf(int id) const {
 SSaveData CGame::CollectSaveData() {
     SSaveData save;
     save.m_strTime = SSaveData::TimeStamp(plat::systemTimeUtc());
-    // The header as the map file holds it: a file name that fills its field without an end
-    // stays so, and the save's reader refuses it, rather than naming the shorter name it cuts.
+    // The header as the map file holds it, naming the file the game entered: a loaded game
+    // goes back to that file, whatever name the header itself carries (a map copied under a
+    // new name keeps the old one). A name that fills the field without an end stays so, and
+    // the save's reader refuses it, rather than naming the shorter name a cut would leave.
     save.m_mapHeader = m_pMap->GetHeaderBytes();
+    unsigned char* file = save.m_mapHeader.data() + SSaveData::kMapFileName;
+    std::fill(file, file + SSaveData::kMapFileNameWidth, 0);
+    std::copy_n(m_strMapFile.data(), std::min(m_strMapFile.size(), SSaveData::kMapFileNameWidth), file);
 
     if (m_pNpcList)
         for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
@@ -202,7 +199,8 @@ void CGame::SaveGame(int slot) {
     SSaveData check;
     std::string error;
     if (!SSaveData::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), *m_pItemDB, *m_pSkillDB,
-                           check, &error)) {
+                           check, &error) ||
+        !CheckSave(check, error)) {
         m_pLog->Write("%s not saved: the game could not load it back (%s); the slot keeps what it held", path.c_str(),
                       error.c_str());
         return;
@@ -265,33 +263,54 @@ CGame::ESaveRead CGame::ReadSave(int slot, SSaveData& out) {
                       SSaveData::kMaxFileSize);
         return ESaveRead::refused;
     }
-    const auto bytes = plat::readFile(path);
+    const auto bytes = plat::readFile(path, SSaveData::kMaxFileSize);
     // What the panel captions "No Saved Data" is no save: clicking it does nothing.
     if (!bytes || bytes->size() < 4 || std::memcmp(bytes->data(), SSaveData::kMagic, 4) != 0) return ESaveRead::none;
     std::string error;
     SSaveData save;
-    if (!SSaveData::Decode(bytes->data(), bytes->size(), *m_pItemDB, *m_pSkillDB, save, &error)) {
+    if (!SSaveData::Decode(bytes->data(), bytes->size(), *m_pItemDB, *m_pSkillDB, save, &error) ||
+        !CheckSave(save, error)) {
         m_pLog->Write("%s cannot be loaded: %s", path.c_str(), error.c_str());
-        return ESaveRead::refused;
-    }
-    // The map's file name becomes a path: the decoder held it to a plain name, and the file
-    // must be there, or entering it would end the game.
-    const char* map = reinterpret_cast<const char*>(save.m_mapHeader.data() + SSaveData::kMapFileName);
-    const std::string mapPath = "map\\" + std::string(map);
-    if (plat::fileSize(mapPath) < 0) {
-        m_pLog->Write("%s cannot be loaded: it was saved on the map %s, which is not in map\\", path.c_str(), map);
-        return ESaveRead::refused;
-    }
-    // The saved NPCs stood on that map, which places as many as it has placements (a file
-    // that is no map fails when it is entered).
-    SMapHeader header{};
-    if (ReadMapHeader(mapPath, header) && save.m_npcs.size() > static_cast<std::size_t>(header.m_nPlacementCount)) {
-        m_pLog->Write("%s cannot be loaded: it holds %zu NPCs, more than the %d that the map %s places", path.c_str(),
-                      save.m_npcs.size(), std::max(header.m_nPlacementCount, 0), map);
         return ESaveRead::refused;
     }
     out = std::move(save);
     return ESaveRead::ok;
+}
+
+bool CGame::CheckSave(const SSaveData& save, std::string& why) const {
+    // The map's file name becomes a path: the decoder held it to a plain name, and the file
+    // must be a map the game can enter, or entering it would end the game.
+    const char* map = reinterpret_cast<const char*>(save.m_mapHeader.data() + SSaveData::kMapFileName);
+    const std::string mapPath = "map\\" + std::string(map);
+    if (plat::fileSize(mapPath) < 0) {
+        why = "it was saved on the map " + std::string(map) + ", which is not in map\\";
+        return false;
+    }
+    SMapHeader header{};
+    std::string refusal;
+    if (!CMap::Check(mapPath.c_str(), refusal, &header)) {
+        why = "it was saved on the map " + std::string(map) + ", which cannot be entered: " + refusal;
+        return false;
+    }
+    // The saved NPCs stood on that map, which places as many as it has placements.
+    if (save.m_npcs.size() > static_cast<std::size_t>(header.m_nPlacementCount)) {
+        why = "it holds " + std::to_string(save.m_npcs.size()) + " NPCs, more than the " +
+              std::to_string(header.m_nPlacementCount) + " that the map " + map + " places";
+        return false;
+    }
+    // The player stands where the map is: a point far off its grid would leave the hero where
+    // no cell is drawn and none can be walked.
+    const plat::Point cell = m_pMap->PointToCell(save.m_player.m_nX, save.m_player.m_nY);
+    const int n = header.m_nSize;
+    if (cell.x < -kPositionMarginCells || cell.y < -kPositionMarginCells || cell.x >= n + kPositionMarginCells ||
+        cell.y >= n + kPositionMarginCells) {
+        why = "the player stands at (" + std::to_string(save.m_player.m_nX) + ", " +
+              std::to_string(save.m_player.m_nY) + "), on cell (" + std::to_string(cell.x) + ", " +
+              std::to_string(cell.y) + "), off the " + std::to_string(n) + "x" + std::to_string(n) + " grid of the map " +
+              map;
+        return false;
+    }
+    return true;
 }
 
 int CGame::RequestLoadGame(int slot) {

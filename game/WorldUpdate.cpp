@@ -218,8 +218,17 @@ void CGame::DrawRole() {
         RunScript(script->c_str(), 0);
         return;
     }
-    // 3. A portal: the view at the player is the picture the fade-out starts from.
-    if (const std::optional<std::string> link = m_pMap->GetLinkMapName(p.x, p.y)) {
+    // 3. A portal: the view at the player is the picture the fade-out starts from. A portal
+    // whose name is no file of map\ is no way out: leaving the map for it would end the game,
+    // so the player walks on over it, with one line in the log for each such portal.
+    std::optional<std::string> link = m_pMap->GetLinkMapName(p.x, p.y);
+    if (link && !IsMapName(link->c_str())) {
+        if (m_setRefusedPortals.insert(*link).second)
+            m_pLog->Write("portal to map %s not taken: a map is a file of map\\ named in at most 95 bytes.",
+                          link->c_str());
+        link.reset();
+    }
+    if (link) {
         const plat::Point origin = m_pPlayer->GetViewOrigin();
         m_nCameraX = origin.x;
         m_nCameraY = origin.y;

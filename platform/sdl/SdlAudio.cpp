@@ -15,6 +15,7 @@
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "plat/file.h"
 #include "SdlLibrary.h"
 #include "plat/timing.h"
 
@@ -300,6 +301,9 @@ public:
     }
 
     std::unique_ptr<MusicTrack> openTrack(const std::string& hostPath) override {
+        // The mixer opens the name itself: only a regular file, so that a FIFO cannot hold
+        // the open for good nor a device stream without end.
+        if (plat::fileSize(hostPath) < 0) return nullptr;
         Mix_Music* music = mixer().LoadMUS(hostPath.c_str());
         if (!music) return nullptr;
         return std::make_unique<Track>(music);

@@ -259,7 +259,7 @@ Cursor* loadCursorFile(std::string_view gamePath) {
     if (hasBackend() && backend().failureInjected("cursor")) return nullptr;
     long long size = fileSize(gamePath);
     if (size < 0 || size > kMaxFileSize) return nullptr;
-    auto bytes = readFile(gamePath);
+    auto bytes = readFile(gamePath, static_cast<std::size_t>(kMaxFileSize));
     if (!bytes) return nullptr;
     return readCursor(bytes->data(), bytes->size());
 }

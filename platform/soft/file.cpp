@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,9 +37,45 @@ std::string hostPath(std::string_view gamePath) {
     return out;
 }
 
+namespace {
+
+// Opens a file for reading only when it is a regular file. Anything else would make the reader
+// wait or read without end: the open of a FIFO waits for a writer and its reads for data, and
+// a device such as /dev/zero never ends. The name is looked at first, so that no device is
+// opened at all, and the open descriptor again, in case the name changed in between; the open
+// does not block meanwhile (O_NONBLOCK, taken off again once the file is known to be regular).
+int openRegular(const std::string& path, int access) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 std::FILE* openFile(std::string_view gamePath, const char* mode) {
     std::string path = hostPath(gamePath);
-    return std::fopen(path.c_str(), mode);
+    if (!mode || mode[0] != 'r') return std::fopen(path.c_str(), mode);
+    const int fd = openRegular(path, std::strchr(mode, '+') ? O_RDWR : O_RDONLY);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
 }
 
 void appendTextModeLines(std::string& out, std::string_view bytes) {
@@ -82,27 +119,38 @@ bool appendFile(std::string_view gamePath, std::string_view bytes) {
     return ok;
 }
 
-std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath) {
-    std::FILE* f = openFile(gamePath, "rb");
-    if (!f) return std::nullopt;
+std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath, std::size_t maxBytes) {
+    const int fd = openRegular(hostPath(gamePath), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // The reads go into the result itself, sized once from the file's length (one more byte,
-    // to see the end in the same read); a file that grows while it is read is still read to
-    // its end, the result growing as it must.
-    std::vector<unsigned char> data;
+    // to see the end in the same read). A file may hold more than its length says (a file of
+    // /proc gives 0) or grow while it is read: it is read to its end, but never past one byte
+    // more than the most the caller takes.
     struct stat st{};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        data.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return std::nullopt;
+    const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+    std::vector<unsigned char> data;
+    data.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, limit));
     for (;;) {
         const std::size_t at = data.size();
-        const std::size_t room = std::max<std::size_t>(data.capacity() - at, 65536);
+        if (at >= limit) break;
+        const std::size_t room = std::min(data.capacity() > at ? data.capacity() - at : std::size_t{65536}, limit - at);
         data.resize(at + room);
-        const std::size_t n = std::fread(data.data() + at, 1, room, f);
-        data.resize(at + n);
-        if (n < room) break;
+        const ssize_t n = ::read(fd, data.data() + at, room);
+        if (n < 0) {
+            data.resize(at);
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        data.resize(at + static_cast<std::size_t>(n));
+        if (n == 0) break;
     }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
+    if (data.size() > maxBytes) return std::nullopt;
     return data;
 }
 

@@ -382,6 +382,9 @@ bool addFontFile(const char* path) {
     if (c && !c->fontRegistrationSucceeds) return false;
     if (!path) return false;
     const std::string file = hostPath(path);  // the game names it "data\seguibk.ttf"
+    // FreeType and fontconfig open the name themselves: a FIFO would hold their open for
+    // good, and a device holds no font. Only a regular file is handed to them.
+    if (fileSize(file) < 0) return false;
     timing::Span span(timing::Kind::Fonts);
     FontSystem& fs = fontSystem();
     if (!fs.library) return false;

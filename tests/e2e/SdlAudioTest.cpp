@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -133,6 +135,23 @@ TEST_F(SdlAudioTest, MusicCompletesAtTheWindowAndStartsAgain) {
 
     EXPECT_FALSE(player->Open(window, "music\\missing.ogg"));
     EXPECT_STREQ(player->GetErrorText(), "RenderFile Failed!");
+}
+
+TEST_F(SdlAudioTest, MusicThatIsNoFileDoesNotOpenAndHoldsNothingUp) {
+    // The mixer opens the file by its name: a FIFO that nobody writes into would hold that
+    // open for good. The open runs in a child that gives up after a while.
+    ASSERT_EQ(::mkfifo("music/pipe.wav", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "music/zero.wav");
+    for (const char* name : {"music\\pipe.wav", "music\\zero.wav"}) {
+        const int status = testsupport::runWithAlarm(30, [&] {
+            std::unique_ptr<MVDShow> player(CreateMVDShow());
+            EXPECT_FALSE(player->Open(window, name)) << name;
+            EXPECT_EQ(plat::MusicStream::open(name), nullptr) << name;
+        });
+        EXPECT_EQ(status, 0) << name << (status == 128 + SIGALRM ? ": the open waited" : "");
+    }
+    // A file there opens as before.
+    EXPECT_NE(plat::MusicStream::open("music\\short.wav"), nullptr);
 }
 
 TEST_F(SdlAudioTest, StreamPositionsFollowTheOutputAndPauseHoldsThem) {

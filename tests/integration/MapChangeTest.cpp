@@ -5,6 +5,8 @@
 // file or the NPC file fails; and a reviewed snapshot of the village with each NPC drawn once.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "Mission.h"
 #include "Png.h"
 #include "Snapshot.h"
+#include "plat/bytes.h"
 #include "plat/window.h"
 
 namespace {
@@ -300,6 +303,71 @@ TEST(MapChangeTest, AMapRoleOrNpcFileThatFailsEndsTheGameWithItsBox) {
         EXPECT_FALSE(plat::isWindow(game.m_hWnd)) << c.what;
         EXPECT_EQ(g.host->framesPresented, presented) << c.what;
         EXPECT_GE(g.LogLines(c.logged), 1) << c.what;
+    }
+}
+
+TEST(MapChangeTest, AMapRoleOrNpcFileThatIsNoFileFailsAsAMissingOneAndHoldsNothingUp) {
+    // A FIFO that nobody writes into would hold the new game's first frame for good, and a
+    // link to /dev/zero never ends. Each case runs in a child that gives up after a while.
+    enum Kind { kFifo, kZero };
+    const struct {
+        const char* file;
+        Kind kind;
+        const char* box;
+    } cases[] = {
+        {"map/main.map", kFifo, "Initializing map failed!"},
+        {"map/main.map", kZero, "Initializing map failed!"},
+        {"data/role.pmg", kFifo, "Initializing role failed!"},
+        {"data/npc.npc", kFifo, "Initializing npc failed!"},
+        {"data/npc.npc", kZero, "Initializing npc failed!"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.file) + (c.kind == kFifo ? " a FIFO" : " a link to /dev/zero");
+        const int status = testsupport::runWithAlarm(30, [&] {
+            StartedGame g;
+            if (c.kind == kFifo)
+                g.demo.fifo(c.file);
+            else
+                g.demo.linkTo(c.file, "/dev/zero");
+            ASSERT_TRUE(g.Start()) << what;
+            g.game->ChangeMap("main.map", -1, -1, 5, 1);
+            g.RunTo(GS_ENTER_MAP);
+            g.host->boxes.clear();
+            g.game->RunFrame();
+            std::vector<std::string> texts;
+            for (const auto& b : g.host->boxes) texts.push_back(b.text);
+            EXPECT_EQ(texts, std::vector<std::string>{c.box}) << what;
+            EXPECT_FALSE(plat::isWindow(g.game->m_hWnd)) << what;
+        });
+        EXPECT_EQ(status, 0) << what << (status == 128 + SIGALRM ? ": the game waited" : "");
+    }
+}
+
+TEST(MapChangeTest, AMapWhoseStartCellIsOffItsGridIsRefused) {
+    // A copy of Whisperwood whose header starts the player far off its grid: the map
+    // is refused as no whole map, with its reason in the log, whether or not the change names
+    // a cell of its own.
+    for (const plat::Point target : {plat::Point{-1, -1}, plat::Point{10, 12}}) {
+        SCOPED_TRACE(std::to_string(target.x) + "," + std::to_string(target.y));
+        StartedGame g;
+        g.demo.own("map/whisperwood.map");
+        std::string bytes = testsupport::readFile(g.demo.file("map/whisperwood.map"));
+        const std::int32_t start[2] = {100000, -100000};
+        std::memcpy(bytes.data() + 68, start, sizeof start);
+        testsupport::writeFile(g.demo.file("map/farstart.map"), bytes);
+        ASSERT_TRUE(g.Start());
+        ASSERT_TRUE(g.Enter("main.map", -1, -1, 5, 1));
+        g.game->ChangeMap("farstart.map", target.x, target.y, 5, 0);
+        g.RunTo(GS_ENTER_MAP);
+        g.host->boxes.clear();
+        g.game->RunFrame();
+        ASSERT_EQ(g.host->boxes.size(), 2u);
+        EXPECT_EQ(g.host->boxes[1].text, "Initializing map failed!");
+        EXPECT_FALSE(plat::isWindow(g.game->m_hWnd));
+        const int n = static_cast<int>(plat::le::u32(reinterpret_cast<const unsigned char*>(bytes.data()) + 56));
+        EXPECT_EQ(g.LogLines("map file map\\farstart.map: its start cell (100000, -100000) is not on its " +
+                             std::to_string(n) + "x" + std::to_string(n) + " grid"),
+                  1);
     }
 }
 

@@ -5,6 +5,10 @@
 // save that breaks between the request and the load, and writes that fail on the way.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -441,6 +445,13 @@ TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
         Edit edit;
         std::string reason;
     };
+    // Files of map\ that the game cannot enter: one that is no map, and a copy of the village
+    // whose start cell lies off its grid.
+    v.demo.own("map/main.map");
+    testsupport::writeFile(v.demo.file("map/notamap.map"), std::string(200, 'x'));
+    std::string offStart = testsupport::readFile(v.demo.file("map/main.map"));
+    offStart.replace(68, 8, le32(100000) + le32(-100000));
+    testsupport::writeFile(v.demo.file("map/offstart.map"), offStart);
     // The village places this many NPCs: a save of its map never holds more.
     const int places = game.m_mapHeader.m_nPlacementCount;
     ASSERT_GT(places, 1);
@@ -465,6 +476,18 @@ TEST(SavesTest, CorruptSavesAreRefusedWithTheirReasonLogged) {
          "girl love entry 0 key has no end"},
         {"map \"..\\x\"", data(map("..\\x")), "is not a plain file name"},
         {"a map that is not there", data(map("gone.map")), "saved on the map gone.map, which is not in map\\"},
+        {"a map file that is no map", data(map("notamap.map")),
+         "saved on the map notamap.map, which cannot be entered: it does not begin with a map file's magic"},
+        {"a map whose start cell is off its grid", data(map("offstart.map")),
+         "saved on the map offstart.map, which cannot be entered: its start cell (100000, -100000) is not on its"},
+        {"a position far off the map", data([](SSaveData& d) { d.m_player.m_nX = d.m_player.m_nY = -(1 << 24); }),
+         "the player stands at (-16777216, -16777216), on cell"},
+        {"a position four cells before the grid",
+         data([](SSaveData& d) {
+             d.m_player.m_nX = 1568;
+             d.m_player.m_nY = -4 * 32;
+         }),
+         "on cell (-4, -4), off the"},
         {"more NPCs than the map places",
          data([places](SSaveData& d) { d.m_npcs.resize(static_cast<std::size_t>(places) + 1, d.m_npcs[0]); }),
          "it holds " + std::to_string(places + 1) + " NPCs, more than the " + std::to_string(places) +
@@ -942,6 +965,142 @@ TEST(SavesTest, AMapWhoseHeaderNameFillsItsFieldIsNotSavedUnderAnotherName) {
     EXPECT_EQ(v.Tip().m_nTimer, 0) << "nothing is claimed";
     EXPECT_EQ(v.LogLines("saves\\1.sav not saved: the game could not load it back"), 1);
     EXPECT_EQ(v.LogLines("the map header's file name has no end within its 20 bytes"), 1);
+}
+
+TEST(SavesTest, ASaveNamesTheMapFileTheGameEnteredWhateverItsHeaderSays) {
+    // Copies of the village whose headers name a map that is not there and a map that is:
+    // the save takes the name of the file entered, and loads back onto that very map.
+    Village v;
+    v.demo.own("map/main.map");
+    const std::string village = testsupport::readFile(v.demo.file("map/main.map"));
+    struct Case {
+        const char* file;
+        const char* header;
+    };
+    const Case cases[] = {{"main.map", "gone.map"}, {"hamlet.map", "whisperwood.map"}};
+    for (const Case& c : cases) {
+        std::string bytes = village;
+        std::fill(bytes.begin() + 4, bytes.begin() + 24, '\0');
+        std::memcpy(bytes.data() + 4, c.header, std::strlen(c.header));
+        testsupport::writeFile(v.demo.file(std::string("map/") + c.file), bytes);
+    }
+    std::filesystem::create_directory(v.demo.file("saves"));
+    ASSERT_TRUE(v.Start());
+    v.g = v.game.get();
+    CGame& game = *v.g;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(v.Enter(c.file, -1, -1, 5, 1));
+        ASSERT_STREQ(game.m_mapHeader.m_szFileName, c.header);
+        v.ClearTip();
+        game.SaveGame(1);
+        EXPECT_STREQ(v.Tip().m_szText, "Game Data Saved.");
+        const std::string save = testsupport::readFile(v.Slot(1));
+        ASSERT_GT(save.size(), 126u);
+        EXPECT_EQ(save.substr(34 + 4, 20), field(c.file, 20));
+        // The rest of the header is the map's own.
+        EXPECT_EQ(save.substr(34 + 24, 92 - 24), village.substr(24, 92 - 24));
+        ASSERT_TRUE(v.Enter("watchtower.map", -1, -1, 5, 0));
+        ASSERT_TRUE(v.Load(1, GS_GAME_MENU, GS_PLAY));
+        EXPECT_EQ(game.m_strMapFile, c.file);
+        EXPECT_STREQ(game.m_mapHeader.m_szName, "Kestrune Village");
+        EXPECT_EQ(v.LiveNpcs().size(), static_cast<std::size_t>(game.m_mapHeader.m_nPlacementCount));
+    }
+}
+
+TEST(SavesTest, ASaveTheLoadWouldRefuseNeverTakesTheSlotOfAGoodOne) {
+    // The map the game stands on gone from map\ or turned into something else: the load would
+    // refuse a save that names it, so none is written and the slot keeps its good save.
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::DemoDir&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the map removed", [](testsupport::DemoDir& d) { d.remove("map/main.map"); }, "which is not in map\\"},
+        {"the map no map any more",
+         [](testsupport::DemoDir& d) { testsupport::writeFile(d.own("map/main.map"), std::string(200, 'x')); },
+         "which cannot be entered: it does not begin with a map file's magic"},
+        {"the map a FIFO", [](testsupport::DemoDir& d) { d.fifo("map/main.map"); }, "which is not in map\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Village v;
+        ASSERT_TRUE(v.Begin());
+        CGame& game = *v.g;
+        game.SaveGame(1);
+        const std::string good = testsupport::readFile(v.Slot(1));
+        ASSERT_FALSE(good.empty());
+        v.Prepare();
+        c.change(v.demo);
+        // In a child that gives up after a while: the FIFO must not hold the save up.
+        const int status = testsupport::runWithAlarm(30, [&] {
+            v.ClearTip();
+            game.SaveGame(1);
+            EXPECT_EQ(testsupport::readFile(v.Slot(1)), good);
+            EXPECT_EQ(v.Tip().m_nTimer, 0) << "nothing is claimed";
+            EXPECT_EQ(v.LogLines("saves\\1.sav not saved: the game could not load it back"), 1);
+            EXPECT_EQ(v.LogLines(c.reason), 1);
+        });
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST(SavesTest, AHeroOnAnEdgeOfTheMapIsSavedAndLoadsBack) {
+    // On every corner cell, put there by a map change (the frame's centre on the box's corner)
+    // and by a new game (the frame standing on the box): the centre lies outside the grid, yet
+    // where the game itself puts the hero.
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    const int n = game.m_mapHeader.m_nSize;
+    for (int newGame : {0, 1})
+        for (const plat::Point cell : {plat::Point{0, 0}, plat::Point{0, n - 1}, plat::Point{n - 1, 0},
+                                       plat::Point{n - 1, n - 1}}) {
+            SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y) + (newGame ? " new game" : ""));
+            ASSERT_TRUE(v.Enter("main.map", cell.x, cell.y, 5, newGame));
+            const plat::Point at{game.m_pPlayer->m_nX, game.m_pPlayer->m_nY};
+            v.ClearTip();
+            game.SaveGame(2);
+            ASSERT_STREQ(v.Tip().m_szText, "Game Data Saved.");
+            ASSERT_TRUE(v.Load(2, GS_GAME_MENU, GS_PLAY));
+            EXPECT_EQ((plat::Point{game.m_pPlayer->m_nX, game.m_pPlayer->m_nY}), at);
+        }
+}
+
+TEST(SavesTest, SlotsThatAreNoFilesAreNoSavesAndNothingWaitsForThem) {
+    // A FIFO that nobody writes into holds an open for good and a link to /dev/zero never
+    // ends: the panel opens every slot for its caption. The child gives up after a while and
+    // may not take more than a little memory, so that a fault fails rather than holds up the
+    // suite.
+    Village v;
+    ASSERT_TRUE(v.Begin());
+    CGame& game = *v.g;
+    game.SaveGame(1);
+    ASSERT_EQ(::mkfifo(v.Slot(2).c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", v.Slot(3));
+    std::filesystem::create_directory(v.Slot(4));
+    std::filesystem::create_symlink(v.Slot(2), v.Slot(5));
+    game.m_nState = GS_GAME_MENU;
+    const std::string state = v.State();
+    const int status = testsupport::runWithMemoryLimit(256u << 20, [&] {
+        ::alarm(30);
+        game.ShowSavePanel(1, GS_PLAY);
+        const CSavePanel& panel = *game.m_pSavePanel;
+        EXPECT_NE(std::string(panel.m_vecButtons[1].GetText()), "No Saved Data");
+        for (int n = 2; n <= 6; ++n) EXPECT_EQ(panel.m_vecButtons[static_cast<std::size_t>(n)].GetText(), std::string("No Saved Data")) << n;
+        for (int n = 2; n <= 5; ++n) {
+            v.ClearTip();
+            EXPECT_EQ(game.RequestLoadGame(n), 0) << n;
+            EXPECT_EQ(v.Tip().m_nTimer, 0) << n;
+            EXPECT_EQ(game.m_nState, GS_LOAD) << n;
+            game.m_nLoadSlot = n;
+            EXPECT_EQ(game.LoadGame(), 0) << n;
+            EXPECT_EQ(v.State(), state) << n;
+        }
+        ::alarm(0);
+    });
+    EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "the game waited for a slot" : "");
 }
 
 TEST(SavesTest, ASaveWhoseFolderCannotBeSyncedIsSavedAndSaysSoInTheLog) {

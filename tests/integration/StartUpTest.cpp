@@ -3,6 +3,8 @@
 // the start-up failure table.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "Game.h"
 #include "Graph.h"
 #include "MVDShow.h"
+#include "Panel.h"
 #include "Role.h"
 #include "Sound.h"
 #include "TestSupport.h"
@@ -284,6 +287,123 @@ TEST_F(StartUpTest, WithoutASoundDeviceTheGameGoesOnSilentAfterOneBox) {
     PointAt(*game, plat::Point{kExitButton.x + 20, kExitButton.y + 10});
     game->RunFrame();
     EXPECT_TRUE(plat::headless::audio().plays.empty());
+}
+
+TEST_F(StartUpTest, FilesThatAreNotFilesCountAsMissingAndHoldNothingUp) {
+    // A FIFO that nobody writes into would hold its open for good, and a link to /dev/zero
+    // never ends. Each case runs in a child that gives up after a while, so that a fault
+    // fails the test rather than holding up the suite.
+    enum Kind { kFifo, kZero };
+    const struct {
+        const char* file;
+        Kind kind;
+        bool starts;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"main.qpk", kFifo, false, {kCannotOpenMain, "Load game.ini failed!"}},
+        {"main.qpk", kZero, false, {kCannotOpenMain, "Load game.ini failed!"}},
+        {"game.ini", kFifo, false, {"Load game.ini failed!"}},
+        {"data/items.itm", kFifo, false, {"Load item database failed!"}},
+        {"data/skill.skl", kFifo, false, {"Load skill database failed!"}},
+        {"sound/button_over.wav", kFifo, true, {}},
+        {"data/seguibk.ttf", kFifo, true, {}},
+        {"data/cursor.ani", kFifo, true, {}},
+        {"data/cursor.ani", kZero, true, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.file) + (c.kind == kFifo ? " a FIFO" : " a link to /dev/zero");
+        const int status = testsupport::runWithAlarm(30, [&] {
+            testsupport::DemoDir dir;
+            auto& h = plat::headless::install();
+            if (c.kind == kFifo)
+                dir.fifo(c.file);
+            else
+                dir.linkTo(c.file, "/dev/zero");
+            auto game = std::make_unique<CGame>();
+            EXPECT_EQ(game->Init(nullptr, 1), c.starts) << what;
+            std::vector<std::string> texts;
+            for (const auto& b : h.boxes) texts.push_back(b.text);
+            EXPECT_EQ(texts, c.boxes) << what;
+            if (std::string(c.file) == "sound/button_over.wav") {
+                EXPECT_TRUE(CSound::s_bEnabled) << "the sound device works";
+                EXPECT_EQ(CButton::s_pOverSound, nullptr) << "no hover sound";
+            }
+            if (std::string(c.file) == "data/cursor.ani") {
+                EXPECT_EQ(game->m_hCursor, nullptr) << what;
+            }
+        });
+        EXPECT_EQ(status, 0) << what << (status == 128 + SIGALRM ? ": the start-up waited" : "");
+    }
+}
+
+TEST_F(StartUpTest, PackageNamesStayInTheGameFolderAndFitTheirFields) {
+    // The disk game.ini names the main package: a name that leaves the folder, or one longer
+    // than its 29 bytes whose cut would name another file, is refused, so that the start-up
+    // ends with "Load game.ini failed!" rather than opening a package found elsewhere.
+    const std::string folder = std::filesystem::path(demo.path()).filename().string();
+    const std::string own29 = "main-package-named-in-029.qpk";
+    ASSERT_EQ(own29.size(), 29u);
+    std::filesystem::create_symlink(demo.file("main.qpk"), demo.file(own29));
+    const struct {
+        std::string ini;
+        bool loads;
+    } mains[] = {
+        {"main.qpk", true},
+        {own29, true},
+        {demo.file("main.qpk"), false},               // the same package by its absolute path
+        {"../" + folder + "/main.qpk", false},        // out of the folder and back
+        {"..\\" + folder + "\\main.qpk", false},
+        {own29 + "x", false},                          // 30 bytes: the cut would open own29
+    };
+    for (const auto& m : mains) {
+        testsupport::writeFile(demo.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=" + m.ini + "\r\n");
+        auto game = std::make_unique<CGame>();
+        host->boxes.clear();
+        EXPECT_EQ(game->LoadGameIni("game.ini"), m.loads) << m.ini;
+        EXPECT_TRUE(host->boxes.empty()) << m.ini << ": no package was tried";
+        if (!m.loads) {
+            EXPECT_STREQ(game->m_szMainPack, "") << m.ini;
+            EXPECT_NE(testsupport::readFile(demo.file("GameEngine.log")).find("game.ini [MDfile] ini \"" + m.ini + "\""),
+                      std::string::npos)
+                << m.ini;
+        }
+    }
+
+    // The packaged game.ini names the graphics and script packages: the refused ones stay
+    // empty, with a line each, and the others are taken as they are.
+    const std::string src = demo.file("cfgsrc");
+    std::filesystem::create_directory(src);
+    std::string ini = testsupport::readFile(testsupport::sourceDir() + "/content/main/game.ini");
+    auto set = [&ini](const std::string& key, const std::string& value) {
+        const std::size_t at = ini.find("\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::size_t end = ini.find_first_of("\r\n", at + 1);
+        ini.replace(at + 1, end - at - 1, key + "=" + value);
+    };
+    set("role", own29);
+    set("ui", "../../o/ui.qpk");
+    set("face", "/tmp/face.qpk");
+    set("items", own29 + "x");
+    set("tiles", "art\\tiles.qpk");
+    set("script", "..\\script.qpk");
+    testsupport::writeFile(src + "/game.ini", ini);
+    ASSERT_EQ(std::system(("'" + testsupport::buildDir() + "/tools/qpk/qpkpack' '" + src + "' '" + demo.file("cfg.qpk") +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    testsupport::writeFile(demo.own("game.ini"), "[MDfile]\r\nwindowmode=1\r\nini=cfg.qpk\r\n");
+    auto game = std::make_unique<CGame>();
+    ASSERT_TRUE(game->LoadGameIni("game.ini"));
+    const std::vector<std::string> expected = {own29, "", "", "", "skill.qpk", "art\\tiles.qpk"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(game->m_pGraph->m_szPackage[i], expected[static_cast<std::size_t>(i)]) << i;
+    EXPECT_STREQ(game->m_szScriptPack, "");
+    const std::string log = testsupport::readFile(demo.file("GameEngine.log"));
+    for (const char* line : {"game.ini [MDfile] ui \"../../o/ui.qpk\" is not a file inside the game's folder",
+                             "game.ini [MDfile] face \"/tmp/face.qpk\" is not a file inside the game's folder",
+                             "game.ini [MDfile] script \"..\\script.qpk\" is not a file inside the game's folder"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_NE(log.find("game.ini [MDfile] items \"" + own29 + "x\" is longer than the 29 bytes of its field"),
+              std::string::npos);
 }
 
 TEST_F(StartUpTest, TheGameObjectPublishesItsRendererDatabasesAndMissionBookToTheRoles) {

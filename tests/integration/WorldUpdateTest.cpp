@@ -350,6 +350,48 @@ TEST_F(WorldUpdateTest, TheStepStopsAtACellScriptOrAPortalAndADyingNpcHoldsTheMo
         }
 }
 
+TEST_F(WorldUpdateTest, APortalToAMapNameOutsideTheMapFolderIsNoWayOut) {
+    // maps.ini names the target of the village's portal to the wood: a name that is no file
+    // of map\ would end the game on entering it. The hero walks on over the portal instead,
+    // and the log says so once for each such name.
+    const int n = game->m_mapHeader.m_nSize;
+    const int link = game->m_pMap->Cells()[static_cast<std::size_t>(n * 39 + 20)].m_byLink;
+    ASSERT_NE(link, 0);
+    const std::string names[] = {"..\\..\\..\\etc\\passwd", "/etc/passwd", "sub\\main.map", std::string(92, 'm') + ".map"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string maps = "[name]\r\n" + std::to_string(link) + "=" + name + "\r\n";
+        w.demo.remove("portals.qpk");
+        testsupport::writeFile(w.demo.file("portals.qpk"),
+                               tools::packageBytes(tools::treeFromEntries({{"maps.ini", maps}})));
+        game->m_pMap->LoadLists("portals.qpk");
+        ASSERT_EQ(game->m_pMap->GetLinkMapName(game->m_pMap->GetCellPos(39, 20).x + 32,
+                                                game->m_pMap->GetCellPos(39, 20).y + 16),
+                  name);
+        const std::string line = "portal to map " + name + " not taken";
+        for (int i = 0; i < 3; ++i) {
+            const plat::Point portal = game->m_pMap->GetCellPos(39, 20);
+            hero->SetPosition(portal.x + 32, portal.y + 16 - 32 - 20, 5);
+            hero->MoveTo(portal.x + 32, portal.y + 500, "walk");
+            const plat::Point portalStep = hero->GetNextStepPoint("walk");
+            ASSERT_EQ(game->m_pMap->PointToCell(portalStep.x, portalStep.y), (plat::Point{39, 20}));
+            const plat::Point before{hero->m_nX, hero->m_nY};
+            Step();
+            EXPECT_EQ(game->m_nState, GS_PLAY);
+            EXPECT_NE((plat::Point{hero->m_nX, hero->m_nY}), before) << "the hero walks on";
+            EXPECT_EQ(w.LogLines(line), 1);
+        }
+    }
+    // Entering a map again logs a refused portal anew.
+    ASSERT_TRUE(w.Enter("main.map", -1, -1, 5, 0));
+    const plat::Point portal = game->m_pMap->GetCellPos(39, 20);
+    hero->SetPosition(portal.x + 32, portal.y + 16 - 32 - 20, 5);
+    hero->MoveTo(portal.x + 32, portal.y + 500, "walk");
+    Step();
+    EXPECT_EQ(game->m_nState, GS_PLAY);
+    EXPECT_EQ(w.LogLines("portal to map " + names[3] + " not taken"), 2);
+}
+
 // The hero walking right so that its next step point (6 pixels on, 32 lower) is q.
 void WalkOnto(CRole& role, plat::Point q) {
     role.SetPosition(q.x - 6, q.y - 32, 3);

@@ -1,5 +1,7 @@
 #include "DemoFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -50,6 +52,16 @@ void DemoDir::remove(const std::string& name) {
     const fs::path link = fs::path(path()) / name;
     privateParents(link);
     fs::remove(link);
+}
+
+void DemoDir::fifo(const std::string& name) {
+    remove(name);
+    ::mkfifo((fs::path(path()) / name).c_str(), 0600);
+}
+
+void DemoDir::linkTo(const std::string& name, const std::string& target) {
+    remove(name);
+    fs::create_symlink(target, fs::path(path()) / name);
 }
 
 }  // namespace testsupport

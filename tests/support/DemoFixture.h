@@ -18,6 +18,10 @@ public:
     std::string own(const std::string& name);
     // Removes the link or file `name`.
     void remove(const std::string& name);
+    // Puts what is not a file in the place of `name`: a FIFO that nobody writes into, or a
+    // link to another path (such as /dev/zero).
+    void fifo(const std::string& name);
+    void linkTo(const std::string& name, const std::string& target);
 
 private:
     void privateParents(const std::filesystem::path& link);

@@ -28,13 +28,29 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+// The failed parts of the running test so far: a child reports only those it added itself,
+// not those of cases before it.
+int FailedParts() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test) return 0;
+    const ::testing::TestResult* result = test->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) failed += result->GetTestPartResult(i).failed();
+    return failed;
+}
+
+}  // namespace
+
 int runInChild(const std::function<void()>& body) {
     std::fflush(nullptr);
+    const int failedBefore = FailedParts();
     pid_t pid = ::fork();
     if (pid == 0) {
         body();
         std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        ::_exit(FailedParts() > failedBefore ? 1 : 0);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -61,6 +77,14 @@ int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body
         } catch (const std::exception& e) {
             ADD_FAILURE() << "an exception left the code under the limit: " << e.what();
         }
+    });
+}
+
+int runWithAlarm(unsigned seconds, const std::function<void()>& body) {
+    return runInChild([&] {
+        ::alarm(seconds);
+        body();
+        ::alarm(0);
     });
 }
 

@@ -26,7 +26,8 @@ private:
 };
 
 // Runs body in a forked child and returns its exit status: the child exits 0 when body made
-// no test assertion fail, 1 when it did; a child killed by a signal gives 128 + signal.
+// no test assertion fail (whatever failed before it), 1 when it did; a child killed by a
+// signal gives 128 + signal.
 int runInChild(const std::function<void()>& body);
 
 // Runs body as runInChild does, in a child whose address space may grow by at most extraBytes
@@ -35,6 +36,11 @@ int runInChild(const std::function<void()>& body);
 // already), and a std::bad_alloc that leaves body fails the test (under AddressSanitizer the
 // allocator's out-of-memory report ends the child with status 1).
 int runWithMemoryLimit(std::size_t extraBytes, const std::function<void()>& body);
+
+// Runs body as runInChild does, in a child that an alarm ends after `seconds` (status
+// 128 + SIGALRM): for code that must not wait, where a fault would wait for good and hold up
+// the whole suite.
+int runWithAlarm(unsigned seconds, const std::function<void()>& body);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

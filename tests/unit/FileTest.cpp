@@ -1,7 +1,12 @@
 // Game paths, text-mode line ends, whole-or-nothing writes and contained names.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +186,62 @@ TEST(File, ReadsWholeFilesOfAnyLength) {
     auto status = plat::readFile("/proc/self/status");
     ASSERT_TRUE(status);
     EXPECT_NE(std::string(status->begin(), status->end()).find("Name:"), std::string::npos);
+}
+
+TEST(File, WhatIsNotARegularFileCountsAsMissingAndNothingWaitsForIt) {
+    // A FIFO without a writer holds an open for reading and its reads for good, and /dev/zero
+    // never ends; the child gives up after a while, so a fault fails the test rather than
+    // holding up the suite.
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    ASSERT_EQ(::symlink("fifo", "to-fifo"), 0);
+    ASSERT_EQ(::mkdir("folder", 0700), 0);
+    for (const char* name : {"fifo", "zero", "to-fifo", "folder", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        const int status = testsupport::runWithAlarm(20, [name] {
+            std::FILE* f = plat::openFile(name, "rb");
+            EXPECT_EQ(f, nullptr);
+            if (f) std::fclose(f);
+            EXPECT_FALSE(plat::readFile(name));
+            EXPECT_EQ(plat::fileSize(name), -1);
+        });
+        EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "it waited" : "");
+    }
+    // Writing is not affected: a log may still be opened for writing as before.
+    std::FILE* f = plat::openFile("written.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    f = plat::openFile("written.txt", "rb");
+    EXPECT_NE(f, nullptr);
+    if (f) std::fclose(f);
+}
+
+TEST(File, AReadTakesNoMoreThanItsCap) {
+    testsupport::TempDir dir;
+    struct Case {
+        std::size_t size;
+        std::size_t cap;
+        bool read;
+    };
+    const Case cases[] = {{0, 0, true}, {10, 10, true}, {11, 10, false}, {70000, 65536, false}, {70000, 70000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, cap " + std::to_string(c.cap));
+        testsupport::writeFile("f.bin", std::string(c.size, 'x'));
+        auto data = plat::readFile("f.bin", c.cap);
+        ASSERT_EQ(data.has_value(), c.read);
+        if (data) {
+            EXPECT_EQ(data->size(), c.size);
+        }
+    }
+    // A file whose length the system gives as 0 is held to the cap as it is read.
+    auto status = plat::readFile("/proc/self/status", 16);
+    EXPECT_FALSE(status);
+    // A file of holes that claims gigabytes is refused before anything is read, where the
+    // address space could not hold it.
+    testsupport::writeFile("holes.bin", "x");
+    std::filesystem::resize_file("holes.bin", 3ull << 30);
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [] { EXPECT_FALSE(plat::readFile("holes.bin")); }), 0);
 }
 
 TEST(File, ContainedNames) {

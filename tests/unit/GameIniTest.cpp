@@ -2,6 +2,7 @@
 // the file kept byte for byte, the file written whole or not at all.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,24 @@ TEST(GameIni, NewsIdOnDisk) {
     testsupport::writeFile(ini, "[MDfile]\r\nNewsId=" + longId + "\r\n");
     std::string read = launcher::ReadNewsId(ini);
     EXPECT_EQ(read.size(), 255u * 3);  // 255 characters, 3 UTF-8 bytes each
+}
+
+TEST(GameIni, AGameIniThatIsNoFileHasNoNewsIdAndHoldsNothingUp) {
+    // A FIFO that nobody writes into would hold the read for good, and a link to /dev/zero
+    // never ends: the read runs in a child that gives up after a while and may take little
+    // memory.
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.ini").c_str()), 0);
+    for (const char* name : {"fifo.ini", "zero.ini"}) {
+        const std::string ini = dir.file(name);
+        const int status = testsupport::runWithMemoryLimit(256u << 20, [&] {
+            ::alarm(30);
+            EXPECT_EQ(launcher::ReadNewsId(ini), "") << name;
+            ::alarm(0);
+        });
+        EXPECT_EQ(status, 0) << name << (status == 128 + SIGALRM ? ": the read waited" : "");
+    }
 }
 
 TEST(GameIni, AnIdThatWouldAddLinesIsNotStored) {

@@ -290,6 +290,76 @@ TEST(MapLoadTest, ACellWhoseBoxHasNoPixelOnTheLayersIsRefusedAndThePreviousMapKe
     }
 }
 
+TEST(MapLoadTest, AStartCellOffTheGridIsRefusedAndThePreviousMapKept) {
+    // The start cell places the player when a change names no cell: on a 3 x 3 grid only
+    // 0 to 2 on each axis are cells.
+    const struct {
+        int x, y;
+        bool loads;
+    } table[] = {
+        {0, 0, true},   {2, 2, true},   {0, 2, true},         {-1, 0, false},
+        {0, -1, false}, {3, 0, false},  {0, 3, false},        {100000, -100000, false},
+        {INT32_MIN, INT32_MAX, false},
+    };
+    for (const auto& c : table) {
+        const std::string what = std::to_string(c.x) + ", " + std::to_string(c.y);
+        Loaded f;
+        tools::maps::MapFile m = gridMap(3, "Elsewhere");
+        m.header.m_nStartX = c.x;
+        m.header.m_nStartY = c.y;
+        testsupport::writeFile(f.dir.file("start.map"), mapBytes(m));
+        EXPECT_EQ(f.map.Load("start.map", f.placements), c.loads) << what;
+        if (c.loads) {
+            EXPECT_EQ(f.map.GetHeader().m_nStartX, c.x) << what;
+            EXPECT_TRUE(f.host.boxes.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(f.host.boxes.size(), 1u) << what;
+        EXPECT_EQ(f.host.boxes[0].text, kWrongMap) << what;
+        EXPECT_EQ(f.logLines("map file start.map: its start cell (" + what + ") is not on its 3x3 grid"), 1)
+            << what << "\n" << f.log();
+        f.expectGoodMapKept(what);
+    }
+}
+
+TEST(MapLoadTest, ACheckGivesLoadsVerdictAndReasonWithoutABoxALogLineOrAChange) {
+    const struct {
+        const char* what;
+        std::string bytes;  // none: no file
+        bool passes;
+        const char* reason;
+    } table[] = {
+        {"a whole map", mapBytes(gridMap(2, "Elsewhere")), true, ""},
+        {"no file", "", false, "it cannot be opened"},
+        {"another magic", "X" + mapBytes(gridMap(2, "Elsewhere")).substr(1), false,
+         "it does not begin with a map file's magic"},
+        {"a header cut short", mapBytes(gridMap(2, "Elsewhere")).substr(0, 91), false, "shorter than its 92-byte header"},
+        {"a start cell off the grid",
+         [] {
+             tools::maps::MapFile m = gridMap(2, "Elsewhere");
+             m.header.m_nStartY = 2;
+             return mapBytes(m);
+         }(),
+         false, "its start cell (0, 2) is not on its 2x2 grid"},
+    };
+    for (const auto& c : table) {
+        Loaded f;
+        const std::string log = f.log();
+        if (!c.bytes.empty()) testsupport::writeFile(f.dir.file("checked.map"), c.bytes);
+        std::string why;
+        SMapHeader header{};
+        EXPECT_EQ(CMap::Check("checked.map", why, &header), c.passes) << c.what;
+        EXPECT_EQ(why, c.reason) << c.what;
+        if (c.passes) {
+            EXPECT_STREQ(header.m_szName, "Elsewhere") << c.what;
+            EXPECT_EQ(header.m_nSize, 2) << c.what;
+        }
+        EXPECT_TRUE(f.host.boxes.empty()) << c.what;
+        EXPECT_EQ(f.log(), log) << c.what;
+        f.expectGoodMapKept(c.what);
+    }
+}
+
 TEST(MapLoadTest, AMissingFileIsFalseWithoutABox) {
     Loaded f;
     EXPECT_FALSE(f.map.Load("none.map", f.placements));

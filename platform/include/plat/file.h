@@ -4,6 +4,7 @@
 // their folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,7 +19,10 @@ namespace plat {
 std::string hostPath(std::string_view gamePath);
 
 // fopen of a game path. Mode as the C library's; text mode is the caller's business (see
-// textModeLines), so "w" and "wb" open the same way here.
+// textModeLines), so "w" and "wb" open the same way here. A file opened for reading (a mode
+// beginning with 'r') must be a regular file: a folder, a FIFO, a device or a socket, also
+// behind a symbolic link, is not opened and counts as missing (null). The open itself cannot
+// block, as an open of a FIFO without a writer would.
 std::FILE* openFile(std::string_view gamePath, const char* mode);
 
 // What a Windows text-mode stream writes for these bytes: every LF becomes CR LF. The second
@@ -29,10 +33,18 @@ void appendTextModeLines(std::string& out, std::string_view bytes);
 // Appends bytes to a file (creating it); false when it cannot be opened or written.
 bool appendFile(std::string_view gamePath, std::string_view bytes);
 
-// Reads a whole file; nothing when it is missing or unreadable.
-std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath);
+// The most that readFile takes unless its caller says otherwise: more than any file the game
+// or the launcher reads whole (INI files, saves, the cursor), far less than a file of holes
+// that claims gigabytes.
+inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
 
-// Size of a file in bytes, -1 when it is missing.
+// Reads a whole regular file of at most maxBytes bytes; nothing when it is missing, not a
+// regular file (as openFile), longer than maxBytes (refused before it is read; one that grows
+// past them while it is read is refused as well) or unreadable.
+std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath,
+                                                   std::size_t maxBytes = kMaxReadFileBytes);
+
+// Size of a file in bytes, -1 when it is missing or not a regular file.
 long long fileSize(std::string_view gamePath);
 
 // Writes the whole file through a temporary file in the same folder: write, fsync, rename over
