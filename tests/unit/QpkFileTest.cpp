@@ -116,9 +116,76 @@ TEST_F(Qpk, LookupsArePathsUnderRootCaseSensitiveWithBackslashesOnly) {
                                     {"a\\c\\d.bmp\\", "<missing>"}}) {
         EXPECT_EQ(ReadEntry(qpk, c.path), c.content) << c.path;
     }
-    // A folder is an entry too: it can be selected, and its lookup uses the full path key.
+    // A folder is an entry too: it can be selected.
     EXPECT_TRUE(qpk.FindEntry("a\\c"));
     EXPECT_EQ(qpk.GetSize(), 0);
+}
+
+TEST_F(Qpk, NamesAreMatchedAsTheirPathsSpellThem) {
+    // An empty name is a component of its own; a name ends at its first zero byte; a name that
+    // holds a backslash cannot be reached, since the backslash splits the path.
+    std::string dir = HandMade(0, 4,
+                               {{1, 0, 0, 1, 0, ""},
+                                {1, 1, 0, 0, 0, std::string("x\0y", 3)},
+                                {1, 0, 0, 1, 0, "a"},
+                                {1, 1, 1, 0, 0, "b\\c"},
+                                {1, 1, 2, 0, 0, "e"},
+                                {1, 1, 3, 0, 0, ""}});
+    plat::le::put32(reinterpret_cast<unsigned char*>(dir.data()) + 4, static_cast<std::uint32_t>(dir.size()));
+    testsupport::writeFile("t.qpk", dir + "XBEF");
+    CQPK_File qpk;
+    ASSERT_TRUE(qpk.Open("t.qpk"));
+    struct Case {
+        const char* path;
+        const char* content;
+    };
+    for (Case c : std::vector<Case>{{"\\e", "E"},
+                                    {"x", "X"},
+                                    {"x\\", "<missing>"},
+                                    {"a\\", "F"},
+                                    {"b\\c", "<missing>"},
+                                    {"a\\b\\c", "<missing>"},
+                                    {"e", "<missing>"}}) {
+        EXPECT_EQ(ReadEntry(qpk, c.path), c.content) << c.path;
+    }
+    EXPECT_TRUE(qpk.FindEntry(""));  // the folder of the empty name
+    EXPECT_EQ(qpk.GetSize(), 0);
+}
+
+TEST_F(Qpk, ADirectoryCostsWhatItsBytesAreWorth) {
+    // Folders nested 20,000 deep with one-letter names (520 KB), and one folder with a name of
+    // 1,000,000 bytes and 1,000 children (1 MB): each opens and finds its entries where the
+    // address space can grow by 64 MB only.
+    std::vector<Rec> deep(20000, Rec{1, 0, 0, 1, 0, "a"});
+    deep.push_back(Rec{2, 2, 0, 0, 0, "f"});
+    std::string deepPath;
+    for (int i = 0; i < 20000; ++i) deepPath += "a\\";
+    deepPath += "f";
+    const std::string longName(1000000, 'n');
+    std::vector<Rec> wide{Rec{1000, 0, 0, 1, 0, longName}};
+    for (int i = 0; i < 1000; ++i) wide.push_back(Rec{2, 2, 0, 0, 0, std::to_string(i)});
+    struct Case {
+        const char* what;
+        std::vector<Rec> records;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"deep folders", deep, deepPath},
+        {"one long-named folder", wide, longName + "\\999"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = HandMade(0, 1, c.records);
+        plat::le::put32(reinterpret_cast<unsigned char*>(bytes.data()) + 4, static_cast<std::uint32_t>(bytes.size()));
+        testsupport::writeFile("t.qpk", bytes + "ok");
+        EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [&] {
+                      CQPK_File qpk;
+                      ASSERT_TRUE(qpk.Open("t.qpk"));
+                      EXPECT_EQ(ReadEntry(qpk, c.path.c_str()), "ok");
+                      EXPECT_FALSE(qpk.FindEntry((c.path + "x").c_str()));
+                  }),
+                  0)
+            << c.what;
+    }
 }
 
 TEST_F(Qpk, CompressedEntriesAreCutInBlocksOf49152) {
