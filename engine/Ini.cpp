@@ -6,8 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "Log.h"
 #include "QPK_File.h"
 #include "plat/file.h"
+
+namespace {
+
+void LogTooLarge(const char* fileName, const char* packageName) {
+    CLog log("GameEngine.log", false);
+    if (packageName)
+        log.Write("ini %s in %s is larger than %d bytes.", fileName, packageName, CIni::kMaxBytes);
+    else
+        log.Write("ini %s is larger than %d bytes.", fileName, CIni::kMaxBytes);
+}
+
+}  // namespace
 
 CIni::CIni() { std::memset(m_szPath, 0, sizeof m_szPath); }
 
@@ -53,6 +66,11 @@ bool CIni::Open(const char* fileName, const char* packageName) {
             SetEmpty();
             return false;
         }
+        if (size > kMaxBytes) {
+            LogTooLarge(fileName, packageName);
+            SetEmpty();
+            return false;
+        }
         auto data = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size) + 1);
         // An entry that cannot be read whole counts as missing rather than as a zeroed file.
         if (!package.Read(data.get(), 0)) {
@@ -68,12 +86,18 @@ bool CIni::Open(const char* fileName, const char* packageName) {
     std::memset(m_szPath, 0, sizeof m_szPath);
     std::strncpy(m_szPath, fileName, sizeof m_szPath - 1);
     long long size = plat::fileSize(m_szPath);
-    if (size < 1 || size > 0x7FFFFFFF) {
+    if (size < 1) {
+        SetEmpty();
+        return false;
+    }
+    if (size > kMaxBytes) {
+        LogTooLarge(m_szPath, nullptr);
         SetEmpty();
         return false;
     }
     auto data = plat::readFile(m_szPath);
-    if (!data || data->empty()) {
+    // A file that grew after its size was taken is held to the same bound.
+    if (!data || data->empty() || data->size() > static_cast<std::size_t>(kMaxBytes)) {
         SetEmpty();
         return false;
     }

@@ -6,6 +6,11 @@
 
 class CIni {
 public:
+    // The largest file the reader takes: far above any description the game has, and a bound
+    // on what a package entry can make it allocate by claiming a size its blocks only pretend
+    // to hold. A larger file is refused, with a line in GameEngine.log, before it is read.
+    static constexpr int kMaxBytes = 16 * 1024 * 1024;
+
     CIni();
     CIni(const char* fileName, const char* packageName);
     virtual ~CIni();
@@ -14,7 +19,8 @@ public:
     CIni& operator=(const CIni&) = delete;
 
     // Loads the file (a disk path, or with a package name an entry path inside that package)
-    // and indexes its sections. False, with IsFailed, when it is missing or empty.
+    // and indexes its sections. False, with IsFailed, when it is missing, empty or larger than
+    // kMaxBytes.
     bool Open(const char* fileName, const char* packageName);
     bool IsFailed() const { return m_bFailed; }
     // A new zero-terminated copy of the value, freed by the caller with delete[]; empty text

@@ -1,11 +1,13 @@
 // The INI reader's own parsing rules, on disk files and on entries of game packages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "ClaimingPackage.h"
 #include "Ini.h"
 #include "PackageWriter.h"
+#include "QPK_File.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 
@@ -189,6 +191,61 @@ TEST(Ini, AnEntryClaimingMoreThanItHoldsFailsWithoutTakingTheMemory) {
                   EXPECT_EQ(ini.GetInt("a", "x"), 0);
               }),
               0);
+}
+
+TEST(Ini, ACompressedEntryClaimingAGibibyteIsRefusedWithoutTakingTheMemory) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    // About 90 KB of blocks claim 1 GiB: enough stored bytes that the reader lets the claim
+    // through, so the INI's own bound must refuse it before it allocates.
+    testsupport::writeFile("main.qpk",
+                           testsupport::compressedPackageClaiming("a.ini", "[a]\r\nx=1\r\n", ";", 1u << 30));
+    {
+        CQPK_File qpk;
+        ASSERT_TRUE(qpk.Open("main.qpk"));
+        ASSERT_TRUE(qpk.FindEntry("a.ini"));
+        ASSERT_EQ(qpk.GetSize(), 1 << 30);
+    }
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [] {
+                  CIni ini;
+                  EXPECT_FALSE(ini.Open("a.ini", "main.qpk"));
+                  EXPECT_TRUE(ini.IsFailed());
+                  EXPECT_EQ(ini.GetInt("a", "x"), 0);
+              }),
+              0);
+    EXPECT_NE(testsupport::readFile("GameEngine.log").find("ini a.ini in main.qpk is larger than 16777216 bytes."),
+              std::string::npos);
+}
+
+TEST(Ini, FilesUpToTheBoundAreReadAndLargerOnesRefused) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    // The last line of each file holds the key, so a file that is read is read whole.
+    auto text = [](std::size_t bytes) {
+        std::string t = "[a]\n" + std::string(bytes - 4 - 6, ';') + "\nx=17\n";
+        return t;
+    };
+    const struct {
+        std::size_t bytes;
+        bool read;
+    } cases[] = {{CIni::kMaxBytes, true}, {CIni::kMaxBytes + 1u, false}};
+    for (const auto& c : cases) {
+        const std::string t = text(c.bytes);
+        ASSERT_EQ(t.size(), c.bytes);
+        testsupport::writeFile("t.ini", t);
+        testsupport::writeFile("main.qpk", tools::packageBytes(tools::treeFromEntries({{"t.ini", t}})));
+        for (const char* package : {static_cast<const char*>(nullptr), "main.qpk"}) {
+            std::remove("GameEngine.log");
+            CIni ini;
+            EXPECT_EQ(ini.Open("t.ini", package), c.read) << c.bytes << (package ? " in a package" : " on disk");
+            EXPECT_EQ(ini.GetInt("a", "x"), c.read ? 17 : 0);
+            const std::string line = package ? "ini t.ini in main.qpk is larger than 16777216 bytes."
+                                             : "ini t.ini is larger than 16777216 bytes.";
+            const bool logged = testsupport::fileExists("GameEngine.log") &&
+                                testsupport::readFile("GameEngine.log").find(line) != std::string::npos;
+            EXPECT_EQ(logged, !c.read) << c.bytes << (package ? " in a package" : " on disk");
+        }
+    }
 }
 
 }  // namespace
