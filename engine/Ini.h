@@ -23,6 +23,9 @@ public:
     // kMaxBytes.
     bool Open(const char* fileName, const char* packageName);
     bool IsFailed() const { return m_bFailed; }
+    // The bytes loaded by the last Open: 0 when it failed or when the package entry it read
+    // was empty (which opens, though it answers nothing).
+    int GetLength() const { return m_bFailed ? 0 : m_nLength; }
     // A new zero-terminated copy of the value, freed by the caller with delete[]; empty text
     // for a missing section or key.
     char* GetString(const char* section, const char* key);

@@ -142,9 +142,12 @@ TEST(Ini, PackageEntriesAnswerLikeDiskFiles) {
     EXPECT_EQ(ini.GetInt(("s" + std::to_string(middle)).c_str(), ("key" + std::to_string(middle)).c_str()), middle * 7);
     EXPECT_EQ(ini.GetInt("last", "end"), 99);
 
+    EXPECT_EQ(ini.GetLength(), static_cast<int>(big.size()));
+
     // An empty entry is there: it opens and answers nothing.
     CIni empty("empty.ini", "main.qpk");
     EXPECT_FALSE(empty.IsFailed());
+    EXPECT_EQ(empty.GetLength(), 0);
     EXPECT_EQ(Str(empty, "a", "x"), "");
     EXPECT_TRUE(host.boxes.empty());
 }
