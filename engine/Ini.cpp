@@ -22,7 +22,7 @@ void LogTooLarge(const char* fileName, const char* packageName) {
 
 }  // namespace
 
-CIni::CIni() { std::memset(m_szPath, 0, sizeof m_szPath); }
+CIni::CIni() = default;
 
 CIni::CIni(const char* fileName, const char* packageName) : CIni() { Open(fileName, packageName); }
 
@@ -83,19 +83,18 @@ bool CIni::Open(const char* fileName, const char* packageName) {
         IndexSections();
         return true;
     }
-    std::memset(m_szPath, 0, sizeof m_szPath);
-    std::strncpy(m_szPath, fileName, sizeof m_szPath - 1);
-    long long size = plat::fileSize(m_szPath);
+    m_strPath = fileName;
+    long long size = plat::fileSize(m_strPath);
     if (size < 1) {
         SetEmpty();
         return false;
     }
     if (size > kMaxBytes) {
-        LogTooLarge(m_szPath, nullptr);
+        LogTooLarge(m_strPath.c_str(), nullptr);
         SetEmpty();
         return false;
     }
-    auto data = plat::readFile(m_szPath);
+    auto data = plat::readFile(m_strPath);
     // A file that grew after its size was taken is held to the same bound.
     if (!data || data->empty() || data->size() > static_cast<std::size_t>(kMaxBytes)) {
         SetEmpty();

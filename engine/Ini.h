@@ -4,6 +4,8 @@
 // section is found in a later one).
 #pragma once
 
+#include <string>
+
 class CIni {
 public:
     // The largest file the reader takes: far above any description the game has, and a bound
@@ -44,7 +46,7 @@ private:
     char* ReadValue(int pos) const;
     void SetEmpty();
 
-    char m_szPath[256];
+    std::string m_strPath;  // the disk path, whole (a Linux path may be far longer than 255 bytes)
     int m_nLength = 0;
     unsigned char* m_pData = nullptr;
     int m_nSections = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "ClaimingPackage.h"
@@ -48,6 +49,24 @@ TEST(Ini, KeysAndValuesEndWhereTheRulesSay) {
     EXPECT_EQ(ini.GetInt("S", "only"), 1);     // section names are case-sensitive...
     EXPECT_EQ(ini.GetInt("s", "only"), 1);     // ...and the search runs on into [S]
     EXPECT_EQ(Str(ini, "missing", "only"), "");
+}
+
+TEST(Ini, ADiskPathOfAnyLengthOpensThatFile) {
+    testsupport::TempDir dir;
+    // A path of 267 bytes whose first 255 bytes name another file.
+    const std::string folder(200, 'a'), inner(60, 'b');
+    std::filesystem::create_directories(folder + "/" + inner);
+    const std::string path = folder + "/" + inner + "/t.ini";
+    testsupport::writeFile(path, "[a]\nx=1\n");
+    testsupport::writeFile(path.substr(0, 255), "[a]\nx=2\n");
+    ASSERT_EQ(path.size(), 267u);
+    CIni ini;
+    EXPECT_TRUE(ini.Open(path.c_str(), nullptr));
+    EXPECT_EQ(ini.GetInt("a", "x"), 1);
+    // Without the file, the open fails rather than reading the other one.
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ini.Open(path.c_str(), nullptr));
+    EXPECT_EQ(ini.GetInt("a", "x"), 0);
 }
 
 TEST(Ini, SectionsStartOnlyAtALineStartAndNamesEndAtTheirDelimiters) {
