@@ -178,7 +178,12 @@ int CIni::FindKey(int sectionPos, const char* key) const {
     while (pos < m_nLength) {
         bool tooLong = false;
         int delim = ReadKey(pos, buffer, tooLong);
-        if (!tooLong && std::strcmp(buffer, key) == 0) return delim < m_nLength ? delim + 1 : m_nLength;
+        if (!tooLong && std::strcmp(buffer, key) == 0) {
+            // A key whose line ends at its name has the empty value, whichever the line end:
+            // the value starts on the line feed itself rather than on the next line.
+            if (delim >= m_nLength || m_pData[delim] == '\n') return delim;
+            return delim + 1;
+        }
         pos = NextLine(delim);
     }
     return -1;

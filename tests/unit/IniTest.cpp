@@ -51,6 +51,26 @@ TEST(Ini, KeysAndValuesEndWhereTheRulesSay) {
     EXPECT_EQ(Str(ini, "missing", "only"), "");
 }
 
+TEST(Ini, AKeyWhoseLineEndsAtItsNameHasTheEmptyValue) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", "[s]\nflag\nname=x\n"},
+        {"CR LF", "[s]\r\nflag\r\nname=x\r\n"},
+        {"at the end of the file", "[s]\nname=x\nflag"},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile("t.ini", c.text);
+        CIni ini("t.ini", nullptr);
+        EXPECT_EQ(Str(ini, "s", "flag"), "") << c.what;
+        EXPECT_EQ(ini.GetInt("s", "flag"), 0) << c.what;
+        EXPECT_EQ(Str(ini, "s", "name"), "x") << c.what;
+    }
+}
+
 TEST(Ini, ADiskPathOfAnyLengthOpensThatFile) {
     testsupport::TempDir dir;
     // A path of 267 bytes whose first 255 bytes name another file.
