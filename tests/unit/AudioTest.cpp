@@ -68,9 +68,11 @@ TEST_F(AudioTest, BufferFormatsThatAreRefused) {
         {"size above the cap", good, plat::kMaxSoundBufferBytes + 1, false},
     };
     for (const Case& c : cases) {
-        if (c.bytes == plat::kMaxSoundBufferBytes) continue;  // too large to allocate in a test run
         auto b = SoundBuffer::create(c.format, c.bytes);
         EXPECT_EQ(b != nullptr, c.made) << c.what;
+        if (b) {
+            EXPECT_EQ(b->size(), c.bytes) << c.what;
+        }
     }
 }
 
