@@ -3,6 +3,7 @@
 // only sound what this code hands them.
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -24,6 +25,11 @@ struct EventQueue {
     WindowHandle window = nullptr;
     std::uint32_t message = 0;
     bool ended = false;  // the output of the current start reached the end
+    // The generation of the current start, whose end it takes; 0 once that start is halted. An
+    // end may be taken from the generations on the audio thread just before the window thread
+    // halts or restarts the stream: checked here, under the same lock as the queue, such an
+    // end finds another start and queues nothing.
+    std::uint64_t generation = 0;
 };
 
 // Started tracks by generation. Never destroyed: a completion may come in while the program
@@ -131,6 +137,10 @@ struct MusicStream::Impl {
         {
             std::lock_guard lock(generations().mutex);
             generations().live.erase(generation);
+        }
+        {
+            std::lock_guard lock(queue->mutex);
+            queue->generation = 0;
         }
         generation = 0;
         track->halt();
@@ -297,6 +307,12 @@ bool SoundBuffer::stop() {
 
 // ---- music streams ----
 
+namespace {
+std::function<void()> g_musicEndedHook;
+}  // namespace
+
+void setMusicEndedHook(std::function<void()> hook) { g_musicEndedHook = std::move(hook); }
+
 void musicTrackEnded(std::uint64_t generation) {
     std::shared_ptr<EventQueue> queue;
     {
@@ -307,10 +323,12 @@ void musicTrackEnded(std::uint64_t generation) {
         queue = it->second;
         g.live.erase(it);
     }
+    if (g_musicEndedHook) g_musicEndedHook();
     WindowHandle window = nullptr;
     std::uint32_t message = 0;
     {
         std::lock_guard lock(queue->mutex);
+        if (queue->generation != generation) return;  // halted or started again meanwhile
         queue->events.push_back(kMusicComplete);
         queue->ended = true;
         window = queue->window;
@@ -364,6 +382,7 @@ bool MusicStream::start(std::int64_t position) {
     {
         std::lock_guard lock(impl_->queue->mutex);
         impl_->queue->ended = false;
+        impl_->queue->generation = generation;
     }
     impl_->generation = generation;
     if (!impl_->track->start(position, generation)) {

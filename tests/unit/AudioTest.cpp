@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
 #include "WavWriter.h"
 #include "plat/audio.h"
+#include "plat/audio_backend.h"
 #include "plat/headless.h"
 #include "plat/headless_audio.h"
 
@@ -285,6 +287,55 @@ TEST_F(AudioTest, ClosingDropsPendingEventsAndLateEndsFindNothing) {
     host->advance(1);
     audio->poll();
     EXPECT_TRUE(b->nextEvent(code));
+}
+
+TEST_F(AudioTest, AStopOrRestartBeforeTheCompletionIsQueuedIgnoresIt) {
+    // The end of a start arrives on the audio thread; the window thread stops or starts the
+    // stream again before the completion is queued. That completion belongs to a start that
+    // is gone: nothing is queued, and the new start is not taken for ended.
+    testsupport::TempDir dir;
+    writeTrack("a.wav", 2);
+    struct Case {
+        const char* what;
+        std::function<void(MusicStream&)> between;
+        bool sounding;     // whether a start sounds afterwards
+        std::int64_t at;  // its position 0.3 s later
+    };
+    const Case cases[] = {
+        {"a restart", [](MusicStream& s) { EXPECT_TRUE(s.setPosition(0)); }, true, 3'000'000},
+        {"a stop", [](MusicStream& s) { EXPECT_TRUE(s.stop()); }, false, 0},
+        // The stop keeps the position the end found, 0.5 s in.
+        {"a stop and a run", [](MusicStream& s) { EXPECT_TRUE(s.stop()); EXPECT_TRUE(s.run()); }, true, 8'000'000},
+    };
+    for (const Case& c : cases) {
+        auto s = MusicStream::open("a.wav");
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->run());
+        host->advance(500);
+        int ran = 0;
+        plat::setMusicEndedHook([&] {
+            ++ran;
+            c.between(*s);
+        });
+        EXPECT_TRUE(audio->completeMusic());
+        plat::setMusicEndedHook({});
+        EXPECT_EQ(ran, 1) << c.what;
+        long code = 0;
+        EXPECT_FALSE(s->nextEvent(code)) << c.what;
+        if (c.sounding) {
+            // The new start sounds: its position moves on, a pause pauses it, and its own end
+            // is reported.
+            host->advance(300);
+            std::int64_t at = 0;
+            ASSERT_TRUE(s->position(at));
+            EXPECT_EQ(at, c.at) << c.what;
+            ASSERT_TRUE(s->pause());
+            EXPECT_EQ(audio->music.back().kind, plat::headless::MusicRecord::Pause) << c.what;
+            ASSERT_TRUE(s->run());
+            EXPECT_TRUE(audio->completeMusic());
+            EXPECT_TRUE(s->nextEvent(code)) << c.what;
+        }
+    }
 }
 
 TEST_F(AudioTest, TheHostPumpEndsTracksWhenTheGameFindsTheQueueEmpty) {
