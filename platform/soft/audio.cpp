@@ -2,14 +2,18 @@
 // lock state, music streams with their states, event queues and generation numbers. Backends
 // only sound what this code hands them.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "plat/bytes.h"
 #include "plat/file.h"
 #include "plat/timing.h"
 
@@ -94,8 +98,32 @@ bool playableFormat(const wav::Format& f, std::uint32_t bytes) {
     if (f.channels != 1 && f.channels != 2) return false;
     if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return false;
     if (f.blockAlign != f.channels * f.bitsPerSample / 8) return false;
-    if (f.samplesPerSec < 100 || f.samplesPerSec > 200000) return false;
+    if (f.samplesPerSec < kMinSampleRate || f.samplesPerSec > kMaxSampleRate) return false;
     return bytes > 0 && bytes <= kMaxSoundBufferBytes;
+}
+
+// The sample rate of a WAV file, from the first format chunk among its first 64 chunks;
+// nothing when it is no WAV file or has no such chunk there.
+std::optional<std::uint32_t> wavSampleRate(std::string_view gamePath) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(gamePath, "rb"), &std::fclose);
+    if (!file) return std::nullopt;
+    unsigned char head[12];
+    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        unsigned char tag[8];
+        if (std::fread(tag, 1, sizeof tag, file.get()) != sizeof tag) break;
+        const std::uint32_t size = le::u32(tag + 4);
+        if (std::memcmp(tag, "fmt ", 4) == 0) {
+            unsigned char record[wav::kFormatRecordSize];
+            if (size < sizeof record || std::fread(record, 1, sizeof record, file.get()) != sizeof record) break;
+            return wav::readFormat(record).samplesPerSec;
+        }
+        if (std::memcmp(tag, "data", 4) == 0) break;
+        if (std::fseek(file.get(), static_cast<long>(size) + (size & 1), SEEK_CUR) != 0) break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -341,6 +369,11 @@ MusicStream::MusicStream() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<MusicStream> MusicStream::open(std::string_view gamePath) {
     auto& s = audio();
+    if (const auto rate = wavSampleRate(gamePath); rate && *rate < kMinSampleRate) {
+        std::fprintf(stderr, "audio: music %.*s at %u Hz is below %u Hz: not opened\n", static_cast<int>(gamePath.size()),
+                     gamePath.data(), *rate, kMinSampleRate);
+        return nullptr;
+    }
     if (!acquire()) return nullptr;
     std::unique_ptr<MusicTrack> track = s.backend->openTrack(hostPath(gamePath));
     if (!track) {

@@ -9,6 +9,7 @@
 #include "WavWriter.h"
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/headless_audio.h"
 
@@ -188,6 +189,30 @@ TEST_F(AudioTest, StreamsOpenOnlyPlayableFiles) {
     EXPECT_TRUE(audio->deviceOpen);  // a stream holds the device on its own
     s.reset();
     EXPECT_FALSE(audio->deviceOpen);
+}
+
+TEST_F(AudioTest, WavMusicBelowTheLowestEffectRateIsRefused) {
+    testsupport::TempDir dir;
+    // A WAV file with another chunk before its format chunk, at each rate.
+    auto track = [](std::uint32_t rate) {
+        std::string file = tools::writeWav(wav::pcm(rate, 1, 8), std::string(4000, '\x80'));
+        const std::string list = std::string("LIST\x05\0\0\0abcde\0", 14);  // odd size: one pad byte
+        file.insert(12, list);
+        plat::le::put32(reinterpret_cast<unsigned char*>(file.data()) + wav::kRiffSize, static_cast<std::uint32_t>(file.size() - 8));
+        return file;
+    };
+    const struct {
+        std::uint32_t rate;
+        bool opens;
+    } cases[] = {{0, false}, {1, false}, {99, false}, {100, true}, {8000, true}, {2000000, true}};
+    for (const auto& c : cases) {
+        testsupport::writeFile("t.wav", track(c.rate));
+        EXPECT_EQ(MusicStream::open("t.wav") != nullptr, c.opens) << c.rate;
+    }
+    // The backend never saw the refused files.
+    int opened = 0;
+    for (const auto& r : audio->music) opened += r.kind == plat::headless::MusicRecord::Open;
+    EXPECT_EQ(opened, 3);
 }
 
 TEST_F(AudioTest, StreamRunsPausesAndReportsPositionsIn100ns) {
