@@ -3,6 +3,8 @@ vorn_test(render_platform_tests SOURCES
   unit/SurfaceTest.cpp
   unit/DcTest.cpp
   LIBS plat_headless)
+# The glyph bitmap reader of the software layer is tested on hand-made rows.
+target_include_directories(render_platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/soft)
 
 vorn_test(render_engine_tests SOURCES
   unit/GraphTest.cpp
