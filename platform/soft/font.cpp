@@ -211,10 +211,18 @@ const char* alias(const char* face) {
     return face;
 }
 
+// `family` is a family name, or, when it starts with ':', a fontconfig pattern of properties
+// (":lang=zh-cn") that no family name can stand for.
 bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
     timing::Span span(timing::Kind::Fonts);
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPattern* pattern = nullptr;
+    if (family[0] == ':') {
+        pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+        if (!pattern) return false;
+    } else {
+        pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    }
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);

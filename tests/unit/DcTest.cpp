@@ -495,6 +495,47 @@ TEST(TextTest, RegisteredFontFileJoinsTheLookup) {
     EXPECT_EQ(wBefore, wAfter);
 }
 
+TEST(TextTest, WithoutTheNamedChineseFacesAnyFaceForChineseServesChinese) {
+    // fontconfig in a process of its own (the test is run again as a fresh program) on a
+    // configuration that rejects the two Chinese faces the fallback names first, so that the
+    // last fallback, any face for simplified Chinese, must find the third face of the same
+    // file. Two different characters must then draw differently, not as the same
+    // missing-character box.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("fonts.conf"),
+                           "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                           "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<dir>/usr/share/fonts/truetype/wqy</dir>\n"
+                           "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir>" + dir.file("cache") + "</cachedir>\n"
+                           "<selectfont><rejectfont>\n"
+                           "<pattern><patelt name=\"family\"><string>WenQuanYi Zen Hei</string></patelt></pattern>\n"
+                           "<pattern><patelt name=\"family\"><string>WenQuanYi Zen Hei Sharp</string></patelt></pattern>\n"
+                           "</rejectfont></selectfont>\n</fontconfig>\n");
+    ::setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    EXPECT_EXIT(
+        {
+            plat::headless::install();
+            auto font = plat::createFont(18, 400, "Segoe UI");
+            auto drawn = [&](const char* character) {
+                Surface s(40, 30, PixelFormat::rgb565());
+                plat::DeviceContext* dc = s.getDC();
+                dc->selectFont(font.get());
+                dc->setBkMode(plat::TRANSPARENT);
+                dc->setTextColour(plat::rgb(255, 255, 255));
+                dc->textOut(5, 5, character, 2);
+                s.releaseDC(dc);
+                std::vector<std::uint16_t> pixels;
+                for (int y = 0; y < s.height(); ++y) pixels.insert(pixels.end(), s.rowPointer(y), s.rowPointer(y) + s.width());
+                return pixels;
+            };
+            const bool differ = drawn("\xD6\xD0") != drawn("\xCE\xC4");  // two GBK characters
+            std::fprintf(stderr, differ ? "two glyphs\n" : "one box for both\n");
+            std::exit(differ ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "two glyphs");
+    ::unsetenv("FONTCONFIG_FILE");
+}
+
 TEST(TextTest, AFaceWhoseMetricsAskForHugeGlyphsDrawsThemAtABoundedSize) {
     testsupport::TempDir dir;
     // The face's OS/2 ascent and descent (2 and 1 units) make a cell of 18 pixels an em of
