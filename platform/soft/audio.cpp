@@ -105,7 +105,10 @@ bool playableFormat(const wav::Format& f, std::uint32_t bytes) {
 // The sample rate of a WAV file, from the first format chunk among its first 64 chunks;
 // nothing when it is no WAV file or has no such chunk there.
 std::optional<std::uint32_t> wavSampleRate(std::string_view gamePath) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(gamePath, "rb"), &std::fclose);
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(openFile(gamePath, "rb"));
     if (!file) return std::nullopt;
     unsigned char head[12];
     if (std::fread(head, 1, sizeof head, file.get()) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||

@@ -119,8 +119,9 @@ private:
         FT_GlyphSlot slot = face->glyph;
         if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + (embolden ? 1 : 0);
-        // A glyph larger than any of its face's size can be drawn (its outline or bitmap says
-        // so, not its size) keeps its advance but gets no bitmap: one byte a pixel is cached.
+        // A glyph whose outline or bitmap is larger than any glyph of this size can be (the
+        // face's data makes it so, not the size asked for) keeps its advance but gets no
+        // bitmap, since the cache holds a byte a pixel.
         const long most = maxGlyphSide();
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
