@@ -78,10 +78,9 @@ struct DeviceSpec {
     std::uint32_t frameBytes = 4;
 };
 
-// The most a voice may take once converted to the device's format: some six minutes of 48 kHz
-// stereo. An effect at a low sample rate grows by the ratio of the rates (480 times from
-// 100 Hz), so its size in the file says little about what it takes here.
-constexpr std::uint64_t kMaxVoiceBytes = 64ull << 20;
+// kMaxVoiceBytes (plat/sdl.h) is some six minutes of 48 kHz stereo. An effect at a low sample
+// rate grows by the ratio of the rates (480 times from 100 Hz), so its size in the file says
+// little about what it takes here.
 // The conversion works in pieces that give about this much output each, so that its own
 // buffers stay small whatever the ratio of the rates.
 constexpr std::uint64_t kPieceBytes = 1ull << 20;
