@@ -6,10 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "Log.h"
 #include "QPK_File.h"
 #include "plat/file.h"
 
-CIni::CIni() { std::memset(m_szPath, 0, sizeof m_szPath); }
+namespace {
+
+void LogTooLarge(const char* fileName, const char* packageName) {
+    CLog log("GameEngine.log", false);
+    if (packageName)
+        log.Write("ini %s in %s is larger than %d bytes.", fileName, packageName, CIni::kMaxBytes);
+    else
+        log.Write("ini %s is larger than %d bytes.", fileName, CIni::kMaxBytes);
+}
+
+}  // namespace
+
+CIni::CIni() = default;
 
 CIni::CIni(const char* fileName, const char* packageName) : CIni() { Open(fileName, packageName); }
 
@@ -53,6 +66,11 @@ bool CIni::Open(const char* fileName, const char* packageName) {
             SetEmpty();
             return false;
         }
+        if (size > kMaxBytes) {
+            LogTooLarge(fileName, packageName);
+            SetEmpty();
+            return false;
+        }
         auto data = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size) + 1);
         // An entry that cannot be read whole counts as missing rather than as a zeroed file.
         if (!package.Read(data.get(), 0)) {
@@ -65,15 +83,20 @@ bool CIni::Open(const char* fileName, const char* packageName) {
         IndexSections();
         return true;
     }
-    std::memset(m_szPath, 0, sizeof m_szPath);
-    std::strncpy(m_szPath, fileName, sizeof m_szPath - 1);
-    long long size = plat::fileSize(m_szPath);
-    if (size < 1 || size > 0x7FFFFFFF) {
+    m_strPath = fileName;
+    long long size = plat::fileSize(m_strPath);
+    if (size < 1) {
         SetEmpty();
         return false;
     }
-    auto data = plat::readFile(m_szPath);
-    if (!data || data->empty()) {
+    if (size > kMaxBytes) {
+        LogTooLarge(m_strPath.c_str(), nullptr);
+        SetEmpty();
+        return false;
+    }
+    auto data = plat::readFile(m_strPath);
+    // A file that grew after its size was taken is held to the same bound.
+    if (!data || data->empty() || data->size() > static_cast<std::size_t>(kMaxBytes)) {
         SetEmpty();
         return false;
     }
@@ -155,7 +178,12 @@ int CIni::FindKey(int sectionPos, const char* key) const {
     while (pos < m_nLength) {
         bool tooLong = false;
         int delim = ReadKey(pos, buffer, tooLong);
-        if (!tooLong && std::strcmp(buffer, key) == 0) return delim < m_nLength ? delim + 1 : m_nLength;
+        if (!tooLong && std::strcmp(buffer, key) == 0) {
+            // A key whose line ends at its name has the empty value, whichever the line end:
+            // the value starts on the line feed itself rather than on the next line.
+            if (delim >= m_nLength || m_pData[delim] == '\n') return delim;
+            return delim + 1;
+        }
         pos = NextLine(delim);
     }
     return -1;

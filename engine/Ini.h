@@ -4,8 +4,15 @@
 // section is found in a later one).
 #pragma once
 
+#include <string>
+
 class CIni {
 public:
+    // The largest file the reader takes: far above any description the game has, and a bound
+    // on what a package entry can make it allocate by claiming a size its blocks only pretend
+    // to hold. A larger file is refused, with a line in GameEngine.log, before it is read.
+    static constexpr int kMaxBytes = 16 * 1024 * 1024;
+
     CIni();
     CIni(const char* fileName, const char* packageName);
     virtual ~CIni();
@@ -14,9 +21,13 @@ public:
     CIni& operator=(const CIni&) = delete;
 
     // Loads the file (a disk path, or with a package name an entry path inside that package)
-    // and indexes its sections. False, with IsFailed, when it is missing or empty.
+    // and indexes its sections. False, with IsFailed, when it is missing, empty or larger than
+    // kMaxBytes.
     bool Open(const char* fileName, const char* packageName);
     bool IsFailed() const { return m_bFailed; }
+    // The bytes loaded by the last Open: 0 when it failed or when the package entry it read
+    // was empty (which opens, though it answers nothing).
+    int GetLength() const { return m_bFailed ? 0 : m_nLength; }
     // A new zero-terminated copy of the value, freed by the caller with delete[]; empty text
     // for a missing section or key.
     char* GetString(const char* section, const char* key);
@@ -35,7 +46,7 @@ private:
     char* ReadValue(int pos) const;
     void SetEmpty();
 
-    char m_szPath[256];
+    std::string m_strPath;  // the disk path, whole (a Linux path may be far longer than 255 bytes)
     int m_nLength = 0;
     unsigned char* m_pData = nullptr;
     int m_nSections = 0;

@@ -85,7 +85,6 @@ bool CQPK_File::Open(const char* fileName) {
     std::vector<std::unique_ptr<SQPKNode>> nodes;
     nodes.push_back(std::make_unique<SQPKNode>());
     SQPKNode* root = nodes.back().get();
-    root->strPath = "root";
     root->record.byType = qpk::kTypeDirectory;
     root->record.dwSize = plat::le::u32(header + qpk::kHeaderRootCount);
 
@@ -121,13 +120,10 @@ bool CQPK_File::Open(const char* fileName) {
             nodes.push_back(std::make_unique<SQPKNode>());
             SQPKNode* node = nodes.back().get();
             node->record = record;
-            node->strPath.reserve(parent->strPath.size() + 1 + name.size());
-            node->strPath = parent->strPath;
-            node->strPath += '\\';
-            node->strPath += name.c_str();  // the name ends at its first zero byte
-            // A later sibling of the same path takes the place of the earlier one; the earlier
-            // node stays owned by the tree, since its own children may still be pending.
-            parent->children.insert_or_assign(node->strPath, node);
+            // The name ends at its first zero byte. A later sibling of the same name takes the
+            // place of the earlier one; the earlier node stays owned by the tree, since its own
+            // children may still be pending.
+            parent->children.insert_or_assign(std::string(name.c_str()), node);
             if (record.IsDirectory()) pending.emplace_back(record.dwSize, node);
         }
     }
@@ -143,17 +139,17 @@ bool CQPK_File::Open(const char* fileName) {
 
 bool CQPK_File::FindEntry(const char* path) {
     if (!m_pRoot || !path) return false;
-    std::string full = "root\\";
-    full += path;
-    // Each backslash after the one of "root\" ends a directory component.
+    // The path under "root\", one component at a time: only a backslash separates them, and
+    // each is the exact name of a child of the node before.
     SQPKNode* node = m_pRoot;
-    std::string_view view(full);
-    for (std::size_t slash = view.find('\\', 5); slash != std::string_view::npos; slash = view.find('\\', slash + 1)) {
-        auto it = node->children.find(view.substr(0, slash));
+    std::string_view rest(path);
+    for (std::size_t slash = rest.find('\\'); slash != std::string_view::npos; slash = rest.find('\\')) {
+        auto it = node->children.find(rest.substr(0, slash));
         if (it == node->children.end()) return false;
         node = it->second;
+        rest.remove_prefix(slash + 1);
     }
-    auto it = node->children.find(view);
+    auto it = node->children.find(rest);
     if (it == node->children.end()) return false;
     m_pSelected = it->second;
     return true;

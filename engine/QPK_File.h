@@ -17,11 +17,12 @@
 class CCompressLZ77;
 class CLog;
 
-// One record of the directory, with its full path ("root", "root\a", "root\a\b.ini").
+// One record of the directory. A node's full path ("root\a\b.ini") is the names of the nodes on
+// the way to it; each node holds only its own name, as the key of its parent's map, so that the
+// tree costs what the directory holds, however deep or long-named its folders are.
 struct SQPKNode {
-    std::string strPath;
     SQPKRecord record;
-    // Directory: each child's full path to the child node (nodes are owned by the reader).
+    // Directory: each child's name to the child node (nodes are owned by the reader).
     std::map<std::string, SQPKNode*, std::less<>> children;
 };
 

@@ -121,6 +121,10 @@ bool CScript::LoadScript(const char* path) {
         return false;
     }
     const int size = m_pPackage->GetSize();
+    if (size > scripttext::kMaxTextBytes) {
+        m_pLog->Write("script %s is larger than %d bytes.", name.c_str(), scripttext::kMaxTextBytes);
+        return false;
+    }
     std::vector<char> buffer(static_cast<std::size_t>(size < 0 ? 0 : size) + 1, 0);
     if (size < 0 || !m_pPackage->Read(buffer.data(), 0)) {
         m_pLog->Write("can not read script file:%s in qpk file.", name.c_str());

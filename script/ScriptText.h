@@ -15,6 +15,10 @@ inline constexpr std::size_t kMaxLineBytes = 248;   // a stored line as it stood
 inline constexpr std::size_t kMaxPartBytes = 199;   // a command name or one argument
 inline constexpr int kMaxArgs = 29;                 // arguments of one command
 inline constexpr std::size_t kMaxNameBytes = 99;    // the entry path of a script
+// The text of one script as its package holds it, comments and all: far above what 150 lines
+// can use, and a bound on what an entry can make the loader allocate by claiming a size its
+// blocks only pretend to hold.
+inline constexpr int kMaxTextBytes = 16 * 1024 * 1024;
 
 // A stored line: its text without leading blanks and tabs and without a line end, and the
 // number of the file line it came from (carriage returns before it, plus 1).

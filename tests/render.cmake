@@ -5,6 +5,8 @@ vorn_test(render_platform_tests SOURCES
   LIBS plat_headless)
 # The blits' keyed rows (SSE2, AVX2) and the 24-bit picture rows (SSE4.1, AVX2) on each path.
 vorn_test_cpu_paths(render_platform_tests FILTER SurfaceTest.*:DibTest.* PATHS generic sse2 sse41 avx2)
+# The glyph bitmap reader of the software layer is tested on hand-made rows.
+target_include_directories(render_platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/soft)
 
 vorn_test(render_engine_tests SOURCES
   unit/GraphTest.cpp

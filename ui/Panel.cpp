@@ -296,7 +296,9 @@ PanelDescription::~PanelDescription() = default;
 
 bool PanelDescription::Open(const char* iniName, const char* packageName) {
     m_strName = iniName ? iniName : "";
-    return m_pIni->Open(iniName, packageName);
+    // An empty entry opens as an INI file, but describes no panel: the loader fails as for a
+    // missing one and leaves its panel as it was.
+    return m_pIni->Open(iniName, packageName) && m_pIni->GetLength() > 0;
 }
 
 std::string PanelDescription::GetString(const char* section, const char* key) {

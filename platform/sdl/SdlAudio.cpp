@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
 #include "plat/file.h"
+#include "plat/sdl.h"
 #include "SdlLibrary.h"
 #include "plat/timing.h"
 
@@ -77,40 +79,88 @@ struct DeviceSpec {
     std::uint32_t frameBytes = 4;
 };
 
+// kMaxVoiceBytes (plat/sdl.h) is some six minutes of 48 kHz stereo. An effect at a low sample
+// rate grows by the ratio of the rates (480 times from 100 Hz), so its size in the file says
+// little about what it takes here.
+// The conversion works in pieces that give about this much output each, so that its own
+// buffers stay small whatever the ratio of the rates.
+constexpr std::uint64_t kPieceBytes = 1ull << 20;
+
+// Converts the whole frames of an effect's samples to the device's format into out. False
+// when SDL cannot convert the format, or, with a line on stderr, when the result would take
+// more than kMaxVoiceBytes (nothing is converted then).
+bool convertVoice(const DeviceSpec& device, const wav::Format& format, const unsigned char* bytes,
+                  std::uint32_t size, std::vector<Uint8>& out) {
+    out.clear();
+    if (format.blockAlign == 0 || format.samplesPerSec == 0) return false;
+    const Uint16 from = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    const std::uint64_t frames = size / format.blockAlign;
+    if (from == device.format && format.channels == device.channels &&
+        static_cast<int>(format.samplesPerSec) == device.rate) {
+        out.assign(bytes, bytes + frames * format.blockAlign);
+        return true;
+    }
+    // The frames the rate conversion gives, and a few more for the resampler's rounding.
+    const std::uint64_t outFrames = (frames * static_cast<std::uint64_t>(device.rate) + format.samplesPerSec - 1) /
+                                    format.samplesPerSec;
+    const std::uint64_t expected = outFrames * device.frameBytes;
+    if (expected > kMaxVoiceBytes) {
+        std::fprintf(stderr, "audio: a sound of %llu frames at %u Hz would take %llu bytes at %d Hz, more than %llu: not loaded\n",
+                     static_cast<unsigned long long>(frames), format.samplesPerSec,
+                     static_cast<unsigned long long>(expected), device.rate,
+                     static_cast<unsigned long long>(kMaxVoiceBytes));
+        return false;
+    }
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(from, static_cast<Uint8>(format.channels), static_cast<int>(format.samplesPerSec),
+                           device.format, static_cast<Uint8>(device.channels), device.rate);
+    if (!stream) return false;
+    out.resize(static_cast<std::size_t>(expected + 64ull * device.frameBytes));
+    std::size_t produced = 0;
+    auto drain = [&] {
+        for (int available = SDL_AudioStreamAvailable(stream); available > 0 && produced < out.size();
+             available = SDL_AudioStreamAvailable(stream)) {
+            const int room = static_cast<int>(std::min<std::size_t>(out.size() - produced, static_cast<std::size_t>(available)));
+            const int got = SDL_AudioStreamGet(stream, out.data() + produced, room);
+            if (got <= 0) break;
+            produced += static_cast<std::size_t>(got);
+        }
+    };
+    // Input frames per piece: kPieceBytes of output at the ratio of the rates, at least one.
+    const std::uint64_t piece = std::max<std::uint64_t>(
+        1, kPieceBytes / device.frameBytes * format.samplesPerSec / static_cast<std::uint64_t>(device.rate));
+    bool ok = true;
+    for (std::uint64_t at = 0; at < frames && ok; at += piece) {
+        const std::uint64_t n = std::min(piece, frames - at);
+        ok = SDL_AudioStreamPut(stream, bytes + at * format.blockAlign, static_cast<int>(n * format.blockAlign)) == 0;
+        drain();
+    }
+    if (ok) ok = SDL_AudioStreamFlush(stream) == 0;
+    drain();
+    SDL_FreeAudioStream(stream);
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    out.resize(produced - produced % device.frameBytes);
+    return true;
+}
+
 class Voice : public SoundVoice {
 public:
     Voice(const DeviceSpec& device, const wav::Format& format, const unsigned char* bytes, std::uint32_t size)
         : size_(size), blockAlign_(format.blockAlign) {
         bytesPerSecond_ = static_cast<std::uint64_t>(format.samplesPerSec) * format.blockAlign;
-        // On the heap: the structure is packed, and taking its address on the stack upsets
-        // the compiler's dangling-pointer analysis.
-        auto cvt = std::make_unique<SDL_AudioCVT>();
-        Uint16 from = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        int built = SDL_BuildAudioCVT(cvt.get(), from, static_cast<Uint8>(format.channels),
-                                      static_cast<int>(format.samplesPerSec), device.format,
-                                      static_cast<Uint8>(device.channels), device.rate);
-        if (built < 0) return;
-        std::uint32_t whole = size - size % blockAlign_;
-        cvt->len = static_cast<int>(whole);
-        std::size_t room = static_cast<std::size_t>(whole) * static_cast<std::size_t>(cvt->len_mult);
-        conv_ = static_cast<Uint8*>(SDL_malloc(std::max<std::size_t>(room, device.frameBytes)));
-        if (!conv_) return;
-        std::memcpy(conv_, bytes, whole);
-        cvt->buf = conv_;
-        convBytes_ = whole;
-        if (built == 1) {
-            if (SDL_ConvertAudio(cvt.get()) != 0) return;
-            convBytes_ = static_cast<std::uint32_t>(cvt->len_cvt);
-        }
-        convBytes_ -= convBytes_ % device.frameBytes;
+        if (!convertVoice(device, format, bytes, size, conv_)) return;
+        conv_.reserve(device.frameBytes);  // the mixer wants memory even for a sound of no frame
+        convBytes_ = static_cast<std::uint32_t>(conv_.size());
         frameBytes_ = device.frameBytes;
-        main_ = mixer().QuickLoad_RAW(conv_, convBytes_);
+        main_ = mixer().QuickLoad_RAW(conv_.data(), convBytes_);
     }
     ~Voice() override {
         haltChannel();
         freePlayChunk();
         if (main_) mixer().FreeChunk(main_);
-        SDL_free(conv_);
     }
     bool ok() const { return main_ != nullptr; }
 
@@ -125,14 +175,14 @@ public:
         if (at > 0 && at < convBytes_) {
             auto cut = static_cast<std::uint32_t>(at);
             if (!loop) {
-                playChunk_ = mixer().QuickLoad_RAW(conv_ + cut, convBytes_ - cut);
+                playChunk_ = mixer().QuickLoad_RAW(conv_.data() + cut, convBytes_ - cut);
             } else {
                 // A loop from inside the buffer wraps to its start: looping the bytes rotated
                 // so that the offset comes first sounds the same.
                 rotated_ = static_cast<Uint8*>(SDL_malloc(convBytes_));
                 if (!rotated_) return false;
-                std::memcpy(rotated_, conv_ + cut, convBytes_ - cut);
-                std::memcpy(rotated_ + (convBytes_ - cut), conv_, cut);
+                std::memcpy(rotated_, conv_.data() + cut, convBytes_ - cut);
+                std::memcpy(rotated_ + (convBytes_ - cut), conv_.data(), cut);
                 playChunk_ = mixer().QuickLoad_RAW(rotated_, convBytes_);
             }
             if (!playChunk_) return false;
@@ -178,7 +228,7 @@ private:
     std::uint32_t size_ = 0;
     std::uint32_t blockAlign_ = 1;
     std::uint64_t bytesPerSecond_ = 1;
-    Uint8* conv_ = nullptr;
+    std::vector<Uint8> conv_;
     std::uint32_t convBytes_ = 0;
     std::uint32_t frameBytes_ = 4;
     Mix_Chunk* main_ = nullptr;
@@ -352,5 +402,12 @@ void loadMixer() {
 }
 
 void installAudio() { installAudioBackend(std::make_unique<SdlAudio>()); }
+
+bool convertEffect(const wav::Format& format, const unsigned char* bytes, std::uint32_t size,
+                   std::vector<unsigned char>& out) {
+    startLoadingLibraries();
+    if (!sdlStarted()) return false;
+    return convertVoice(DeviceSpec{}, format, bytes, size, out);
+}
 
 }  // namespace plat::sdl

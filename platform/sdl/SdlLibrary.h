@@ -15,15 +15,18 @@
 namespace plat::sdl {
 
 #define VORN_SDL_FUNCTIONS(X)                                                                          \
-    X(SDL_BuildAudioCVT) X(SDL_ConvertAudio) X(SDL_CreateColorCursor)                                  \
+    X(SDL_AudioStreamAvailable) X(SDL_AudioStreamFlush) X(SDL_AudioStreamGet) X(SDL_AudioStreamPut)    \
+    X(SDL_CreateColorCursor)                                                                           \
     X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_CreateRenderer) X(SDL_CreateTexture)                   \
     X(SDL_CreateWindow) X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)              \
-    X(SDL_FlushEvents) X(SDL_FreeCursor) X(SDL_FreeSurface) X(SDL_GetCurrentVideoDriver)               \
+    X(SDL_FlushEvents) X(SDL_FreeAudioStream) X(SDL_FreeCursor) X(SDL_FreeSurface)                     \
+    X(SDL_GetCurrentVideoDriver)                                                                       \
     X(SDL_GetDefaultCursor)                                                                            \
     X(SDL_GetDesktopDisplayMode) X(SDL_GetError) X(SDL_GetGlobalMouseState) X(SDL_GetMouseFocus)       \
     X(SDL_GetMouseState) X(SDL_GetTicks64) X(SDL_GetWindowFlags) X(SDL_GetWindowID)                    \
     X(SDL_GetWindowPosition) X(SDL_GetWindowSize) X(SDL_HideWindow) X(SDL_Init) X(SDL_InitSubSystem)   \
-    X(SDL_LockTexture) X(SDL_PollEvent) X(SDL_PumpEvents) X(SDL_PushEvent) X(SDL_Quit)                 \
+    X(SDL_LockTexture) X(SDL_NewAudioStream) X(SDL_PollEvent) X(SDL_PumpEvents) X(SDL_PushEvent)       \
+    X(SDL_Quit)                                                                                        \
     X(SDL_QuitSubSystem) X(SDL_RaiseWindow) X(SDL_RegisterEvents) X(SDL_RenderClear) X(SDL_RenderCopy) \
     X(SDL_RenderLogicalToWindow) X(SDL_RenderPresent) X(SDL_RenderSetLogicalSize)                      \
     X(SDL_RenderWindowToLogical) X(SDL_SetCursor) X(SDL_SetHint) X(SDL_SetHintWithPriority)            \

@@ -2,13 +2,18 @@
 // lock state, music streams with their states, event queues and generation numbers. Backends
 // only sound what this code hands them.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "plat/bytes.h"
 #include "plat/file.h"
 #include "plat/timing.h"
 
@@ -24,6 +29,11 @@ struct EventQueue {
     WindowHandle window = nullptr;
     std::uint32_t message = 0;
     bool ended = false;  // the output of the current start reached the end
+    // The generation of the current start, whose end it takes; 0 once that start is halted. An
+    // end may be taken from the generations on the audio thread just before the window thread
+    // halts or restarts the stream: checked here, under the same lock as the queue, such an
+    // end finds another start and queues nothing.
+    std::uint64_t generation = 0;
 };
 
 // Started tracks by generation. Never destroyed: a completion may come in while the program
@@ -88,8 +98,35 @@ bool playableFormat(const wav::Format& f, std::uint32_t bytes) {
     if (f.channels != 1 && f.channels != 2) return false;
     if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return false;
     if (f.blockAlign != f.channels * f.bitsPerSample / 8) return false;
-    if (f.samplesPerSec < 100 || f.samplesPerSec > 200000) return false;
+    if (f.samplesPerSec < kMinSampleRate || f.samplesPerSec > kMaxSampleRate) return false;
     return bytes > 0 && bytes <= kMaxSoundBufferBytes;
+}
+
+// The sample rate of a WAV file, from the first format chunk among its first 64 chunks;
+// nothing when it is no WAV file or has no such chunk there.
+std::optional<std::uint32_t> wavSampleRate(std::string_view gamePath) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file(openFile(gamePath, "rb"));
+    if (!file) return std::nullopt;
+    unsigned char head[12];
+    if (std::fread(head, 1, sizeof head, file.get()) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        unsigned char tag[8];
+        if (std::fread(tag, 1, sizeof tag, file.get()) != sizeof tag) break;
+        const std::uint32_t size = le::u32(tag + 4);
+        if (std::memcmp(tag, "fmt ", 4) == 0) {
+            unsigned char record[wav::kFormatRecordSize];
+            if (size < sizeof record || std::fread(record, 1, sizeof record, file.get()) != sizeof record) break;
+            return wav::readFormat(record).samplesPerSec;
+        }
+        if (std::memcmp(tag, "data", 4) == 0) break;
+        if (std::fseek(file.get(), static_cast<long>(size) + (size & 1), SEEK_CUR) != 0) break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -131,6 +168,10 @@ struct MusicStream::Impl {
         {
             std::lock_guard lock(generations().mutex);
             generations().live.erase(generation);
+        }
+        {
+            std::lock_guard lock(queue->mutex);
+            queue->generation = 0;
         }
         generation = 0;
         track->halt();
@@ -297,6 +338,12 @@ bool SoundBuffer::stop() {
 
 // ---- music streams ----
 
+namespace {
+std::function<void()> g_musicEndedHook;
+}  // namespace
+
+void setMusicEndedHook(std::function<void()> hook) { g_musicEndedHook = std::move(hook); }
+
 void musicTrackEnded(std::uint64_t generation) {
     std::shared_ptr<EventQueue> queue;
     {
@@ -307,10 +354,12 @@ void musicTrackEnded(std::uint64_t generation) {
         queue = it->second;
         g.live.erase(it);
     }
+    if (g_musicEndedHook) g_musicEndedHook();
     WindowHandle window = nullptr;
     std::uint32_t message = 0;
     {
         std::lock_guard lock(queue->mutex);
+        if (queue->generation != generation) return;  // halted or started again meanwhile
         queue->events.push_back(kMusicComplete);
         queue->ended = true;
         window = queue->window;
@@ -323,6 +372,11 @@ MusicStream::MusicStream() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<MusicStream> MusicStream::open(std::string_view gamePath) {
     auto& s = audio();
+    if (const auto rate = wavSampleRate(gamePath); rate && *rate < kMinSampleRate) {
+        std::fprintf(stderr, "audio: music %.*s at %u Hz is below %u Hz: not opened\n", static_cast<int>(gamePath.size()),
+                     gamePath.data(), *rate, kMinSampleRate);
+        return nullptr;
+    }
     if (!acquire()) return nullptr;
     std::unique_ptr<MusicTrack> track = s.backend->openTrack(hostPath(gamePath));
     if (!track) {
@@ -364,6 +418,7 @@ bool MusicStream::start(std::int64_t position) {
     {
         std::lock_guard lock(impl_->queue->mutex);
         impl_->queue->ended = false;
+        impl_->queue->generation = generation;
     }
     impl_->generation = generation;
     if (!impl_->track->start(position, generation)) {

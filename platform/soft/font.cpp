@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -38,6 +39,47 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 #endif
 
 namespace plat {
+
+namespace {
+
+PixelMode modeOf(const FT_Bitmap& bm) {
+    switch (bm.pixel_mode) {
+        case FT_PIXEL_MODE_MONO: return PixelMode::Mono;
+        case FT_PIXEL_MODE_GRAY2: return PixelMode::Gray2;
+        case FT_PIXEL_MODE_GRAY4: return PixelMode::Gray4;
+        case FT_PIXEL_MODE_GRAY: return PixelMode::Gray8;
+        case FT_PIXEL_MODE_BGRA: return PixelMode::Bgra;
+        default: return PixelMode::Other;
+    }
+}
+
+}  // namespace
+
+void copyGlyphBits(const unsigned char* buffer, int width, int rows, int pitch, PixelMode mode, int grays, Glyph& out) {
+    out.width = width;
+    out.rows = rows;
+    out.bits.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0);
+    if (mode == PixelMode::Other) return;
+    // Coverage levels of the packed depths; an 8-bit bitmap says how many it has.
+    const int levels = mode == PixelMode::Gray2 ? 4 : mode == PixelMode::Gray4 ? 16 : grays > 0 ? grays : 256;
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = buffer + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            int level = 0;
+            bool ink = false;
+            switch (mode) {
+                case PixelMode::Mono: ink = ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0; break;
+                case PixelMode::Gray2: level = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3; break;
+                case PixelMode::Gray4: level = (row[x >> 1] >> (4 - 4 * (x & 1))) & 15; break;
+                case PixelMode::Gray8: level = row[x]; break;
+                case PixelMode::Bgra: level = row[4 * x + 3]; break;  // alpha
+                case PixelMode::Other: break;
+            }
+            if (mode != PixelMode::Mono) ink = 2 * level >= levels;
+            out.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = ink;
+        }
+    }
+}
 
 class FaceSize {
 public:
@@ -77,22 +119,29 @@ private:
         FT_GlyphSlot slot = face->glyph;
         if (embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6) + (embolden ? 1 : 0);
+        // A glyph whose outline or bitmap is larger than any glyph of this size can be (the
+        // face's data makes it so, not the size asked for) keeps its advance but gets no
+        // bitmap, since the cache holds a byte a pixel.
+        const long most = maxGlyphSide();
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            if ((box.xMax - box.xMin) / 64 > most || (box.yMax - box.yMin) / 64 > most) return g;
+        }
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
         const FT_Bitmap& bm = slot->bitmap;
+        if (bm.width > static_cast<unsigned>(most) || bm.rows > static_cast<unsigned>(most)) return g;
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
-        g.width = static_cast<int>(bm.width);
-        g.rows = static_cast<int>(bm.rows);
-        g.bits.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows), 0);
-        for (int y = 0; y < g.rows; ++y) {
-            const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-            for (int x = 0; x < g.width; ++x) {
-                bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
-                                                               : row[x] >= 128;
-                g.bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)] = ink;
-            }
-        }
+        copyGlyphBits(bm.buffer, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.pitch, modeOf(bm), bm.num_grays, g);
         return g;
+    }
+
+    // The widest and tallest glyph bitmap of this size, in pixels: four ems and a margin,
+    // far beyond the glyphs of any real face.
+    long maxGlyphSide() const {
+        const long ppem = face && face->size ? std::max<long>(face->size->metrics.x_ppem, face->size->metrics.y_ppem) : 0;
+        return 4 * ppem + 16;
     }
 
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
@@ -163,10 +212,18 @@ const char* alias(const char* face) {
     return face;
 }
 
+// `family` is a family name, or, when it starts with ':', a fontconfig pattern of properties
+// (":lang=zh-cn") that no family name can stand for.
 bool fontconfigMatch(const char* family, bool bold, bool exact, FaceFile& out) {
     timing::Span span(timing::Kind::Fonts);
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPattern* pattern = nullptr;
+    if (family[0] == ':') {
+        pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+        if (!pattern) return false;
+    } else {
+        pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    }
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -308,6 +365,9 @@ bool designOf(const FaceFile& file, Design& d) { return designOf(fontSystem(), f
 
 int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
+// The largest em a font's glyphs are drawn at, in cell heights.
+constexpr double kMaxEmPerCell = 4;
+
 FaceSize* cjkFace(int cellHeight) {
     FaceFile file;
     if (!fontconfigFind("WenQuanYi Zen Hei Sharp", false, true, file) &&
@@ -356,9 +416,14 @@ FontHandle createFont(int height, int weight, const char* face) {
     else
         ppem = 16 * d.upem / (d.winAscent + d.winDescent);
     const double s = ppem / d.upem;
+    // The face's own metrics set the em from the cell height: a face whose ascent and descent
+    // are a sliver of its em would ask for glyphs hundreds of times the cell. The cell keeps
+    // the size the metrics give; the glyphs are drawn at most four cells high.
+    const double asked = height > 0 ? height : height < 0 ? -height : 16;
+    const double drawn = std::min(ppem, kMaxEmPerCell * asked);
 
     FontHandle font(new Font());
-    font->primary = faceAt(file, std::lround(ppem * 64), bold && !file.bold);
+    font->primary = faceAt(file, std::lround(drawn * 64), bold && !file.bold);
     TextMetrics& m = font->metrics;
     m.ascent = roundToInt(d.winAscent * s);
     m.descent = roundToInt(d.winDescent * s);

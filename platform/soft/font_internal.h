@@ -23,6 +23,16 @@ struct Glyph {
 
 class FaceSize;
 
+// How a glyph bitmap holds its pixels: FreeType's pixel modes that a glyph can come in (an
+// embedded bitmap keeps the depth it was stored with).
+enum class PixelMode { Mono, Gray2, Gray4, Gray8, Bgra, Other };
+
+// Fills a glyph's bits from a bitmap of `rows` rows of `width` pixels, each row `pitch` bytes
+// after the one before: a pixel is ink when it is at least half covered (its alpha for BGRA).
+// Each row is read as its mode stores it, never past the bytes its width takes; a mode that
+// is no coverage (Other) gives no ink.
+void copyGlyphBits(const unsigned char* buffer, int width, int rows, int pitch, PixelMode mode, int grays, Glyph& out);
+
 // One character of a text: its byte length and the glyph drawn for it.
 struct LaidChar {
     std::size_t bytes = 1;

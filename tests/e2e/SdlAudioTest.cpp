@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "Sound.h"
 #include "TestSupport.h"
 #include "WavSynth.h"
+#include "WavWriter.h"
 #include "plat/sdl.h"
 #include "plat/system.h"
 
@@ -65,6 +67,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         plat::sdl::install();
+        CSound::SetEnabled(false);  // as at program start, whatever a test before left
         plat::registerWindowClass(plat::WindowClass{"SdlAudioTest", &WndProc, nullptr});
         window = plat::createWindow("SdlAudioTest", "sound", plat::WindowStyle::Overlapped, 0, 0, 640, 480);
         ASSERT_NE(window, nullptr);
@@ -185,6 +188,63 @@ TEST_F(SdlAudioTest, OggVorbisMusicPlaysToItsEnd) {
     g_notifications = 0;
     ASSERT_TRUE(pumpUntil([] { return g_notifications >= 1; }, 10));
     EXPECT_TRUE(player->IsPlaying());
+}
+
+// A WAV file of `bytes` sample bytes, 8-bit mono at `rate` Hz (a square wave).
+void writeLowRateWav(const std::string& path, std::uint32_t rate, std::size_t bytes) {
+    std::string samples(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) samples[i] = static_cast<char>((i / 4) % 2 ? 0xA0 : 0x60);
+    testsupport::writeFile(path, tools::writeWav(plat::wav::pcm(rate, 1, 8), samples));
+}
+
+TEST_F(SdlAudioTest, EffectsAtLowRatesTakeNoMoreThanAVoiceMayAndNeverCrash) {
+    // Converted to the device's 48 kHz stereo, an effect grows by the ratio of the rates; each
+    // is loaded where the address space can grow only by 64 MB beyond what the loader itself
+    // holds (the file's image and the buffer). What would take more than a voice may is
+    // refused with a line on stderr before it is converted.
+    struct Case {
+        const char* what;
+        std::uint32_t rate;
+        std::size_t bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"10 KB at 100 Hz (19 MB converted)", 100, 10000, true},
+        {"1 s at 22050 Hz", 22050, 22050, true},
+        {"200 KB at 100 Hz", 100, 200000, false},
+        {"300 KB at 100 Hz", 100, 300000, false},
+        {"4 MB at 1000 Hz", 1000, 4000000, false},
+        {"30 MB at 8000 Hz", 8000, 30000000, false},
+    };
+    for (const Case& c : cases) {
+        writeLowRateWav("sound/low.wav", c.rate, c.bytes);
+        const int status = testsupport::runWithMemoryLimit((64u << 20) + 2 * c.bytes, [&] {
+            ASSERT_NE(std::freopen("stderr.txt", "w", stderr), nullptr);
+            ASSERT_TRUE(CSound::InitDirectSound(window));
+            CSound sound;
+            EXPECT_EQ(sound.Load("sound\\low.wav"), c.loads) << c.what;
+            if (c.loads) {
+                sound.Play(0);
+                ASSERT_NE(sound.GetBuffer(), nullptr);
+                EXPECT_TRUE(sound.GetBuffer()->playing()) << c.what;
+            }
+            CSound::ReleaseDirectSound();
+            std::fflush(stderr);
+            const bool refused = testsupport::readFile("stderr.txt").find("not loaded") != std::string::npos;
+            EXPECT_EQ(refused, !c.loads) << c.what;
+        });
+        EXPECT_EQ(status, 0) << c.what;
+    }
+}
+
+TEST_F(SdlAudioTest, MusicBelowTheLowestEffectRateIsRefused) {
+    // 10 KB at 1 Hz would make the mixer's conversion take gigabytes while it plays.
+    writeLowRateWav("music/low.wav", 1, 10000);
+    writeLowRateWav("music/slow.wav", 100, 10000);
+    EXPECT_EQ(plat::MusicStream::open("music\\low.wav"), nullptr);
+    auto slow = plat::MusicStream::open("music\\slow.wav");
+    ASSERT_NE(slow, nullptr);
+    EXPECT_TRUE(slow->run());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Graph.h"
 #include "MVDShow.h"
 #include "Panel.h"
+#include "QpkFormat.h"
 #include "Role.h"
 #include "Sound.h"
 #include "TestSupport.h"
@@ -269,6 +270,48 @@ TEST_F(StartUpTest, AMissingPanelDescriptionFailsWithTheIniBox) {
         EXPECT_FALSE(host.windowOpen);
     });
     EXPECT_EQ(status, 0);
+}
+
+// A package with the root entry `name` made empty: its stored and unpacked sizes 0.
+std::string WithEmptyEntry(std::string package, const std::string& name) {
+    auto* p = reinterpret_cast<unsigned char*>(package.data());
+    std::size_t at = qpk::kHeaderSize;
+    const std::uint32_t count = plat::le::u32(p + qpk::kHeaderRootCount);
+    for (std::uint32_t k = 0; k < count && at + qpk::kRecordSize <= package.size(); ++k) {
+        const std::uint32_t length = plat::le::u32(p + at + qpk::kRecordNameLength);
+        if (package.compare(at + qpk::kRecordSize, length, name) == 0 && length == name.size()) {
+            plat::le::put32(p + at + qpk::kRecordSize0, 0);
+            plat::le::put32(p + at + qpk::kRecordUnpacked, 0);
+        }
+        at += qpk::kRecordSize + length + 1;
+    }
+    return package;
+}
+
+TEST_F(StartUpTest, AnEmptyPanelDescriptionFailsWithTheIniBox) {
+    // The demo's main package with one of the four start-up descriptions emptied; with none
+    // emptied the start-up succeeds.
+    for (const char* emptied : {"menu.ini", "mainmenu.ini", "dlg.ini", "savepanel.ini", ""}) {
+        int status = testsupport::runInChild([emptied] {
+            testsupport::DemoDir demo;
+            auto& host = plat::headless::install();
+            const std::string main = demo.own("main.qpk");
+            testsupport::writeFile(main, WithEmptyEntry(testsupport::readFile(main), emptied));
+            auto game = std::make_unique<CGame>();
+            const bool started = game->Init(nullptr, 1);
+            if (*emptied) {
+                EXPECT_FALSE(started);
+                ASSERT_EQ(host.boxes.size(), 1u);
+                EXPECT_EQ(host.boxes[0].text, "Load ini files failed!");
+                EXPECT_EQ(host.boxes[0].caption, "Error");
+                EXPECT_FALSE(host.windowOpen);
+            } else {
+                EXPECT_TRUE(started);
+                EXPECT_TRUE(host.boxes.empty());
+            }
+        });
+        EXPECT_EQ(status, 0) << (*emptied ? emptied : "nothing emptied");
+    }
 }
 
 TEST_F(StartUpTest, WithoutASoundDeviceTheGameGoesOnSilentAfterOneBox) {

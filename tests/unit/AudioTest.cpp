@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
 #include "WavWriter.h"
 #include "plat/audio.h"
+#include "plat/audio_backend.h"
+#include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/headless_audio.h"
 
@@ -68,9 +71,11 @@ TEST_F(AudioTest, BufferFormatsThatAreRefused) {
         {"size above the cap", good, plat::kMaxSoundBufferBytes + 1, false},
     };
     for (const Case& c : cases) {
-        if (c.bytes == plat::kMaxSoundBufferBytes) continue;  // too large to allocate in a test run
         auto b = SoundBuffer::create(c.format, c.bytes);
         EXPECT_EQ(b != nullptr, c.made) << c.what;
+        if (b) {
+            EXPECT_EQ(b->size(), c.bytes) << c.what;
+        }
     }
 }
 
@@ -186,6 +191,30 @@ TEST_F(AudioTest, StreamsOpenOnlyPlayableFiles) {
     EXPECT_FALSE(audio->deviceOpen);
 }
 
+TEST_F(AudioTest, WavMusicBelowTheLowestEffectRateIsRefused) {
+    testsupport::TempDir dir;
+    // A WAV file with another chunk before its format chunk, at each rate.
+    auto track = [](std::uint32_t rate) {
+        std::string file = tools::writeWav(wav::pcm(rate, 1, 8), std::string(4000, '\x80'));
+        const std::string list = std::string("LIST\x05\0\0\0abcde\0", 14);  // odd size: one pad byte
+        file.insert(12, list);
+        plat::le::put32(reinterpret_cast<unsigned char*>(file.data()) + wav::kRiffSize, static_cast<std::uint32_t>(file.size() - 8));
+        return file;
+    };
+    const struct {
+        std::uint32_t rate;
+        bool opens;
+    } cases[] = {{0, false}, {1, false}, {99, false}, {100, true}, {8000, true}, {2000000, true}};
+    for (const auto& c : cases) {
+        testsupport::writeFile("t.wav", track(c.rate));
+        EXPECT_EQ(MusicStream::open("t.wav") != nullptr, c.opens) << c.rate;
+    }
+    // The backend never saw the refused files.
+    int opened = 0;
+    for (const auto& r : audio->music) opened += r.kind == plat::headless::MusicRecord::Open;
+    EXPECT_EQ(opened, 3);
+}
+
 TEST_F(AudioTest, StreamRunsPausesAndReportsPositionsIn100ns) {
     testsupport::TempDir dir;
     writeTrack("song.wav", 3);
@@ -283,6 +312,55 @@ TEST_F(AudioTest, ClosingDropsPendingEventsAndLateEndsFindNothing) {
     host->advance(1);
     audio->poll();
     EXPECT_TRUE(b->nextEvent(code));
+}
+
+TEST_F(AudioTest, AStopOrRestartBeforeTheCompletionIsQueuedIgnoresIt) {
+    // The end of a start arrives on the audio thread; the window thread stops or starts the
+    // stream again before the completion is queued. That completion belongs to a start that
+    // is gone: nothing is queued, and the new start is not taken for ended.
+    testsupport::TempDir dir;
+    writeTrack("a.wav", 2);
+    struct Case {
+        const char* what;
+        std::function<void(MusicStream&)> between;
+        bool sounding;     // whether a start sounds afterwards
+        std::int64_t at;  // its position 0.3 s later
+    };
+    const Case cases[] = {
+        {"a restart", [](MusicStream& s) { EXPECT_TRUE(s.setPosition(0)); }, true, 3'000'000},
+        {"a stop", [](MusicStream& s) { EXPECT_TRUE(s.stop()); }, false, 0},
+        // The stop keeps the position the end found, 0.5 s in.
+        {"a stop and a run", [](MusicStream& s) { EXPECT_TRUE(s.stop()); EXPECT_TRUE(s.run()); }, true, 8'000'000},
+    };
+    for (const Case& c : cases) {
+        auto s = MusicStream::open("a.wav");
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->run());
+        host->advance(500);
+        int ran = 0;
+        plat::setMusicEndedHook([&] {
+            ++ran;
+            c.between(*s);
+        });
+        EXPECT_TRUE(audio->completeMusic());
+        plat::setMusicEndedHook({});
+        EXPECT_EQ(ran, 1) << c.what;
+        long code = 0;
+        EXPECT_FALSE(s->nextEvent(code)) << c.what;
+        if (c.sounding) {
+            // The new start sounds: its position moves on, a pause pauses it, and its own end
+            // is reported.
+            host->advance(300);
+            std::int64_t at = 0;
+            ASSERT_TRUE(s->position(at));
+            EXPECT_EQ(at, c.at) << c.what;
+            ASSERT_TRUE(s->pause());
+            EXPECT_EQ(audio->music.back().kind, plat::headless::MusicRecord::Pause) << c.what;
+            ASSERT_TRUE(s->run());
+            EXPECT_TRUE(audio->completeMusic());
+            EXPECT_TRUE(s->nextEvent(code)) << c.what;
+        }
+    }
 }
 
 TEST_F(AudioTest, TheHostPumpEndsTracksWhenTheGameFindsTheQueueEmpty) {

@@ -2,6 +2,8 @@
 // corruption), fonts and text, shapes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "RenderFixtures.h"
 #include "TestSupport.h"
+#include "font_internal.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
 #include "plat/dc.h"
@@ -449,13 +452,12 @@ TEST(TextTest, RealGlyphsCutByTheSurfaceKeepTheirVisiblePixels) {
     }
 }
 
-TEST(TextTest, RegisteredFontFileJoinsTheLookup) {
-    testsupport::TempDir dir;
-    plat::headless::install();
-    // A copy of a system face under a family name nothing else has.
+// A copy of DejaVu Sans under another family name of the same length ("Vorntest F?"), which
+// nothing else has.
+std::string RenamedFace(const std::string& to) {
     std::string face = testsupport::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    ASSERT_FALSE(face.empty());
-    const std::string from = "DejaVu Sans", to = "Vorntest Fa";
+    EXPECT_FALSE(face.empty());
+    const std::string from = "DejaVu Sans";
     std::string from16, to16;
     for (std::size_t i = 0; i < from.size(); ++i) {
         from16 += '\0';
@@ -465,6 +467,13 @@ TEST(TextTest, RegisteredFontFileJoinsTheLookup) {
     }
     for (const auto& [a, b] : {std::pair{from, to}, std::pair{from16, to16}})
         for (std::size_t at = face.find(a); at != std::string::npos; at = face.find(a, at + 1)) face.replace(at, a.size(), b);
+    return face;
+}
+
+TEST(TextTest, RegisteredFontFileJoinsTheLookup) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    std::string face = RenamedFace("Vorntest Fa");
     testsupport::writeFile(dir.file("test.ttf"), face);
 
     Surface s(100, 30, PixelFormat::rgb565());
@@ -484,6 +493,138 @@ TEST(TextTest, RegisteredFontFileJoinsTheLookup) {
     EXPECT_EQ(plat::fontFamily(*after), "Vorntest Fa");
     EXPECT_NE(plat::fontFamily(*before), "Vorntest Fa");
     EXPECT_EQ(wBefore, wAfter);
+}
+
+TEST(TextTest, WithoutTheNamedChineseFacesAnyFaceForChineseServesChinese) {
+    // fontconfig in a process of its own (the test is run again as a fresh program) on a
+    // configuration that rejects the two Chinese faces the fallback names first, so that the
+    // last fallback, any face for simplified Chinese, must find the third face of the same
+    // file. Two different characters must then draw differently, not as the same
+    // missing-character box.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("fonts.conf"),
+                           "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                           "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<dir>/usr/share/fonts/truetype/wqy</dir>\n"
+                           "<cachedir>/var/cache/fontconfig</cachedir>\n<cachedir>" + dir.file("cache") + "</cachedir>\n"
+                           "<selectfont><rejectfont>\n"
+                           "<pattern><patelt name=\"family\"><string>WenQuanYi Zen Hei</string></patelt></pattern>\n"
+                           "<pattern><patelt name=\"family\"><string>WenQuanYi Zen Hei Sharp</string></patelt></pattern>\n"
+                           "</rejectfont></selectfont>\n</fontconfig>\n");
+    ::setenv("FONTCONFIG_FILE", dir.file("fonts.conf").c_str(), 1);
+    EXPECT_EXIT(
+        {
+            plat::headless::install();
+            auto font = plat::createFont(18, 400, "Segoe UI");
+            auto drawn = [&](const char* character) {
+                Surface s(40, 30, PixelFormat::rgb565());
+                plat::DeviceContext* dc = s.getDC();
+                dc->selectFont(font.get());
+                dc->setBkMode(plat::TRANSPARENT);
+                dc->setTextColour(plat::rgb(255, 255, 255));
+                dc->textOut(5, 5, character, 2);
+                s.releaseDC(dc);
+                std::vector<std::uint16_t> pixels;
+                for (int y = 0; y < s.height(); ++y) pixels.insert(pixels.end(), s.rowPointer(y), s.rowPointer(y) + s.width());
+                return pixels;
+            };
+            const bool differ = drawn("\xD6\xD0") != drawn("\xCE\xC4");  // two GBK characters
+            std::fprintf(stderr, differ ? "two glyphs\n" : "one box for both\n");
+            std::exit(differ ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "two glyphs");
+    ::unsetenv("FONTCONFIG_FILE");
+}
+
+TEST(TextTest, AFaceWhoseMetricsAskForHugeGlyphsDrawsThemAtABoundedSize) {
+    testsupport::TempDir dir;
+    // The face's OS/2 ascent and descent (2 and 1 units) make a cell of 18 pixels an em of
+    // 12,288 pixels; with an em of 16 units as well, each glyph outline is some 90 ems wide.
+    // The cell stays 18 pixels, and a page of text draws where the address space can grow by
+    // 32 MB only.
+    struct Case {
+        const char* what;
+        const char* family;
+        bool smallEm;
+    };
+    const Case cases[] = {{"tiny ascent and descent", "Vorntest Fb", false}, {"and a tiny em", "Vorntest Fc", true}};
+    std::filesystem::create_directory(dir.file("data"));
+    for (const Case& c : cases) {
+        std::string face = RenamedFace(c.family);
+        const auto* p = reinterpret_cast<const unsigned char*>(face.data());
+        auto be16 = [](const unsigned char* b) { return static_cast<std::uint32_t>(b[0] << 8 | b[1]); };
+        auto table = [&](const char* tag) {
+            for (std::uint32_t t = 0; t < be16(p + 4); ++t)
+                if (face.compare(12 + 16 * t, 4, tag) == 0) return be16(p + 12 + 16 * t + 8) << 16 | be16(p + 12 + 16 * t + 10);
+            return 0u;
+        };
+        const std::size_t os2 = table("OS/2"), head = table("head");
+        ASSERT_NE(os2, 0u);
+        ASSERT_NE(head, 0u);
+        face.replace(os2 + 74, 4, std::string("\0\x02\0\x01", 4));  // usWinAscent, usWinDescent
+        if (c.smallEm) face.replace(head + 18, 2, std::string("\0\x10", 2));  // unitsPerEm
+        const std::string file = std::string("data\\") + c.family + ".ttf";
+        testsupport::writeFile(dir.file(std::string("data/") + c.family + ".ttf"), face);
+        EXPECT_EQ(testsupport::runWithMemoryLimit(32u << 20, [&] {
+                      plat::headless::install();
+                      ASSERT_TRUE(plat::addFontFile(file.c_str()));
+                      auto font = plat::createFont(18, 400, c.family);
+                      ASSERT_EQ(plat::fontFamily(*font), c.family);
+                      Surface s(640, 480, PixelFormat::rgb565());
+                      plat::DeviceContext* dc = s.getDC();
+                      dc->selectFont(font.get());
+                      EXPECT_EQ(dc->textMetrics().height, 18);
+                      dc->setBkMode(plat::TRANSPARENT);
+                      dc->setTextColour(plat::rgb(255, 255, 255));
+                      for (int line = 0; line < 24; ++line) dc->textOut(0, 20 * line, "The quick brown fox jumps", 25);
+                      s.releaseDC(dc);
+                  }),
+                  0)
+            << c.what;
+    }
+}
+
+TEST(TextTest, GlyphBitmapsAreReadInTheDepthTheyAreStoredIn) {
+    // Two rows of five pixels, ink where at least half covered, in each depth a glyph's bitmap
+    // can come in (embedded bitmaps keep theirs). Each row is followed by padding bytes of
+    // full coverage, and the buffer ends where the last row's bytes end, so that reading a
+    // row past its width shows.
+    const std::vector<std::uint8_t> ink = {1, 0, 1, 1, 0, 0, 1, 0, 0, 1};
+    struct Case {
+        const char* what;
+        plat::PixelMode mode;
+        int grays;
+        std::vector<std::vector<unsigned char>> rows;  // each row's own bytes
+        bool anyInk;
+    };
+    const Case cases[] = {
+        {"1 bit", plat::PixelMode::Mono, 2, {{0xB0}, {0x48}}, true},
+        {"2 bits", plat::PixelMode::Gray2, 4, {{0xDB, 0x00}, {0x34, 0x80}}, true},  // 3 1 2 3 0 / 0 3 1 0 2
+        {"4 bits", plat::PixelMode::Gray4, 16, {{0xF7, 0x8C, 0x00}, {0x7F, 0x07, 0x90}}, true},
+        {"8 bits", plat::PixelMode::Gray8, 256, {{255, 127, 128, 200, 0}, {0, 128, 127, 1, 255}}, true},
+        {"BGRA",
+         plat::PixelMode::Bgra,
+         256,
+         {{9, 9, 9, 255, 0, 0, 0, 127, 9, 9, 9, 128, 1, 1, 1, 200, 9, 9, 9, 0},
+          {9, 9, 9, 0, 9, 9, 9, 128, 9, 9, 9, 127, 0, 0, 0, 1, 0, 0, 0, 255}},
+         true},
+        {"no coverage", plat::PixelMode::Other, 0, {{0xFF, 0xFF}, {0xFF, 0xFF}}, false},
+    };
+    for (const Case& c : cases) {
+        const int rowBytes = static_cast<int>(c.rows[0].size());
+        const int pitch = rowBytes + 3;
+        std::vector<unsigned char> buffer;
+        for (const auto& row : c.rows) {
+            buffer.insert(buffer.end(), row.begin(), row.end());
+            buffer.insert(buffer.end(), 3, 0xFF);
+        }
+        buffer.resize(buffer.size() - 3);  // no padding after the last row
+        plat::Glyph g;
+        plat::copyGlyphBits(buffer.data(), 5, 2, pitch, c.mode, c.grays, g);
+        EXPECT_EQ(g.width, 5) << c.what;
+        EXPECT_EQ(g.rows, 2) << c.what;
+        EXPECT_EQ(g.bits, c.anyInk ? ink : std::vector<std::uint8_t>(10, 0)) << c.what;
+    }
 }
 
 TEST(ShapeTest, RectangleLinesAndFills) {

@@ -1,11 +1,14 @@
 // The INI reader's own parsing rules, on disk files and on entries of game packages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "ClaimingPackage.h"
 #include "Ini.h"
 #include "PackageWriter.h"
+#include "QPK_File.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 
@@ -46,6 +49,44 @@ TEST(Ini, KeysAndValuesEndWhereTheRulesSay) {
     EXPECT_EQ(ini.GetInt("S", "only"), 1);     // section names are case-sensitive...
     EXPECT_EQ(ini.GetInt("s", "only"), 1);     // ...and the search runs on into [S]
     EXPECT_EQ(Str(ini, "missing", "only"), "");
+}
+
+TEST(Ini, AKeyWhoseLineEndsAtItsNameHasTheEmptyValue) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"LF", "[s]\nflag\nname=x\n"},
+        {"CR LF", "[s]\r\nflag\r\nname=x\r\n"},
+        {"at the end of the file", "[s]\nname=x\nflag"},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile("t.ini", c.text);
+        CIni ini("t.ini", nullptr);
+        EXPECT_EQ(Str(ini, "s", "flag"), "") << c.what;
+        EXPECT_EQ(ini.GetInt("s", "flag"), 0) << c.what;
+        EXPECT_EQ(Str(ini, "s", "name"), "x") << c.what;
+    }
+}
+
+TEST(Ini, ADiskPathOfAnyLengthOpensThatFile) {
+    testsupport::TempDir dir;
+    // A path of 267 bytes whose first 255 bytes name another file.
+    const std::string folder(200, 'a'), inner(60, 'b');
+    std::filesystem::create_directories(folder + "/" + inner);
+    const std::string path = folder + "/" + inner + "/t.ini";
+    testsupport::writeFile(path, "[a]\nx=1\n");
+    testsupport::writeFile(path.substr(0, 255), "[a]\nx=2\n");
+    ASSERT_EQ(path.size(), 267u);
+    CIni ini;
+    EXPECT_TRUE(ini.Open(path.c_str(), nullptr));
+    EXPECT_EQ(ini.GetInt("a", "x"), 1);
+    // Without the file, the open fails rather than reading the other one.
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ini.Open(path.c_str(), nullptr));
+    EXPECT_EQ(ini.GetInt("a", "x"), 0);
 }
 
 TEST(Ini, SectionsStartOnlyAtALineStartAndNamesEndAtTheirDelimiters) {
@@ -140,9 +181,12 @@ TEST(Ini, PackageEntriesAnswerLikeDiskFiles) {
     EXPECT_EQ(ini.GetInt(("s" + std::to_string(middle)).c_str(), ("key" + std::to_string(middle)).c_str()), middle * 7);
     EXPECT_EQ(ini.GetInt("last", "end"), 99);
 
+    EXPECT_EQ(ini.GetLength(), static_cast<int>(big.size()));
+
     // An empty entry is there: it opens and answers nothing.
     CIni empty("empty.ini", "main.qpk");
     EXPECT_FALSE(empty.IsFailed());
+    EXPECT_EQ(empty.GetLength(), 0);
     EXPECT_EQ(Str(empty, "a", "x"), "");
     EXPECT_TRUE(host.boxes.empty());
 }
@@ -189,6 +233,61 @@ TEST(Ini, AnEntryClaimingMoreThanItHoldsFailsWithoutTakingTheMemory) {
                   EXPECT_EQ(ini.GetInt("a", "x"), 0);
               }),
               0);
+}
+
+TEST(Ini, ACompressedEntryClaimingAGibibyteIsRefusedWithoutTakingTheMemory) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    // About 90 KB of blocks claim 1 GiB: enough stored bytes that the reader lets the claim
+    // through, so the INI's own bound must refuse it before it allocates.
+    testsupport::writeFile("main.qpk",
+                           testsupport::compressedPackageClaiming("a.ini", "[a]\r\nx=1\r\n", ";", 1u << 30));
+    {
+        CQPK_File qpk;
+        ASSERT_TRUE(qpk.Open("main.qpk"));
+        ASSERT_TRUE(qpk.FindEntry("a.ini"));
+        ASSERT_EQ(qpk.GetSize(), 1 << 30);
+    }
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [] {
+                  CIni ini;
+                  EXPECT_FALSE(ini.Open("a.ini", "main.qpk"));
+                  EXPECT_TRUE(ini.IsFailed());
+                  EXPECT_EQ(ini.GetInt("a", "x"), 0);
+              }),
+              0);
+    EXPECT_NE(testsupport::readFile("GameEngine.log").find("ini a.ini in main.qpk is larger than 16777216 bytes."),
+              std::string::npos);
+}
+
+TEST(Ini, FilesUpToTheBoundAreReadAndLargerOnesRefused) {
+    testsupport::TempDir dir;
+    plat::headless::install();
+    // The last line of each file holds the key, so a file that is read is read whole.
+    auto text = [](std::size_t bytes) {
+        std::string t = "[a]\n" + std::string(bytes - 4 - 6, ';') + "\nx=17\n";
+        return t;
+    };
+    const struct {
+        std::size_t bytes;
+        bool read;
+    } cases[] = {{CIni::kMaxBytes, true}, {CIni::kMaxBytes + 1u, false}};
+    for (const auto& c : cases) {
+        const std::string t = text(c.bytes);
+        ASSERT_EQ(t.size(), c.bytes);
+        testsupport::writeFile("t.ini", t);
+        testsupport::writeFile("main.qpk", tools::packageBytes(tools::treeFromEntries({{"t.ini", t}})));
+        for (const char* package : {static_cast<const char*>(nullptr), "main.qpk"}) {
+            std::remove("GameEngine.log");
+            CIni ini;
+            EXPECT_EQ(ini.Open("t.ini", package), c.read) << c.bytes << (package ? " in a package" : " on disk");
+            EXPECT_EQ(ini.GetInt("a", "x"), c.read ? 17 : 0);
+            const std::string line = package ? "ini t.ini in main.qpk is larger than 16777216 bytes."
+                                             : "ini t.ini is larger than 16777216 bytes.";
+            const bool logged = testsupport::fileExists("GameEngine.log") &&
+                                testsupport::readFile("GameEngine.log").find(line) != std::string::npos;
+            EXPECT_EQ(logged, !c.read) << c.bytes << (package ? " in a package" : " on disk");
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,42 @@ TEST(MenuPanelsTest, AMissingDescriptionLeavesThePanelAsItWas) {
     CTutorialPanel tutorial;
     EXPECT_FALSE(tutorial.LoadIni("nothere.ini", "main.qpk"));
     EXPECT_TRUE(tutorial.m_vecPages.empty());
+}
+
+// One of the panels with its loader, for a row of a table over them all.
+struct PanelKind {
+    const char* entry;
+    std::function<std::unique_ptr<CPanel>()> make;
+    std::function<bool(CPanel&)> load;
+};
+template <class P>
+PanelKind kind(const char* entry) {
+    return {entry, [] { return std::make_unique<P>(); },
+            [entry](CPanel& p) { return static_cast<P&>(p).LoadIni(entry, "main.qpk"); }};
+}
+
+TEST(MenuPanelsTest, AnEmptyDescriptionFailsItsLoaderAndLeavesThePanelAsItWas) {
+    // Each panel's description replaced by an entry of 0 bytes: the loader fails as for a
+    // missing one, and the panel keeps what it held.
+    const PanelKind kinds[] = {kind<CMainMenuPanel>("mainmenu.ini"), kind<CMenuPanel>("menu.ini"),
+                               kind<CDlgPanel>("dlg.ini"), kind<CSavePanel>("savepanel.ini"),
+                               kind<CTutorialPanel>("tutorialpanel.ini")};
+    for (const PanelKind& k : kinds) {
+        SCOPED_TRACE(k.entry);
+        Loaded s(Entries{{k.entry, ""}});
+        auto panel = k.make();
+        panel->m_strBgPic = "ui/kept.bmp";
+        panel->m_nX = 5;
+        EXPECT_FALSE(k.load(*panel));
+        EXPECT_EQ(panel->m_strBgPic, "ui/kept.bmp");
+        EXPECT_EQ(panel->m_nX, 5);
+        EXPECT_TRUE(panel->m_vecButtons.empty());
+        EXPECT_TRUE(panel->m_vecLabels.empty());
+        // The same panel loads once the description is back.
+        s.writePackage("main.qpk", descriptions());
+        EXPECT_TRUE(k.load(*panel));
+        EXPECT_FALSE(panel->m_vecButtons.empty());
+    }
 }
 
 TEST(DlgPanelTest, DownScrollsUntilADrawHasShownTheLastLine) {

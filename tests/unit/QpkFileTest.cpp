@@ -116,9 +116,76 @@ TEST_F(Qpk, LookupsArePathsUnderRootCaseSensitiveWithBackslashesOnly) {
                                     {"a\\c\\d.bmp\\", "<missing>"}}) {
         EXPECT_EQ(ReadEntry(qpk, c.path), c.content) << c.path;
     }
-    // A folder is an entry too: it can be selected, and its lookup uses the full path key.
+    // A folder is an entry too: it can be selected.
     EXPECT_TRUE(qpk.FindEntry("a\\c"));
     EXPECT_EQ(qpk.GetSize(), 0);
+}
+
+TEST_F(Qpk, NamesAreMatchedAsTheirPathsSpellThem) {
+    // An empty name is a component of its own; a name ends at its first zero byte; a name that
+    // holds a backslash cannot be reached, since the backslash splits the path.
+    std::string dir = HandMade(0, 4,
+                               {{1, 0, 0, 1, 0, ""},
+                                {1, 1, 0, 0, 0, std::string("x\0y", 3)},
+                                {1, 0, 0, 1, 0, "a"},
+                                {1, 1, 1, 0, 0, "b\\c"},
+                                {1, 1, 2, 0, 0, "e"},
+                                {1, 1, 3, 0, 0, ""}});
+    plat::le::put32(reinterpret_cast<unsigned char*>(dir.data()) + 4, static_cast<std::uint32_t>(dir.size()));
+    testsupport::writeFile("t.qpk", dir + "XBEF");
+    CQPK_File qpk;
+    ASSERT_TRUE(qpk.Open("t.qpk"));
+    struct Case {
+        const char* path;
+        const char* content;
+    };
+    for (Case c : std::vector<Case>{{"\\e", "E"},
+                                    {"x", "X"},
+                                    {"x\\", "<missing>"},
+                                    {"a\\", "F"},
+                                    {"b\\c", "<missing>"},
+                                    {"a\\b\\c", "<missing>"},
+                                    {"e", "<missing>"}}) {
+        EXPECT_EQ(ReadEntry(qpk, c.path), c.content) << c.path;
+    }
+    EXPECT_TRUE(qpk.FindEntry(""));  // the folder of the empty name
+    EXPECT_EQ(qpk.GetSize(), 0);
+}
+
+TEST_F(Qpk, ADirectoryCostsWhatItsBytesAreWorth) {
+    // Folders nested 20,000 deep with one-letter names (520 KB), and one folder with a name of
+    // 1,000,000 bytes and 1,000 children (1 MB): each opens and finds its entries where the
+    // address space can grow by 64 MB only.
+    std::vector<Rec> deep(20000, Rec{1, 0, 0, 1, 0, "a"});
+    deep.push_back(Rec{2, 2, 0, 0, 0, "f"});
+    std::string deepPath;
+    for (int i = 0; i < 20000; ++i) deepPath += "a\\";
+    deepPath += "f";
+    const std::string longName(1000000, 'n');
+    std::vector<Rec> wide{Rec{1000, 0, 0, 1, 0, longName}};
+    for (int i = 0; i < 1000; ++i) wide.push_back(Rec{2, 2, 0, 0, 0, std::to_string(i)});
+    struct Case {
+        const char* what;
+        std::vector<Rec> records;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"deep folders", deep, deepPath},
+        {"one long-named folder", wide, longName + "\\999"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = HandMade(0, 1, c.records);
+        plat::le::put32(reinterpret_cast<unsigned char*>(bytes.data()) + 4, static_cast<std::uint32_t>(bytes.size()));
+        testsupport::writeFile("t.qpk", bytes + "ok");
+        EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [&] {
+                      CQPK_File qpk;
+                      ASSERT_TRUE(qpk.Open("t.qpk"));
+                      EXPECT_EQ(ReadEntry(qpk, c.path.c_str()), "ok");
+                      EXPECT_FALSE(qpk.FindEntry((c.path + "x").c_str()));
+                  }),
+                  0)
+            << c.what;
+    }
 }
 
 TEST_F(Qpk, CompressedEntriesAreCutInBlocksOf49152) {
@@ -294,10 +361,26 @@ TEST_F(Qpk, RecordsAreReadAsTheFormatSays) {
     EXPECT_EQ(ReadEntry(qpk, "odd"), "ODD");
 }
 
+// A block of its u16 packed length and the encoder's stream of `bytes`.
+std::string Block(const std::string& bytes) {
+    CCompressLZ77 codec;
+    std::vector<unsigned char> stream(bytes.size() + 6);
+    const int packed = codec.Compress(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                      stream.data());
+    EXPECT_GT(packed, 0);
+    std::string out;
+    plat::le::append16(out, static_cast<std::uint16_t>(packed));
+    return out + std::string(stream.begin(), stream.begin() + packed);
+}
+
 TEST_F(Qpk, CorruptEntriesAreRefusedWithALogLine) {
     // One good block (the stream of "AAAAAAAA", 4 bytes) to build the compressed cases from.
     const std::string stream("\x20\x90\x66\x80", 4);
     const std::string block = std::string("\x04\x00", 2) + stream;
+    // A full first block, which decodes whole, so that a stray byte after it is where the
+    // header of the second block would be.
+    const std::string full = Block(std::string(qpk::kBlockSize, 'A'));
+    const auto fullSize = static_cast<std::uint32_t>(full.size());
     struct Case {
         const char* what;
         Rec rec;
@@ -314,7 +397,7 @@ TEST_F(Qpk, CorruptEntriesAreRefusedWithALogLine) {
         {"a raw entry larger than its unpacked size", {6, 2, 0, 0, 0, "e"}, block, kRaw},
         {"a raw entry smaller than its unpacked size", {2, 6, 0, 0, 0, "e"}, block, kRaw},
         {"a block length past the stored size", {5, 8, 0, 0, 1, "e"}, block, kBlock},
-        {"a block header past the stored size", {7, 9, 0, 0, 1, "e"}, block + "\x01", kBlock},
+        {"a block header past the stored size", {fullSize + 1, qpk::kBlockSize + 1, 0, 0, 1, "e"}, full + "\x01", kBlock},
         {"blocks that end before the unpacked size", {6, 9, 0, 0, 1, "e"}, block, kBlock},
         {"a stream that does not decode", {6, 8, 0, 0, 1, "e"}, std::string("\x04\x00\xFF\xFF\xFF\xFF", 6), kBlock},
     };
@@ -336,6 +419,36 @@ TEST_F(Qpk, CorruptEntriesAreRefusedWithALogLine) {
         } else {
             EXPECT_FALSE(ok) << c.what;
             EXPECT_NE(Log().find(c.line), std::string::npos) << c.what << ": " << Log();
+        }
+    }
+}
+
+TEST_F(Qpk, TheBlockLoopReadsNothingPastTheStoredBytes) {
+    // A full first block, then a second block of one byte whose header and stream would
+    // decode if the loop read past the stored size it is given: it must refuse instead.
+    const std::string second = std::string("\x02\x00", 2) + std::string("\x20\x80", 2);  // the literal 'A'
+    const std::string bytes = Block(std::string(qpk::kBlockSize, 'A')) + second;
+    const std::size_t first = bytes.size() - second.size();
+    struct Case {
+        const char* what;
+        std::size_t stored;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"both blocks inside", bytes.size(), true},
+        {"the second header cut after its first byte", first + 1, false},
+        {"the second stream cut after its first byte", first + 3, false},
+        {"the first block alone", first, false},
+    };
+    CCompressLZ77 codec;
+    for (const Case& c : cases) {
+        std::vector<unsigned char> out(qpk::kBlockSize + 1, 0);
+        EXPECT_EQ(CQPK_File::UnpackBlocks(codec, reinterpret_cast<const unsigned char*>(bytes.data()), c.stored, out.data(),
+                                          out.size()),
+                  c.ok)
+            << c.what;
+        if (c.ok) {
+            EXPECT_EQ(out.back(), 'A');
         }
     }
 }

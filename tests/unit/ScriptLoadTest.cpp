@@ -120,6 +120,20 @@ TEST(ScriptLoad, AnEntryClaimingMoreThanItHoldsFailsTheRunWithoutTakingTheMemory
               0);
 }
 
+TEST(ScriptLoad, ACompressedEntryClaimingAGibibyteFailsTheRunWithoutTakingTheMemory) {
+    ScriptBench bench;
+    // About 90 KB of blocks claim 1 GiB: enough stored bytes that the reader lets the claim
+    // through, so the loader's own bound must refuse it before it allocates.
+    testsupport::writeFile(bench.dir.file("script.qpk"),
+                           testsupport::compressedPackageClaiming("t.gsp", "exit\r\n", "//", 1u << 30));
+    EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [&] {
+                  auto s = bench.make("t.gsp", "script.qpk");
+                  EXPECT_EQ(s->Run(), 0);
+                  EXPECT_TRUE(bench.logged("script t.gsp is larger than 16777216 bytes."));
+              }),
+              0);
+}
+
 TEST(ScriptLoad, AScriptNameOver99BytesIsRefused) {
     ScriptBench bench;
     const std::string name99 = std::string(95, 'a') + ".gsp";

@@ -27,6 +27,10 @@ bool soundDeviceOpen();
 
 // The largest static buffer, in bytes.
 inline constexpr std::uint32_t kMaxSoundBufferBytes = 0x0FFFFFFF;
+// The sample rates of effect buffers, in Hz. A WAV music file below the lowest is refused too:
+// the device's conversion from such a rate takes memory out of all proportion to the file.
+inline constexpr std::uint32_t kMinSampleRate = 100;
+inline constexpr std::uint32_t kMaxSampleRate = 200000;
 
 // A static effect buffer: its bytes are samples in its format (8-bit unsigned or 16-bit signed
 // little-endian, interleaved frames), zero when made, written through lock and unlock. It plays
@@ -36,8 +40,9 @@ class SoundBuffer {
 public:
     // A buffer of `bytes` bytes; null without an open device or when the format is refused:
     // a tag other than PCM, channels other than 1 or 2, bits other than 8 or 16, a block
-    // alignment other than channels * bits / 8, a rate outside 100..200000, or a size of 0 or
-    // above kMaxSoundBufferBytes.
+    // alignment other than channels * bits / 8, a rate outside kMinSampleRate..kMaxSampleRate,
+    // or a size of 0 or above kMaxSoundBufferBytes. The real device may still refuse to sound
+    // it when its conversion to the device's format would take too much memory.
     static std::unique_ptr<SoundBuffer> create(const wav::Format& format, std::uint32_t bytes);
     ~SoundBuffer();  // stops it
 
@@ -97,7 +102,8 @@ inline constexpr std::int64_t kMusicUnitsPerSecond = 10'000'000;
 // a video window. One stream sounds at a time: running one silences another.
 class MusicStream {
 public:
-    // Null when the file is missing or cannot be played, or no device can be opened.
+    // Null when the file is missing or cannot be played (a WAV file below kMinSampleRate
+    // among them, with a line on stderr), or no device can be opened.
     static std::unique_ptr<MusicStream> open(std::string_view gamePath);
     ~MusicStream();
 

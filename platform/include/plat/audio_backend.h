@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,5 +61,11 @@ AudioBackend* audioBackend();
 // For backends, from any thread: the track started with this generation reached its end.
 // Completions of a stream that was stopped, moved or closed since are ignored.
 void musicTrackEnded(std::uint64_t generation);
+
+// For tests of that rule: a function that musicTrackEnded calls after it has taken the
+// generation's stream and before it queues the completion, with no lock held, so that the
+// window thread's side of the race can be run in between. Set while no track can end; empty
+// for none.
+void setMusicEndedHook(std::function<void()> hook);
 
 }  // namespace plat
