@@ -44,6 +44,10 @@ jobs=$(nproc)
 export SDL_AUDIODRIVER=dummy
 lsan="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
+begin "include graph"
+# No layer below game/ includes a header of game/.
+python3 scripts/include_graph.py --check >/dev/null
+
 begin "build"
 bash scripts/build.sh build
 begin "tests"
