@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "DemoFolder.h"
 #include "Game.h"
 #include "Graph.h"
 #include "Map.h"
@@ -26,14 +26,9 @@ const char* const kMaps[] = {"main.map", "whisperwood.map"};
 // first game entered in the village.
 CGame& game() {
     static CGame* g = [] {
-        namespace fs = std::filesystem;
         char folder[] = "/tmp/bench-entermap-XXXXXX";
         if (!::mkdtemp(folder)) std::abort();
-        for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "vorn" || name == "launcher" || name == "GameEngine.log") continue;
-            fs::create_symlink(entry.path(), fs::path(folder) / name);
-        }
+        bench::LinkDemoInto(folder);
         if (::chdir(folder) != 0) std::abort();
         plat::headless::install();
         CSound::s_bEnabled = false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFolder.h"
 #include "Game.h"
 #include "Graph.h"
 #include "Map.h"
@@ -39,11 +40,7 @@ CGame& game() {
         namespace fs = std::filesystem;
         char folder[] = "/tmp/bench-playframe-XXXXXX";
         if (!::mkdtemp(folder)) std::abort();
-        for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "vorn" || name == "launcher" || name == "GameEngine.log") continue;
-            fs::create_symlink(entry.path(), fs::path(folder) / name);
-        }
+        bench::LinkDemoInto(folder);
         if (::chdir(folder) != 0) std::abort();
         g_host = &plat::headless::install();
         CSound::s_bEnabled = false;

@@ -16,6 +16,7 @@
 #include "DataBase.h"
 #include "Graph.h"
 #include "ItemPack.h"
+#include "Log.h"
 #include "PlayerPanel.h"
 #include "Role.h"
 #include "SkillInfo.h"
@@ -54,7 +55,7 @@ Scene& scene() {
         for (const char* name : {"main.qpk", "ui.qpk", "items.qpk", "skill.qpk", "role.qpk"})
             fs::create_symlink(demo / name, at / name);
         fs::create_symlink(demo / "data" / "role.pmg", at / "data" / "role.pmg");
-        fs::create_symlink("/dev/null", at / "GameEngine.log");
+        fs::create_symlink("/dev/null", at / CLog::kFileName);
         fs::current_path(dir);
         plat::WindowClass wc;
         wc.name = "Bench";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Graph.h"
+#include "Log.h"
 #include "Role.h"
 #include "Sound.h"
 #include "plat/headless.h"
@@ -36,7 +37,7 @@ Scene& scene() {
         fs::create_directory(fs::path(dir) / "data");
         fs::create_symlink(fs::path(VORN_DEMO_DIR) / "data" / "role.pmg", fs::path(dir) / "data" / "role.pmg");
         fs::create_symlink(fs::path(VORN_DEMO_DIR) / "role.qpk", fs::path(dir) / "role.qpk");
-        fs::create_symlink("/dev/null", fs::path(dir) / "GameEngine.log");
+        fs::create_symlink("/dev/null", fs::path(dir) / CLog::kFileName);
         fs::current_path(dir);
         plat::WindowClass wc;
         wc.name = "Bench";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DataBase.h"
+#include "DemoFolder.h"
 #include "Game.h"
 #include "ItemInfo.h"
 #include "ItemPack.h"
@@ -135,11 +136,7 @@ CGame& lateGame() {
         Demo& d = demo();
         const fs::path folder = d.folder / "game";
         fs::create_directories(folder / "saves");
-        for (const auto& entry : fs::directory_iterator(VORN_DEMO_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "vorn" || name == "launcher" || name == "GameEngine.log" || name == "saves") continue;
-            fs::create_symlink(entry.path(), folder / name);
-        }
+        bench::LinkDemoInto(folder, {"saves"});
         fs::current_path(folder);
         CSound::s_bEnabled = false;
         auto* game = new CGame();

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFolder.h"
 #include "Game.h"
 #include "plat/headless.h"
 #include "plat/sdl.h"
@@ -54,14 +55,9 @@ bool HoldDisplay() {
 
 // A folder with links to the demo's data, as the game's current directory.
 std::string MakeDemoDir() {
-    fs::path demo = fs::path(VORN_DEMO_DIR);
     std::string dir = (fs::temp_directory_path() / "vorn-bench-XXXXXX").string();
     if (!::mkdtemp(dir.data())) std::abort();
-    for (const auto& e : fs::directory_iterator(demo)) {
-        std::string name = e.path().filename().string();
-        if (name == "vorn" || name == "launcher" || name == "GameEngine.log") continue;
-        fs::create_symlink(e.path(), fs::path(dir) / name);
-    }
+    bench::LinkDemoInto(dir);
     return dir;
 }
 

@@ -110,7 +110,7 @@ SClippedBlt ClipBlt(int targetWidth, int targetHeight, int x, int y, int sourceL
 }
 
 CGraph::CGraph()
-    : m_pPackFile(std::make_unique<CQPK_File>()), m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {
+    : m_pPackFile(std::make_unique<CQPK_File>()), m_pLog(std::make_unique<CLog>(CLog::kFileName, false)) {
     m_pTip = new STip();
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 void LogTooLarge(const char* fileName, const char* packageName) {
-    CLog log("GameEngine.log", false);
+    CLog log(CLog::kFileName, false);
     if (packageName)
         log.Write("ini %s in %s is larger than %d bytes.", fileName, packageName, CIni::kMaxBytes);
     else

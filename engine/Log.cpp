@@ -20,6 +20,13 @@ CLog::CLog(const char* path, bool truncate) : m_strPath(path ? path : "") {
     }
 }
 
+std::string CLog::PathIn(std::string_view folder) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += kFileName;
+    return path;
+}
+
 void CLog::Write(const char* format, ...) {
     char message[1024];
     std::memset(message, 0, sizeof message);

@@ -42,7 +42,7 @@ long long SizeOf(std::FILE* f) {
 
 }  // namespace
 
-CQPK_File::CQPK_File() : m_pLog(new CLog("GameEngine.log", false)) {}
+CQPK_File::CQPK_File() : m_pLog(new CLog(CLog::kFileName, false)) {}
 
 CQPK_File::~CQPK_File() { Close(); }
 

@@ -12,7 +12,7 @@
 bool CSound::s_bInitialized = false;
 bool CSound::s_bEnabled = false;
 
-CSound::CSound() : m_pLog(new CLog("GameEngine.log", false)) {}
+CSound::CSound() : m_pLog(new CLog(CLog::kFileName, false)) {}
 
 CSound::~CSound() {
     m_pBuffer.reset();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Log.h"
 #include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/headless_audio.h"
@@ -30,7 +31,7 @@ WorkFolder::WorkFolder(const char* name) {
     m_path = folder;
     m_folder = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY);
     if (m_folder < 0) std::abort();
-    if (::symlink("/dev/null", (m_path + "/GameEngine.log").c_str()) != 0) std::abort();
+    if (::symlink("/dev/null", (m_path + "/" + CLog::kFileName).c_str()) != 0) std::abort();
     // Removed at exit; the objects still alive then hold no file open there that matters.
     static std::vector<std::string> folders;
     if (folders.empty())

@@ -16,7 +16,7 @@ class Host;
 namespace fuzz {
 
 // A fresh folder for a target's files, memory-backed (/dev/shm) where the machine has it, as
-// every input writes and reads files there. Its "GameEngine.log" is a link to /dev/null: the log
+// every input writes and reads files there. Its engine log is a link to /dev/null: the log
 // lines are formatted and written as always but do not pile up (a panel target logs about a
 // megabyte a second into a file of its own, all of it memory). The fuzzer's own folder, where its
 // corpus paths are relative to, stays the home that each input goes back to. The folder is

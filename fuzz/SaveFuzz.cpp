@@ -14,6 +14,7 @@
 
 #include "DataBase.h"
 #include "DataBaseWriter.h"
+#include "Log.h"
 #include "SaveFile.h"
 #include "plat/file.h"
 #include "plat/headless.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char start[4096];
     char dir[] = "/tmp/fuzz-save-XXXXXX";
     if (!::getcwd(start, sizeof start) || !::mkdtemp(dir) || ::chdir(dir) != 0) std::abort();
-    if (::symlink("/dev/null", "GameEngine.log") != 0 ||
+    if (::symlink("/dev/null", CLog::kFileName) != 0 ||
         !plat::writeFileAtomic("items.itm", tools::encodeItemDatabase(itemRecords)) ||
         !plat::writeFileAtomic("skill.skl", tools::encodeSkillDatabase(skillRecords)))
         std::abort();
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     ::unlink("items.itm");
     ::unlink("skill.skl");
-    ::unlink("GameEngine.log");
+    ::unlink(CLog::kFileName);
     if (::chdir(start) != 0 || ::rmdir(dir) != 0) std::abort();
     return 0;
 }

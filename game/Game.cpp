@@ -103,13 +103,8 @@ CGame::CGame() {
     // screenshots must land in it, not in a directory named by its first 255.
     m_strCurDir = plat::currentDirectory();
 
-    // The log beside the program, emptied at every start. A directory that already ends in a
-    // separator (a root) gets none added. The directory is the system's: joined with a slash,
-    // so that a backslash in a folder's name stays part of that name.
-    std::string logPath = m_strCurDir;
-    if (logPath.empty() || logPath.back() != '/') logPath += '/';
-    logPath += "GameEngine.log";
-    m_pLog = new CLog(logPath.c_str(), true);
+    // The log beside the program, emptied at every start.
+    m_pLog = new CLog(CLog::PathIn(m_strCurDir).c_str(), true);
 
     m_nState = GS_LOGO;
     m_bPollMouse = 1;

@@ -41,7 +41,7 @@ int AxisCell(double t) {
 
 }  // namespace
 
-CMap::CMap() : m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {}
+CMap::CMap() : m_pLog(std::make_unique<CLog>(CLog::kFileName, false)) {}
 
 CMap::CMap(SQuiet) : m_bQuiet(true), m_pLog(std::make_unique<CLog>("", false)) {}
 

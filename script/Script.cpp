@@ -79,7 +79,7 @@ CScript::CScript(const char* name, CGame* game, const char* packageFile, std::sp
     : m_pPackage(std::make_unique<CQPK_File>()),
       m_pGame(game),
       m_pIfHead(std::make_unique<SIfBlock>()),
-      m_pLog(std::make_unique<CLog>("GameEngine.log", false)),
+      m_pLog(std::make_unique<CLog>(CLog::kFileName, false)),
       m_pCommands(commands.data()),
       m_nCommands(commands.size()) {
     std::memset(m_szLines, 0, sizeof m_szLines);

@@ -37,7 +37,7 @@ std::string TipLine(const char* label, int value, bool red) {
     return red ? "<2" + line + "/>" : line;
 }
 
-void Log(const char* what) { CLog("GameEngine.log", false).Write("pack panel: %s", what); }
+void Log(const char* what) { CLog(CLog::kFileName, false).Write("pack panel: %s", what); }
 
 }  // namespace
 
@@ -109,7 +109,7 @@ bool CPackPanel::OpenBag(int layout, CItemPack* pack, const char* title) {
     }
     const int cells = (layout + 3) * (layout + 3);
     if (pack->GetSize() != cells) {
-        CLog("GameEngine.log", false)
+        CLog(CLog::kFileName, false)
             .Write("pack panel: a bag of %d slots does not fit the grid of %d cells", pack->GetSize(), cells);
         return false;
     }

@@ -241,7 +241,7 @@ int CPanel::PlaySound(const char* name) {
     if (!name || !*name) return 0;
     // The path buffer holds "sound\" and 45 bytes of name; a longer name is not played.
     if (std::strlen(name) > kSoundNameBytes) {
-        CLog("GameEngine.log", false).Write("sound name too long: %.45s...", name);
+        CLog(CLog::kFileName, false).Write("sound name too long: %.45s...", name);
         return 1;
     }
     char path[52];
@@ -365,7 +365,7 @@ SPanelLabel PanelDescription::MakeLabel(const char* section, int dx, int dy, boo
 }
 
 void PanelDescription::Report(const char* section, const char* message) {
-    CLog("GameEngine.log", false).Write("%s [%s]: %s", m_strName.c_str(), section, message);
+    CLog(CLog::kFileName, false).Write("%s [%s]: %s", m_strName.c_str(), section, message);
 }
 
 }  // namespace ui

@@ -194,7 +194,7 @@ bool CPlayerPanel::IsTransparentAt(const plat::Point& p) {
             if (s_pGraph->DrawBitmap(package, name.c_str(), picture.get(), 0, 0, 0)) m_pPicture = std::move(picture);
         }
         if (!m_pPicture)
-            CLog("GameEngine.log", false)
+            CLog(CLog::kFileName, false)
                 .Write("player panel: the picture %s cannot be read; nothing of the panel takes clicks", m_strBgPic.c_str());
     }
     if (!m_pPicture) return true;

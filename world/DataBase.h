@@ -36,7 +36,7 @@ public:
             std::fclose(f);
             return false;
         }
-        CLog log("GameEngine.log", false);
+        CLog log(CLog::kFileName, false);
         std::array<unsigned char, T::kFileSize> bytes;
         while (m_records.size() < static_cast<std::size_t>(INT_MAX) &&
                std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size()) {
@@ -56,7 +56,7 @@ public:
     // and a line in GameEngine.log, never a read outside the table.
     T Get(int id) const {
         if (id < 0 || id > GetMaxID()) {
-            CLog("GameEngine.log", false)
+            CLog(CLog::kFileName, false)
                 .Write("%s id %d is outside the database (highest id %d); the empty record is used", T::kKind, id,
                        GetMaxID());
             return m_records[0];

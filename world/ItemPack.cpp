@@ -22,7 +22,7 @@ int CItemPack::ItemType(int id) {
 }
 
 void CItemPack::RefuseSlot(const char* operation, int slot) const {
-    CLog("GameEngine.log", false).Write("item pack %s: slot %d is outside the pack of %d slots", operation, slot,
+    CLog(CLog::kFileName, false).Write("item pack %s: slot %d is outside the pack of %d slots", operation, slot,
                                         GetSize());
 }
 
@@ -172,7 +172,7 @@ bool CUserItemPack::SetBag(int slot, CItemPack* pack) {
     if (pack && place.get() == pack) return true;
     for (const auto& other : m_bags) {
         if (pack && other.get() == pack) {
-            CLog("GameEngine.log", false).Write("item pack SetBag: the pack is already the sub-bag of another slot");
+            CLog(CLog::kFileName, false).Write("item pack SetBag: the pack is already the sub-bag of another slot");
             return false;
         }
     }

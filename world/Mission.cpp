@@ -9,16 +9,6 @@
 
 namespace {
 
-// The log beside the program: the current directory, a separator, "GameEngine.log"; a
-// directory that already ends in one (a root) gets none added. The directory is the system's,
-// joined with a slash, so that a backslash in a folder's name stays part of that name.
-std::string LogPath() {
-    std::string path = plat::currentDirectory();
-    if (path.empty() || path.back() != '/') path += '/';
-    path += "GameEngine.log";
-    return path;
-}
-
 // The text held in a field that may lack its NUL: up to the NUL or the whole field.
 std::string_view FieldText(const char* field, std::size_t width) {
     const void* nul = std::memchr(field, '\0', width);
@@ -131,7 +121,8 @@ SMissionRecord CMission::ToRecord(bool* cut) const {
 
 // --- CMissionSystem ---
 
-CMissionSystem::CMissionSystem() : m_log(LogPath().c_str(), true) {}
+// The log beside the program, as the game object opens it.
+CMissionSystem::CMissionSystem() : m_log(CLog::PathIn(plat::currentDirectory()).c_str(), true) {}
 
 int CMissionSystem::AddMission(std::string_view name, std::string_view text, int kind, std::string_view target,
                                int need, int autoFinish, int finishCode) {

@@ -124,7 +124,7 @@ private:
 
 class CMissionSystem {
 public:
-    // An empty book. Creates its log on the current directory's "GameEngine.log", emptying
+    // An empty book. Creates its log on the log file of the current directory, emptying
     // the file so that it starts again with its banner line.
     CMissionSystem();
     virtual ~CMissionSystem() = default;

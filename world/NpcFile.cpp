@@ -59,7 +59,7 @@ bool CNpcFile::Read(int k, SNpcRecord& out) {
     if (std::fseek(m_pFile, static_cast<long>(SNpcRecord::Offset(k)), SEEK_SET) != 0 ||
         std::fread(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size())
         return false;
-    CLog log("GameEngine.log", false);
+    CLog log(CLog::kFileName, false);
     SNpcRecord::Decode(bytes.data(), out, k, &log);
     return true;
 }
@@ -76,7 +76,7 @@ bool CNpcFile::Find(const char* name, SNpcRecord& out) {
         char recordName[sizeof SNpcRecord{}.m_szName];
         records::readText(bytes.data() + nameField.offset, nameField.width, recordName);
         if (std::strcmp(recordName, name) != 0) continue;
-        CLog log("GameEngine.log", false);
+        CLog log(CLog::kFileName, false);
         SNpcRecord::Decode(bytes.data(), out, k, &log);
         return true;
     }

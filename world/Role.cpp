@@ -29,7 +29,7 @@ constexpr int kMaxFrameSide = 640;
 CRole::CRole(const char* pmgFile, const char* name, int x, int y, int attack, int hp, int cacheFlag)
     : m_pItemPack(std::make_unique<CUserItemPack>(9)),
       m_pEquipment(std::make_unique<CWeaponItemPack>(4)),
-      m_pLog(std::make_unique<CLog>("GameEngine.log", false)),
+      m_pLog(std::make_unique<CLog>(CLog::kFileName, false)),
       m_nHPLimit(hp),
       m_nHP(hp),
       m_nAttack(attack),

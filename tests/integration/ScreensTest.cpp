@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "DemoFixture.h"
+#include "Log.h"
 #include "PackageWriter.h"
 #include "Snapshot.h"
 #include "plat/jpeg.h"
@@ -238,7 +239,7 @@ TEST_F(ScreensTest, AFailingEncoderWritesNothing) {
     host->failures.insert("jpegOutput");
     EXPECT_FALSE(game->SaveScreenshot());
     EXPECT_TRUE(std::filesystem::is_empty("screenshot"));
-    EXPECT_NE(testsupport::readFile("GameEngine.log").find("screenshot: the picture could not be encoded"),
+    EXPECT_NE(testsupport::readFile(CLog::kFileName).find("screenshot: the picture could not be encoded"),
               std::string::npos);
     EXPECT_NE(host->allTraces().find("jpeg: "), std::string::npos);
 
@@ -251,7 +252,7 @@ TEST_F(ScreensTest, AFailingEncoderWritesNothing) {
 TEST_F(ScreensTest, AScreenshotThatCannotBeWrittenIsLogged) {
     ReachMainMenu();
     EXPECT_FALSE(game->SaveScreenshot());
-    EXPECT_NE(testsupport::readFile("GameEngine.log").find("could not be written"), std::string::npos);
+    EXPECT_NE(testsupport::readFile(CLog::kFileName).find("could not be written"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("screenshot"));
 }
 
@@ -279,11 +280,11 @@ TEST(ScreensDataTest, UnknownPackageWordsDrawNothingAndALineCountIsHeldToTheScre
     // The first picture is skipped like a missing one: the first frame already shows the second.
     game.RunFrame();
     EXPECT_EQ(s_nFadeCount, 1);
-    EXPECT_NE(testsupport::readFile("GameEngine.log").find("picture xx/studio.bmp names no graphics package"),
+    EXPECT_NE(testsupport::readFile(CLog::kFileName).find("picture xx/studio.bmp names no graphics package"),
               std::string::npos);
 
     ASSERT_TRUE(game.ShowCredits());
-    const std::string log = testsupport::readFile("GameEngine.log");
+    const std::string log = testsupport::readFile(CLog::kFileName);
     EXPECT_NE(log.find("credit.ini pic xx/credits.bmp names no graphics package"), std::string::npos);
     EXPECT_NE(log.find("credit.ini contentLines 2000000000 held to 0.."), std::string::npos);
     EXPECT_EQ(game.m_fade.m_nNextState, GS_CREDITS);
@@ -341,7 +342,7 @@ TEST(ScreenshotPathTest, AGameStartedInAnyDirectoryWritesItsShotAndItsLogThere) 
             EXPECT_EQ(game->m_strCurDir, deep.string());
             EXPECT_TRUE(fs::exists(deep / "screenshot" / "201135315942.jpg"));
             EXPECT_EQ(FilesIn((deep / "screenshot").c_str()), 1u);
-            const std::string log = testsupport::readFile((deep / "GameEngine.log").string());
+            const std::string log = testsupport::readFile((deep / CLog::kFileName).string());
             EXPECT_EQ(log.rfind("\t\t..::Game Log::..\r\n", 0), 0u) << "the log of this start, beside the game";
             EXPECT_GT(log.size(), 40u);
         }

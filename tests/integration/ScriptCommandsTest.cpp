@@ -13,6 +13,7 @@
 #include "DemoFixture.h"
 #include "Game.h"
 #include "Graph.h"
+#include "Log.h"
 #include "MenuPanels.h"
 #include "Mission.h"
 #include "PackageWriter.h"
@@ -73,7 +74,7 @@ protected:
     }
     std::vector<std::string> Messages() const {
         std::vector<std::string> out;
-        const std::string text = testsupport::readFile(demo.file("GameEngine.log"));
+        const std::string text = testsupport::readFile(demo.file(CLog::kFileName));
         const std::string arrow = ")----->";
         for (std::size_t at = text.find(arrow); at != std::string::npos;) {
             const std::size_t from = at + arrow.size();

@@ -14,6 +14,7 @@
 #include "DemoFixture.h"
 #include "Game.h"
 #include "Graph.h"
+#include "Log.h"
 #include "MVDShow.h"
 #include "Panel.h"
 #include "QpkFormat.h"
@@ -406,7 +407,7 @@ TEST_F(StartUpTest, PackageNamesStayInTheGameFolderAndFitTheirFields) {
         EXPECT_TRUE(host->boxes.empty()) << m.ini << ": no package was tried";
         if (!m.loads) {
             EXPECT_STREQ(game->m_szMainPack, "") << m.ini;
-            EXPECT_NE(testsupport::readFile(demo.file("GameEngine.log")).find("game.ini [MDfile] ini \"" + m.ini + "\""),
+            EXPECT_NE(testsupport::readFile(demo.file(CLog::kFileName)).find("game.ini [MDfile] ini \"" + m.ini + "\""),
                       std::string::npos)
                 << m.ini;
         }
@@ -440,7 +441,7 @@ TEST_F(StartUpTest, PackageNamesStayInTheGameFolderAndFitTheirFields) {
     const std::vector<std::string> expected = {own29, "", "", "", "skill.qpk", "art\\tiles.qpk"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(game->m_pGraph->m_szPackage[i], expected[static_cast<std::size_t>(i)]) << i;
     EXPECT_STREQ(game->m_szScriptPack, "");
-    const std::string log = testsupport::readFile(demo.file("GameEngine.log"));
+    const std::string log = testsupport::readFile(demo.file(CLog::kFileName));
     for (const char* line : {"game.ini [MDfile] ui \"../../o/ui.qpk\" is not a file inside the game's folder",
                              "game.ini [MDfile] face \"/tmp/face.qpk\" is not a file inside the game's folder",
                              "game.ini [MDfile] script \"..\\script.qpk\" is not a file inside the game's folder"})

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "Log.h"
+
 namespace fs = std::filesystem;
 
 namespace testsupport {
@@ -13,7 +15,7 @@ DemoDir::DemoDir() {
     const fs::path demo = fs::path(buildDir()) / "demo";
     for (const auto& entry : fs::directory_iterator(demo)) {
         const std::string name = entry.path().filename().string();
-        if (name == "vorn" || name == "launcher" || name == "GameEngine.log" || name == "exceptionLog.log") continue;
+        if (name == "vorn" || name == "launcher" || name == CLog::kFileName || name == "exceptionLog.log") continue;
         // The folders the game writes into: a test makes its own when it wants one.
         if (name == "screenshot" || name == "saves") continue;
         fs::create_symlink(entry.path(), fs::path(path()) / name);

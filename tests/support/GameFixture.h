@@ -13,6 +13,7 @@
 
 #include "DemoFixture.h"
 #include "Game.h"
+#include "Log.h"
 #include "Map.h"
 #include "RoleNPC.h"
 #include "Sound.h"
@@ -83,7 +84,7 @@ struct StartedGame {
     }
     // Lines of GameEngine.log that contain the text.
     int LogLines(const std::string& text) const {
-        const std::string all = readFile(demo.file("GameEngine.log"));
+        const std::string all = readFile(demo.file(CLog::kFileName));
         int n = 0;
         for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
         return n;

@@ -12,6 +12,7 @@
 #include "DataBaseWriter.h"
 #include "ItemInfo.h"
 #include "ItemTable.h"
+#include "Log.h"
 #include "RecordLayout.h"
 #include "SkillInfo.h"
 #include "TestSupport.h"
@@ -26,7 +27,7 @@ using testsupport::writeFile;
 class DataBase : public ::testing::Test {
 protected:
     void SetUp() override { plat::headless::install(); }
-    std::string log() const { return readFile("GameEngine.log"); }
+    std::string log() const { return readFile(CLog::kFileName); }
     testsupport::TempDir dir;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Graph.h"
+#include "Log.h"
 #include "PackageWriter.h"
 #include "ClaimingPackage.h"
 #include "RenderFixtures.h"
@@ -34,7 +35,7 @@ struct Fixture {
         window = plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480);
         plat::showWindow(window, true);
     }
-    std::string log() const { return testsupport::readFile(dir.file("GameEngine.log")); }
+    std::string log() const { return testsupport::readFile(dir.file(CLog::kFileName)); }
     int logLines(const std::string& text) const {
         std::string all = log(), needle = "----->" + text + "\r\n";
         int n = 0;

@@ -7,6 +7,7 @@
 
 #include "ClaimingPackage.h"
 #include "Ini.h"
+#include "Log.h"
 #include "PackageWriter.h"
 #include "QPK_File.h"
 #include "TestSupport.h"
@@ -255,7 +256,7 @@ TEST(Ini, ACompressedEntryClaimingAGibibyteIsRefusedWithoutTakingTheMemory) {
                   EXPECT_EQ(ini.GetInt("a", "x"), 0);
               }),
               0);
-    EXPECT_NE(testsupport::readFile("GameEngine.log").find("ini a.ini in main.qpk is larger than 16777216 bytes."),
+    EXPECT_NE(testsupport::readFile(CLog::kFileName).find("ini a.ini in main.qpk is larger than 16777216 bytes."),
               std::string::npos);
 }
 
@@ -277,14 +278,14 @@ TEST(Ini, FilesUpToTheBoundAreReadAndLargerOnesRefused) {
         testsupport::writeFile("t.ini", t);
         testsupport::writeFile("main.qpk", tools::packageBytes(tools::treeFromEntries({{"t.ini", t}})));
         for (const char* package : {static_cast<const char*>(nullptr), "main.qpk"}) {
-            std::remove("GameEngine.log");
+            std::remove(CLog::kFileName);
             CIni ini;
             EXPECT_EQ(ini.Open("t.ini", package), c.read) << c.bytes << (package ? " in a package" : " on disk");
             EXPECT_EQ(ini.GetInt("a", "x"), c.read ? 17 : 0);
             const std::string line = package ? "ini t.ini in main.qpk is larger than 16777216 bytes."
                                              : "ini t.ini is larger than 16777216 bytes.";
-            const bool logged = testsupport::fileExists("GameEngine.log") &&
-                                testsupport::readFile("GameEngine.log").find(line) != std::string::npos;
+            const bool logged = testsupport::fileExists(CLog::kFileName) &&
+                                testsupport::readFile(CLog::kFileName).find(line) != std::string::npos;
             EXPECT_EQ(logged, !c.read) << c.bytes << (package ? " in a package" : " on disk");
         }
     }

@@ -7,6 +7,7 @@
 
 #include "ItemPack.h"
 #include "ItemTable.h"
+#include "Log.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 
@@ -74,7 +75,7 @@ TEST_F(Packs, PlainPackSlots) {
         pack.RemoveAt(slot);
     }
     EXPECT_EQ(ids(pack), (std::vector<int>{0, RING, 0}));
-    EXPECT_NE(testsupport::readFile("GameEngine.log").find("item pack SetItem: slot 3 is outside the pack of 3 slots"),
+    EXPECT_NE(testsupport::readFile(CLog::kFileName).find("item pack SetItem: slot 3 is outside the pack of 3 slots"),
               std::string::npos);
     EXPECT_EQ(CItemPack(-4).GetSize(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "Log.h"
 #include "TestSupport.h"
@@ -18,41 +19,54 @@ protected:
 };
 
 TEST_F(LogTest, TruncationWritesTheBannerAndEmptiesTheFile) {
-    testsupport::writeFile("GameEngine.log", "old contents\r\n");
-    CLog log("GameEngine.log", true);
-    EXPECT_EQ(testsupport::readFile("GameEngine.log"), "\t\t..::Game Log::..\r\n");
+    testsupport::writeFile(CLog::kFileName, "old contents\r\n");
+    CLog log(CLog::kFileName, true);
+    EXPECT_EQ(testsupport::readFile(CLog::kFileName), "\t\t..::Game Log::..\r\n");
 }
 
 TEST_F(LogTest, LineCarriesTheDateAndTheHourPlusEightWithoutCarry) {
     host->utc = plat::SystemTime{2011, 3, 2, 29, 17, 5, 9, 42};
-    CLog log("GameEngine.log", false);
+    CLog log(CLog::kFileName, false);
     log.Write("Init DDraw succeed!");
-    EXPECT_EQ(testsupport::readFile("GameEngine.log"), "(2011/3/29  25:5:9:42)----->Init DDraw succeed!\r\n");
+    EXPECT_EQ(testsupport::readFile(CLog::kFileName), "(2011/3/29  25:5:9:42)----->Init DDraw succeed!\r\n");
 }
 
 TEST_F(LogTest, AppendsAcrossOwnersAndFormatsArguments) {
-    CLog first("GameEngine.log", true);
-    CLog second("GameEngine.log", false);
+    CLog first(CLog::kFileName, true);
+    CLog second(CLog::kFileName, false);
     host->utc = plat::SystemTime{2026, 12, 2, 15, 0, 0, 0, 7};
     first.Write("a=%d", 5);
     second.Write("%s", "100%s\nliteral");
-    EXPECT_EQ(testsupport::readFile("GameEngine.log"),
+    EXPECT_EQ(testsupport::readFile(CLog::kFileName),
               "\t\t..::Game Log::..\r\n"
               "(2026/12/15  8:0:0:7)----->a=5\r\n"
               "(2026/12/15  8:0:0:7)----->100%s\r\nliteral\r\n");
 }
 
 TEST_F(LogTest, LongMessagesStopAt1023CharactersAndAMissingFolderLosesTheLine) {
-    CLog log("GameEngine.log", false);
+    CLog log(CLog::kFileName, false);
     std::string big(2000, 'x');
     log.Write("%s", big.c_str());
-    std::string content = testsupport::readFile("GameEngine.log");
+    std::string content = testsupport::readFile(CLog::kFileName);
     std::string prefix = "(2011/3/29  25:5:9:42)----->";
     EXPECT_EQ(content.size(), prefix.size() + 1023 + 2);
 
     CLog lost("nofolder\\GameEngine.log", false);
     lost.Write("gone");  // nothing happens, nothing is created
     EXPECT_FALSE(testsupport::fileExists("nofolder"));
+}
+
+// The log beside the program: the folder the system gives, a slash unless it ends in one (a
+// root), then the file name; a backslash is part of a folder's name.
+TEST(LogPath, IsTheFolderAndGameEngineLogWithOneSlashBetween) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/player/game", "/home/player/game/GameEngine.log"},
+        {"/", "/GameEngine.log"},
+        {"/games/", "/games/GameEngine.log"},
+        {"/a\\b", "/a\\b/GameEngine.log"},
+        {"/ends\\", "/ends\\/GameEngine.log"},
+    };
+    for (const auto& [folder, path] : cases) EXPECT_EQ(CLog::PathIn(folder), path) << folder;
 }
 
 TEST_F(LogTest, APathLongerThan254BytesIsKeptWholeAndWrittenThere) {
@@ -62,7 +76,7 @@ TEST_F(LogTest, APathLongerThan254BytesIsKeptWholeAndWrittenThere) {
         folder += "/" + std::string(120, c);
         std::filesystem::create_directory(folder);
     }
-    const std::string path = folder + "/GameEngine.log";
+    const std::string path = folder + "/" + CLog::kFileName;
     ASSERT_GT(path.size(), 360u);
     CLog log(path.c_str(), true);
     EXPECT_EQ(std::string(log.GetPath()), path);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Log.h"
 #include "MapWriter.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
@@ -64,7 +65,7 @@ struct MapScreen {
         window = plat::createWindow("VoZEDI", "Kestrune", plat::WindowStyle::Overlapped, 0, 0, 640, 480);
         plat::showWindow(window, true);
     }
-    std::string log() const { return testsupport::readFile(dir.file("GameEngine.log")); }
+    std::string log() const { return testsupport::readFile(dir.file(CLog::kFileName)); }
     int logLines(const std::string& text) const {
         const std::string all = log(), needle = "----->" + text + "\r\n";
         int n = 0;

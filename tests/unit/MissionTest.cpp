@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Log.h"
 #include "Mission.h"
 #include "TestSupport.h"
 #include "plat/bytes.h"
@@ -23,7 +24,7 @@ protected:
     // The book's log lines without the banner and the time stamps.
     static std::vector<std::string> logMessages() {
         std::vector<std::string> messages;
-        std::string text = testsupport::readFile("GameEngine.log");
+        std::string text = testsupport::readFile(CLog::kFileName);
         std::size_t at = 0;
         while (at < text.size()) {
             std::size_t end = text.find("\r\n", at);
@@ -306,17 +307,17 @@ TEST_F(Missions, PageShowsOpenMissionsThenDoneOnesEachNewestFirst) {
 }
 
 TEST_F(Missions, ConstructionEmptiesTheLogInTheCurrentDirectory) {
-    testsupport::writeFile("GameEngine.log", "lines of an earlier run\r\n");
+    testsupport::writeFile(CLog::kFileName, "lines of an earlier run\r\n");
     CMissionSystem book;
-    EXPECT_EQ(testsupport::readFile(dir.file("GameEngine.log")), "\t\t..::Game Log::..\r\n");
+    EXPECT_EQ(testsupport::readFile(dir.file(CLog::kFileName)), "\t\t..::Game Log::..\r\n");
     book.AddMission("M", "m", MK_KILL_ANY, "", 1, 0, 0);
     book.AddMission("M", "m", MK_KILL_ANY, "", 1, 0, 0);
     EXPECT_EQ(logMessages().size(), 1u);
     // The log is named by the absolute path: changing directory afterwards keeps its place.
     testsupport::TempDir other;
     book.AddMission("M", "m", MK_KILL_ANY, "", 1, 0, 0);
-    EXPECT_FALSE(testsupport::fileExists("GameEngine.log"));
-    std::string first = testsupport::readFile(dir.file("GameEngine.log"));
+    EXPECT_FALSE(testsupport::fileExists(CLog::kFileName));
+    std::string first = testsupport::readFile(dir.file(CLog::kFileName));
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3);
 }
 
@@ -333,7 +334,7 @@ TEST_F(Missions, TheLogLandsInACurrentDirectoryWithABackslashInItsName) {
             book.AddMission("M", "m", MK_KILL_ANY, "", 1, 0, 0);
         }
         std::filesystem::current_path(dir.path());
-        const std::string log = testsupport::readFile(path + "/GameEngine.log");
+        const std::string log = testsupport::readFile(path + "/" + CLog::kFileName);
         EXPECT_EQ(log.rfind("\t\t..::Game Log::..\r\n", 0), 0u) << folder;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << folder;
     }

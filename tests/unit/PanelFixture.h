@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Graph.h"
+#include "Log.h"
 #include "Panel.h"
 #include "PackageWriter.h"
 #include "RenderFixtures.h"
@@ -83,7 +84,7 @@ struct PanelScreen {
     std::vector<plat::TextRecord>& texts() { return host.display.texts; }
     plat::Surface* back() { return graph.m_pSurface[SURFACE_BACK]; }
     std::uint16_t pixel(int x, int y) { return back()->rowPointer(y)[x]; }
-    std::string log() const { return testsupport::readFile(dir.file("GameEngine.log")); }
+    std::string log() const { return testsupport::readFile(dir.file(CLog::kFileName)); }
 };
 
 // A one-colour picture with magenta corners of 2x2 pixels.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CompressLZ77.h"
+#include "Log.h"
 #include "PackageWriter.h"
 #include "QPK_File.h"
 #include "TestSupport.h"
@@ -80,7 +81,7 @@ protected:
     testsupport::TempDir dir;
     plat::headless::Host& host = plat::headless::install();
 
-    std::string Log() { return testsupport::fileExists("GameEngine.log") ? testsupport::readFile("GameEngine.log") : ""; }
+    std::string Log() { return testsupport::fileExists(CLog::kFileName) ? testsupport::readFile(CLog::kFileName) : ""; }
 };
 
 TEST_F(Qpk, EmptyRootOpensAndFindsNothing) {
@@ -405,7 +406,7 @@ TEST_F(Qpk, CorruptEntriesAreRefusedWithALogLine) {
         std::string dir = HandMade(0, 1, {c.rec});
         plat::le::put32(reinterpret_cast<unsigned char*>(dir.data()) + 4, static_cast<std::uint32_t>(dir.size()));
         testsupport::writeFile("t.qpk", dir + c.data);
-        std::remove("GameEngine.log");
+        std::remove(CLog::kFileName);
         CQPK_File qpk;
         ASSERT_TRUE(qpk.Open("t.qpk")) << c.what;
         ASSERT_TRUE(qpk.FindEntry("e"));
@@ -486,7 +487,7 @@ TEST_F(Qpk, AnEntryGetsNoSizeThatItsStoredBytesCannotYield) {
         std::string dir = HandMade(0, 1, {c.rec});
         plat::le::put32(reinterpret_cast<unsigned char*>(dir.data()) + 4, static_cast<std::uint32_t>(dir.size()));
         testsupport::writeFile("t.qpk", dir + block);
-        std::remove("GameEngine.log");
+        std::remove(CLog::kFileName);
         CQPK_File qpk;
         ASSERT_TRUE(qpk.Open("t.qpk"));
         ASSERT_TRUE(qpk.FindEntry("e"));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Graph.h"
+#include "Log.h"
 #include "PackageWriter.h"
 #include "PmgWriter.h"
 #include "RenderFixtures.h"
@@ -86,7 +87,7 @@ struct RoleScreen {
 
     // Lines of GameEngine.log that contain the text.
     int logLines(const std::string& text) const {
-        const std::string all = testsupport::readFile("GameEngine.log");
+        const std::string all = testsupport::readFile(CLog::kFileName);
         int n = 0;
         for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
         return n;

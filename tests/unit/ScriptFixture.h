@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CommandTable.h"
+#include "Log.h"
 #include "PackageWriter.h"
 #include "Script.h"
 #include "TestSupport.h"
@@ -32,7 +33,7 @@ struct ScriptFolder {
     // The messages of GameEngine.log in order, without time stamps.
     std::vector<std::string> messages() const {
         std::vector<std::string> out;
-        const std::string text = testsupport::readFile(dir.file("GameEngine.log"));
+        const std::string text = testsupport::readFile(dir.file(CLog::kFileName));
         const std::string arrow = ")----->";
         std::size_t at = text.find(arrow);
         while (at != std::string::npos) {

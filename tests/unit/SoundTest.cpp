@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Log.h"
 #include "Sound.h"
 #include "TestSupport.h"
 #include "WavWriter.h"
@@ -27,7 +28,7 @@ protected:
         CSound::ReleaseDirectSound();
         CSound::SetEnabled(false);
     }
-    std::string log() const { return testsupport::readFile("GameEngine.log"); }
+    std::string log() const { return testsupport::readFile(CLog::kFileName); }
 
     testsupport::TempDir dir;
     plat::headless::Host* host = nullptr;
@@ -91,7 +92,7 @@ TEST_F(SoundTest, WithSoundOffLoadsSucceedAndPlaysDoNothing) {
     EXPECT_EQ(sound.GetBuffer(), nullptr);
     sound.Play(0);
     EXPECT_TRUE(audio->plays.empty());
-    EXPECT_FALSE(testsupport::fileExists("GameEngine.log"));
+    EXPECT_FALSE(testsupport::fileExists(CLog::kFileName));
 
     // Switched off after a load: the loaded effect stays silent too.
     ASSERT_TRUE(CSound::InitDirectSound(nullptr));
@@ -151,7 +152,7 @@ TEST_F(SoundTest, FailuresThatAreLogged) {
          "error on create sound buffer"},
     };
     for (const Case& c : cases) {
-        std::remove("GameEngine.log");
+        std::remove(CLog::kFileName);
         if (!c.bytes.empty()) testsupport::writeFile(c.path, c.bytes);
         // The huge file really is as long as it claims (sparse, never read).
         if (std::string(c.path) == "huge.wav") std::filesystem::resize_file(c.path, 0x10000000ull + 8);

@@ -8,6 +8,7 @@
 
 #include "Game.h"
 #include "DemoFixture.h"
+#include "Log.h"
 #include "TestSupport.h"
 #include "WinMain.h"
 #include "plat/headless.h"
@@ -21,13 +22,13 @@ TEST(WinMain, WithoutActionPlayStartsTheLauncherAndLeavesTheLogAlone) {
         int status = runInChild([line] {
             testsupport::TempDir dir;
             auto& host = plat::headless::install();
-            testsupport::writeFile("GameEngine.log", "kept");
+            testsupport::writeFile(CLog::kFileName, "kept");
             EXPECT_EQ(WinMain(nullptr, nullptr, line, 1), 0);
             ASSERT_EQ(host.started.size(), 1u);
             EXPECT_EQ(host.started[0].path, dir.path() + "/launcher");
             EXPECT_EQ(host.started[0].parameters, "");
             EXPECT_EQ(host.started[0].workingDirectory, dir.path());
-            EXPECT_EQ(testsupport::readFile("GameEngine.log"), "kept");
+            EXPECT_EQ(testsupport::readFile(CLog::kFileName), "kept");
             EXPECT_FALSE(host.windowOpen);
         });
         EXPECT_EQ(status, 0) << line;
@@ -50,7 +51,7 @@ TEST(WinMain, ActionPlayAnywhereRunsTheGameUntilAltF4) {
             ASSERT_EQ(host.started.size(), 1u);
             EXPECT_EQ(host.started[0].parameters, "time=end");
             EXPECT_TRUE(host.boxes.empty());
-            EXPECT_EQ(testsupport::readFile("GameEngine.log").rfind("\t\t..::Game Log::..\r\n", 0), 0u);
+            EXPECT_EQ(testsupport::readFile(CLog::kFileName).rfind("\t\t..::Game Log::..\r\n", 0), 0u);
         });
         EXPECT_EQ(status, 0) << line;
     }
