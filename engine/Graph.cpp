@@ -279,7 +279,7 @@ plat::Surface* CGraph::SurfaceAt(int index) const {
 }
 
 const std::vector<unsigned char>* CGraph::Picture(int package, const char* name, int cacheFlag, bool* loaded) {
-    if (!name || package < 0 || package >= 6) return nullptr;
+    if (!name || package < 0 || package >= PACKAGE_COUNT) return nullptr;
     auto& cache = Cache(cacheFlag);
     const CacheKey key(package, name);
     if (auto it = cache.find(key.view()); it != cache.end()) return &it->second;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "PackageWords.h"
 #include "plat/dc.h"
 #include "plat/display.h"
 #include "plat/surface.h"
@@ -32,9 +33,6 @@ enum {
     SURFACE_TEMP = 7,     // 640x480, keyed
     SURFACE_COUNT = 8
 };
-
-// Graphics packages by index.
-enum { PACKAGE_ROLE = 0, PACKAGE_UI = 1, PACKAGE_FACE = 2, PACKAGE_ITEMS = 3, PACKAGE_SKILL = 4, PACKAGE_TILES = 5 };
 
 inline constexpr std::uint32_t PIXEL_MASK_565 = 0x07E0F81F;
 inline constexpr std::uint32_t PIXEL_MASK_555 = 0x03E07C1F;
@@ -127,7 +125,7 @@ public:
     plat::FontHandle m_hFont;
     std::uint32_t m_dwPixelMask = 0;
     std::unique_ptr<CLog> m_pLog;
-    char m_szPackage[6][30] = {};
+    char m_szPackage[PACKAGE_COUNT][30] = {};
     STip* m_pTip = nullptr;
     std::unique_ptr<plat::Display> m_pDD;
     plat::Surface* m_pSurface[SURFACE_COUNT] = {};

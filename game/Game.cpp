@@ -16,6 +16,7 @@
 #include "Mission.h"
 #include "MenuPanels.h"
 #include "PackPanel.h"
+#include "PackageWords.h"
 #include "PlayerPanel.h"
 #include "Panel.h"
 #include "Role.h"
@@ -282,8 +283,8 @@ bool CGame::LoadGameIni(const char* fileName) {
     for (int i = 0; i < 5; ++i) CopyIniField(m_szLogoPics[i], ini, kLogoSections[i], "pic", m_pLog);
     CopyIniField(m_szMenuMusic, ini, "music", "start", m_pLog);
     CopyIniField(m_szEndMusic, ini, "music", "end", m_pLog);
-    static const char* const kPackageKeys[6] = {"role", "ui", "face", "items", "skill", "tiles"};
-    for (int i = 0; i < 6; ++i) CopyPackageName(m_pGraph->m_szPackage[i], ini, "MDfile", kPackageKeys[i], m_pLog);
+    for (int i = 0; i < PACKAGE_COUNT; ++i)
+        CopyPackageName(m_pGraph->m_szPackage[i], ini, "MDfile", kPackageWords[i], m_pLog);
     CopyPackageName(m_szScriptPack, ini, "MDfile", "script", m_pLog);
     ini.Close();
     m_pMap->LoadLists(m_szMainPack);

@@ -10,6 +10,7 @@
 #include "Ini.h"
 #include "Log.h"
 #include "Markup.h"
+#include "PackageWords.h"
 #include "Sound.h"
 #include "plat/gbk.h"
 #include "plat/system.h"
@@ -21,7 +22,6 @@ CGraph* CPanel::s_pGraph = nullptr;
 
 namespace {
 
-constexpr const char* kPackageWords[6] = {"role", "ui", "face", "items", "skill", "tiles"};
 // Picture names are held in 256-byte buffers.
 constexpr std::size_t kPictureNameBytes = 255;
 // "sound\%s" is formatted into 52 bytes.
@@ -37,7 +37,7 @@ const char* FindSeparator(const char* reference) {
 }
 
 int PackageOfWord(std::string_view word) {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < PACKAGE_COUNT; ++i)
         if (word == kPackageWords[i]) return i;
     return -1;
 }

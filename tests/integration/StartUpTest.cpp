@@ -439,7 +439,7 @@ TEST_F(StartUpTest, PackageNamesStayInTheGameFolderAndFitTheirFields) {
     auto game = std::make_unique<CGame>();
     ASSERT_TRUE(game->LoadGameIni("game.ini"));
     const std::vector<std::string> expected = {own29, "", "", "", "skill.qpk", "art\\tiles.qpk"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(game->m_pGraph->m_szPackage[i], expected[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < PACKAGE_COUNT; ++i) EXPECT_EQ(game->m_pGraph->m_szPackage[i], expected[static_cast<std::size_t>(i)]) << i;
     EXPECT_STREQ(game->m_szScriptPack, "");
     const std::string log = testsupport::readFile(demo.file(CLog::kFileName));
     for (const char* line : {"game.ini [MDfile] ui \"../../o/ui.qpk\" is not a file inside the game's folder",

@@ -4,6 +4,7 @@
 // of the face package: framed pictures of the talk box's size. Also the keying and BMP rules of
 // the art generator itself, and that it draws the same bytes each run for every set.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "plat/file.h"
 
@@ -18,6 +19,7 @@
 
 #include "Ini.h"
 #include "Layout.h"
+#include "PackageWords.h"
 #include "Picture.h"
 #include "QPK_File.h"
 #include "TestSupport.h"
@@ -812,10 +814,10 @@ TEST(GameIni, NamesThePackagesStartUpPicturesMusicAndHelp) {
         }
     }
     const Sections s = parseIni(text);
-    const std::pair<const char*, const char*> packages[] = {{"role", "role.qpk"},   {"ui", "ui.qpk"},
-                                                            {"face", "face.qpk"},   {"items", "items.qpk"},
-                                                            {"skill", "skill.qpk"}, {"tiles", "tiles.qpk"},
-                                                            {"script", "script.qpk"}};
+    // Each graphics package under its word, "<word>.qpk", and the script package.
+    std::vector<std::pair<std::string, std::string>> packages;
+    for (const char* word : kPackageWords) packages.emplace_back(word, std::string(word) + ".qpk");
+    packages.emplace_back("script", "script.qpk");
     for (const auto& [key, value] : packages) {
         ASSERT_TRUE(s.at("MDfile").count(key)) << key;
         EXPECT_EQ(s.at("MDfile").at(key), value);
@@ -856,6 +858,26 @@ TEST(GameIni, NamesThePackagesStartUpPicturesMusicAndHelp) {
     // The disk game.ini names the main package.
     const Sections disk = parseIni(testsupport::readFile(testsupport::sourceDir() + "/content/game.ini"));
     EXPECT_EQ(disk.at("MDfile").at("ini"), "main.qpk");
+}
+
+TEST(Artgen, ItsSetIsTheWordOfAGraphicsPackage) {
+    // The set is checked before anything is drawn: the word of a package gets past it, to the
+    // font folders that are missing here (status 1); anything else is a usage error (status 2).
+    testsupport::TempDir dir;
+    struct Case {
+        std::string set;
+        int status;
+    };
+    std::vector<Case> cases;
+    for (const char* word : kPackageWords) cases.push_back({word, 1});
+    for (const char* other : {"script", "UI", "tile", "ui/", ""}) cases.push_back({other, 2});
+    for (const Case& c : cases) {
+        const std::string command = std::string("'") + ARTGEN_PATH + "' '" + dir.file("out") +
+                                    "' /nonexistent /nonexistent --set '" + c.set + "' --roles /nonexistent 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << "--set '" << c.set << "'";
+    }
 }
 
 TEST(Artgen, DrawsTheSameBytesOnEveryRun) {

@@ -21,6 +21,7 @@ TEST(ParsePicRefTest, SplitsAtTheFirstSlashElseBackslash) {
         {"ui\\bosskey.bmp", true, 1, "bosskey.bmp"},
         {"role/hero\\walk1.bmp", true, 0, "hero\\walk1.bmp"},  // a slash wins over an earlier backslash
         {"face\\a/b.bmp", true, 99, "b.bmp"},                  // "face\a" is no package word
+        {"face/elder.bmp", true, 2, "elder.bmp"},
         {"items\\sword.bmp", true, 3, "sword.bmp"},
         {"skill/fire.bmp", true, 4, "fire.bmp"},
         {"tiles/ground/grass.bmp", true, 5, "ground/grass.bmp"},

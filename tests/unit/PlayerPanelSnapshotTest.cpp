@@ -35,8 +35,8 @@ struct DemoPlayerScreen : PanelScreen {
             std::filesystem::create_symlink(demo + name, dir.file(name));
         std::filesystem::create_directories(dir.file("data"));
         std::filesystem::create_symlink(demo + "data/role.pmg", dir.file("data/role.pmg"));
-        const char* packages[6] = {"role.qpk", "ui.qpk", "", "items.qpk", "skill.qpk", ""};
-        for (int i = 0; i < 6; ++i) std::snprintf(graph.m_szPackage[i], sizeof graph.m_szPackage[i], "%s", packages[i]);
+        const char* packages[PACKAGE_COUNT] = {"role.qpk", "ui.qpk", "", "items.qpk", "skill.qpk", ""};
+        for (int i = 0; i < PACKAGE_COUNT; ++i) std::snprintf(graph.m_szPackage[i], sizeof graph.m_szPackage[i], "%s", packages[i]);
         EXPECT_TRUE(items.Load((demo + "data/items.itm").c_str(), 8, SItemInfo::kMagic));
         EXPECT_TRUE(skills.Load((demo + "data/skill.skl").c_str(), 8, SSkillInfo::kMagic));
         CItemPack::s_dataBase = &items;

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "PackageWords.h"
 #include "Paint.h"
 #include "Recipes.h"
 #include "RoleDesc.h"
@@ -103,8 +105,8 @@ int main(int argc, char** argv) {
         else
             usage = true;
     }
-    if (set != "ui" && set != "face" && set != "role" && set != "skill" && set != "items" && set != "tiles")
-        usage = true;
+    // A set is one graphics package's pictures, named by the package's word.
+    if (std::find(std::begin(kPackageWords), std::end(kPackageWords), set) == std::end(kPackageWords)) usage = true;
     if (set == "role" && roles.empty()) usage = true;
     if (usage) {
         std::fprintf(stderr,
