@@ -59,6 +59,10 @@ std::string Substitute(const char* pattern, std::initializer_list<std::string_vi
     return out;
 }
 
+void LogNameTooLong(CLog& log, const std::string& name) {
+    log.Write("script name %s is longer than %zu bytes.", name.c_str(), scripttext::kMaxNameBytes);
+}
+
 }  // namespace
 
 CIntStack::CIntStack(int capacity) : m_pData(new int[capacity > 0 ? capacity : 1]), m_nCapacity(capacity) {}
@@ -88,7 +92,7 @@ CScript::CScript(const char* name, CGame* game, const char* packageFile, std::sp
     CopySlot(m_szName, sizeof m_szName, given);
     if (given.size() > scripttext::kMaxNameBytes) {
         m_bNameTooLong = true;
-        m_pLog->Write("script name %s is longer than 99 bytes.", given.c_str());
+        LogNameTooLong(*m_pLog, given);
     }
     m_pPackage->Open(packageFile ? packageFile : "");
 }
@@ -112,7 +116,7 @@ void CScript::LogLine(const char* pattern, std::string_view text1, std::string_v
 bool CScript::LoadScript(const char* path) {
     const std::string name = path ? path : "";
     if (name.size() > scripttext::kMaxNameBytes) {
-        m_pLog->Write("script name %s is longer than 99 bytes.", name.c_str());
+        LogNameTooLong(*m_pLog, name);
         return false;
     }
     if (!m_pPackage->FindEntry(name.c_str())) {
@@ -140,20 +144,23 @@ bool CScript::LoadScript(const char* path) {
     case scripttext::Fault::None:
         break;
     case scripttext::Fault::LineTooLong:
-        m_pLog->Write("script %s: line %d is longer than 248 bytes.", name.c_str(), result.line);
+        m_pLog->Write("script %s: line %d is longer than %zu bytes.", name.c_str(), result.line,
+                      scripttext::kMaxLineBytes);
         return false;
     case scripttext::Fault::TooManyLines:
-        m_pLog->Write("script %s holds more than 150 lines.", name.c_str());
+        m_pLog->Write("script %s holds more than %d lines.", name.c_str(), scripttext::kMaxLines);
         return false;
     case scripttext::Fault::NameTooLong:
-        m_pLog->Write("script %s: line %d: the command name is longer than 199 bytes.", name.c_str(), result.line);
+        m_pLog->Write("script %s: line %d: the command name is longer than %zu bytes.", name.c_str(), result.line,
+                      scripttext::kMaxPartBytes);
         return false;
     case scripttext::Fault::ArgTooLong:
-        m_pLog->Write("script %s: line %d: argument %d is longer than 199 bytes.", name.c_str(), result.line,
-                      result.arg);
+        m_pLog->Write("script %s: line %d: argument %d is longer than %zu bytes.", name.c_str(), result.line,
+                      result.arg, scripttext::kMaxPartBytes);
         return false;
     case scripttext::Fault::TooManyArgs:
-        m_pLog->Write("script %s: line %d has more than 29 arguments.", name.c_str(), result.line);
+        m_pLog->Write("script %s: line %d has more than %d arguments.", name.c_str(), result.line,
+                      scripttext::kMaxArgs);
         return false;
     }
 

@@ -50,11 +50,12 @@ struct SScriptVar {
 
 class CScript {
 public:
+    // The stores are as large as the loader's limits ask: each text and the NUL behind it.
     static constexpr int kLines = scripttext::kMaxLines;  // slots of the line store
-    static constexpr int kLineBytes = 250;
-    static constexpr int kArgSlots = 30;  // slot 0 the command name, 1 to 29 the arguments
-    static constexpr int kArgBytes = 200;
-    static constexpr int kNameBytes = 100;
+    static constexpr int kLineBytes = static_cast<int>(scripttext::kMaxLineBytes) + 2;  // a line and its line feed
+    static constexpr int kArgSlots = scripttext::kMaxArgs + 1;  // slot 0 the command name, then the arguments
+    static constexpr int kArgBytes = static_cast<int>(scripttext::kMaxPartBytes) + 1;
+    static constexpr int kNameBytes = static_cast<int>(scripttext::kMaxNameBytes) + 1;
     static constexpr int kStackCapacity = 255;
 
     // Results of BuildIfTable.

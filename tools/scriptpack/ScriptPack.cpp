@@ -41,15 +41,18 @@ std::string lineText(int line) { return "line " + std::to_string(line) + ": "; }
 std::string faultText(const scripttext::Result& r) {
     switch (r.fault) {
     case scripttext::Fault::LineTooLong:
-        return lineText(r.fileLine) + "longer than 248 bytes in GBK";
+        return lineText(r.fileLine) + "longer than " + std::to_string(scripttext::kMaxLineBytes) + " bytes in GBK";
     case scripttext::Fault::TooManyLines:
-        return lineText(r.fileLine) + "more than 150 command lines in the script";
+        return lineText(r.fileLine) + "more than " + std::to_string(scripttext::kMaxLines) +
+               " command lines in the script";
     case scripttext::Fault::NameTooLong:
-        return lineText(r.fileLine) + "the command name is longer than 199 bytes";
+        return lineText(r.fileLine) + "the command name is longer than " + std::to_string(scripttext::kMaxPartBytes) +
+               " bytes";
     case scripttext::Fault::ArgTooLong:
-        return lineText(r.fileLine) + "argument " + std::to_string(r.arg) + " is longer than 199 bytes in GBK";
+        return lineText(r.fileLine) + "argument " + std::to_string(r.arg) + " is longer than " +
+               std::to_string(scripttext::kMaxPartBytes) + " bytes in GBK";
     case scripttext::Fault::TooManyArgs:
-        return lineText(r.fileLine) + "more than 29 arguments";
+        return lineText(r.fileLine) + "more than " + std::to_string(scripttext::kMaxArgs) + " arguments";
     case scripttext::Fault::None:
         break;
     }
@@ -131,7 +134,8 @@ bool convertScripts(const fs::path& source, const fs::path& out, std::string& er
             return false;
         }
         if (entry.size() > scripttext::kMaxNameBytes) {
-            error = it->path().string() + ": the entry path " + entry + " is longer than 99 bytes";
+            error = it->path().string() + ": the entry path " + entry + " is longer than " +
+                    std::to_string(scripttext::kMaxNameBytes) + " bytes";
             return false;
         }
         std::string text, gbk, why;
