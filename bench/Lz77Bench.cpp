@@ -27,6 +27,7 @@
 #include "QpkFormat.h"
 #include "plat/BmpFormat.h"
 #include "plat/bytes.h"
+#include "plat/file.h"
 #include "plat/headless.h"
 
 namespace {
@@ -258,8 +259,8 @@ std::string KindOf(const std::string& path) {
 // Reads the directory of one package with the layout the reader uses, and every file's stored
 // bytes. A file that is no package (or is cut short) adds nothing.
 void ReadPackage(const std::filesystem::path& file, std::vector<DemoEntry>& out) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto read = plat::readFile(file.string());
+    const std::string bytes = read ? std::string(read->begin(), read->end()) : std::string();
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < qpk::kHeaderSize || std::memcmp(b, qpk::kMagic, 4) != 0) return;
     const std::size_t base = plat::le::u32(b + qpk::kHeaderDataBase);

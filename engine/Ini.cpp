@@ -94,9 +94,9 @@ bool CIni::Open(const char* fileName, const char* packageName) {
         SetEmpty();
         return false;
     }
-    auto data = plat::readFile(m_strPath);
     // A file that grew after its size was taken is held to the same bound.
-    if (!data || data->empty() || data->size() > static_cast<std::size_t>(kMaxBytes)) {
+    auto data = plat::readFile(m_strPath, static_cast<std::size_t>(kMaxBytes));
+    if (!data || data->empty()) {
         SetEmpty();
         return false;
     }

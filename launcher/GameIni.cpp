@@ -1,11 +1,5 @@
 #include "GameIni.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <vector>
@@ -201,57 +195,40 @@ std::string TextWithNewsId(std::string_view iniText, std::string_view idUtf8) {
 
 namespace {
 
-enum class IniFile { Read, Missing, TooLarge, Unreadable };
+// game.ini's size bound in the launcher's lines, in whole megabytes.
+constexpr std::size_t kIniFileMaxMb = kIniFileMax >> 20;
+static_assert(kIniFileMaxMb << 20 == kIniFileMax, "the bound is told in whole megabytes");
 
-// Reads game.ini whole into text. Anything but a regular file counts as missing: it is opened
-// without waiting (a FIFO would block the open) and looked at before a byte is read, so that
-// neither a FIFO nor a device such as /dev/zero holds the launcher. A file over kIniFileMax is
-// not read.
-IniFile ReadIniFile(const std::string& iniPath, std::string& text) {
+// Reads game.ini whole into text: ok, missing, tooLarge or unreadable. Anything but a regular
+// file counts as missing, with a line that says so, and is never opened, so that neither a
+// FIFO nor a device such as /dev/zero holds the launcher. A file over kIniFileMax is not read.
+plat::ReadStatus ReadIniFile(const std::string& iniPath, std::string& text) {
     text.clear();
-    const std::string path = plat::hostPath(iniPath);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? IniFile::Missing : IniFile::Unreadable;
-    IniFile result = IniFile::Read;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) {
-        result = IniFile::Unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "launcher: %s is not a regular file; it is taken as missing\n", path.c_str());
-        result = IniFile::Missing;
-    } else if (st.st_size > static_cast<off_t>(kIniFileMax)) {
-        result = IniFile::TooLarge;
-    } else {
-        // One byte more than the bound, to see a file that grew meanwhile.
-        text.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result = IniFile::Unreadable;
-                break;
-            }
-            if (n == 0) break;
-            done += static_cast<std::size_t>(n);
-            if (done == text.size() && text.size() <= kIniFileMax)
-                text.resize(std::min(text.size() * 2, kIniFileMax + 1));
-        }
-        if (result == IniFile::Read && done > kIniFileMax) result = IniFile::TooLarge;
-        text.resize(result == IniFile::Read ? done : 0);
+    plat::FileRead file = plat::readWholeFile(iniPath, kIniFileMax);
+    switch (file.status) {
+        case plat::ReadStatus::ok:
+            text.assign(file.bytes.begin(), file.bytes.end());
+            break;
+        case plat::ReadStatus::notRegular:
+            std::fprintf(stderr, "launcher: %s is not a regular file; it is taken as missing\n",
+                         plat::hostPath(iniPath).c_str());
+            return plat::ReadStatus::missing;
+        case plat::ReadStatus::tooLarge:
+            std::fprintf(stderr, "launcher: %s is larger than %zu MB; NewsId is neither read from it nor stored in it\n",
+                         plat::hostPath(iniPath).c_str(), kIniFileMaxMb);
+            break;
+        case plat::ReadStatus::missing:
+        case plat::ReadStatus::unreadable:
+            break;
     }
-    ::close(fd);
-    if (result == IniFile::TooLarge)
-        std::fprintf(stderr, "launcher: %s is larger than 1 MB; NewsId is neither read from it nor stored in it\n",
-                     path.c_str());
-    return result;
+    return file.status;
 }
 
 }  // namespace
 
 std::string ReadNewsId(const std::string& iniPath) {
     std::string text;
-    if (ReadIniFile(iniPath, text) != IniFile::Read) return {};
+    if (ReadIniFile(iniPath, text) != plat::ReadStatus::ok) return {};
     return NewsIdInText(text);
 }
 
@@ -259,17 +236,18 @@ bool WriteNewsId(const std::string& iniPath, std::string_view idUtf8) {
     if (!IsStorableNewsId(idUtf8)) return false;
     std::string text;
     switch (ReadIniFile(iniPath, text)) {
-        case IniFile::Read:
-        case IniFile::Missing:
+        case plat::ReadStatus::ok:
+        case plat::ReadStatus::missing:
+        case plat::ReadStatus::notRegular:  // told as missing already
             break;
-        case IniFile::TooLarge:
-        case IniFile::Unreadable:
+        case plat::ReadStatus::tooLarge:
+        case plat::ReadStatus::unreadable:
             return false;  // rewriting it would lose its other lines
     }
     std::string after = TextWithNewsId(text, idUtf8);
     if (after.size() > kIniFileMax) {
-        std::fprintf(stderr, "launcher: %s would grow past 1 MB with NewsId; it is left as it is\n",
-                     plat::hostPath(iniPath).c_str());
+        std::fprintf(stderr, "launcher: %s would grow past %zu MB with NewsId; it is left as it is\n",
+                     plat::hostPath(iniPath).c_str(), kIniFileMaxMb);
         return false;
     }
     return plat::writeFileAtomic(iniPath, after);

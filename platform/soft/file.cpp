@@ -39,31 +39,38 @@ std::string hostPath(std::string_view gamePath) {
 
 namespace {
 
+// A failed stat or open: missing when a part of the name is not there, else unreadable.
+ReadStatus failedLookup() { return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable; }
+
 // Opens a file for reading only when it is a regular file. Anything else would make the reader
 // wait or read without end: the open of a FIFO waits for a writer and its reads for data, and
 // a device such as /dev/zero never ends. The name is looked at first, so that no device is
 // opened at all, and the open descriptor again, in case the name changed in between; the open
 // does not block meanwhile (O_NONBLOCK, taken off again once the file is known to be regular).
-int openRegular(const std::string& path, int access) {
+// fd is -1 unless the result is ok; errno tells the C library's callers what failed.
+ReadStatus openRegular(const std::string& path, int access, int& fd) {
+    fd = -1;
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (::stat(path.c_str(), &st) != 0) return failedLookup();
     if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-        return -1;
+        return ReadStatus::notRegular;
     }
-    const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    const int opened = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) return failedLookup();
+    const bool examined = ::fstat(opened, &st) == 0;
+    if (!examined || !S_ISREG(st.st_mode)) {
+        ::close(opened);
         errno = ENXIO;
-        return -1;
+        return examined ? ReadStatus::notRegular : ReadStatus::unreadable;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
+    const int flags = ::fcntl(opened, F_GETFL);
+    if (flags < 0 || ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(opened);
+        return ReadStatus::unreadable;
     }
-    return fd;
+    fd = opened;
+    return ReadStatus::ok;
 }
 
 }  // namespace
@@ -71,8 +78,8 @@ int openRegular(const std::string& path, int access) {
 std::FILE* openFile(std::string_view gamePath, const char* mode) {
     std::string path = hostPath(gamePath);
     if (!mode || mode[0] != 'r') return std::fopen(path.c_str(), mode);
-    const int fd = openRegular(path, std::strchr(mode, '+') ? O_RDWR : O_RDONLY);
-    if (fd < 0) return nullptr;
+    int fd = -1;
+    if (openRegular(path, std::strchr(mode, '+') ? O_RDWR : O_RDONLY, fd) != ReadStatus::ok) return nullptr;
     std::FILE* f = ::fdopen(fd, mode);
     if (!f) ::close(fd);
     return f;
@@ -119,22 +126,25 @@ bool appendFile(std::string_view gamePath, std::string_view bytes) {
     return ok;
 }
 
-std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath, std::size_t maxBytes) {
-    const int fd = openRegular(hostPath(gamePath), O_RDONLY);
-    if (fd < 0) return std::nullopt;
+FileRead readWholeFile(std::string_view gamePath, std::size_t maxBytes) {
+    FileRead result;
+    int fd = -1;
+    result.status = openRegular(hostPath(gamePath), O_RDONLY, fd);
+    if (result.status != ReadStatus::ok) return result;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    auto failed = [](ReadStatus why) { return FileRead{why, {}}; };
     // The reads go into the result itself, sized once from the file's length (one more byte,
     // to see the end in the same read). A file may hold more than its length says (a file of
     // /proc gives 0) or grow while it is read: it is read to its end, but never past one byte
     // more than the most the caller takes.
     struct stat st{};
-    if (::fstat(fd, &st) != 0) return std::nullopt;
-    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return std::nullopt;
+    if (::fstat(fd, &st) != 0) return failed(ReadStatus::unreadable);
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return failed(ReadStatus::tooLarge);
     const std::size_t limit = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
-    std::vector<unsigned char> data;
+    std::vector<unsigned char>& data = result.bytes;
     data.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, limit));
     for (;;) {
         const std::size_t at = data.size();
@@ -145,13 +155,19 @@ std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath, st
         if (n < 0) {
             data.resize(at);
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return failed(ReadStatus::unreadable);
         }
         data.resize(at + static_cast<std::size_t>(n));
         if (n == 0) break;
     }
-    if (data.size() > maxBytes) return std::nullopt;
-    return data;
+    if (data.size() > maxBytes) return failed(ReadStatus::tooLarge);
+    return result;
+}
+
+std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath, std::size_t maxBytes) {
+    FileRead file = readWholeFile(gamePath, maxBytes);
+    if (file.status != ReadStatus::ok) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 long long fileSize(std::string_view gamePath) {

@@ -244,6 +244,58 @@ TEST(File, AReadTakesNoMoreThanItsCap) {
     EXPECT_EQ(testsupport::runWithMemoryLimit(64u << 20, [] { EXPECT_FALSE(plat::readFile("holes.bin")); }), 0);
 }
 
+// Each way a whole-file read can come to nothing has its own answer, for the readers that act
+// on it (a missing file is created, an unreadable one left alone); readFile gives nothing for
+// every one of them. A FIFO would hold a read for good: each case runs in a child that gives up.
+TEST(File, AWholeFileReadSaysWhyItGaveNothing) {
+    testsupport::TempDir dir;
+    testsupport::writeFile("ten.bin", std::string(10, 'x'));
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
+    ASSERT_EQ(::mkdir("folder", 0700), 0);
+    ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
+    ASSERT_EQ(::symlink("loop-b", "loop-a"), 0);
+    ASSERT_EQ(::symlink("loop-a", "loop-b"), 0);
+    using plat::ReadStatus;
+    constexpr std::size_t kAny = plat::kMaxReadFileBytes;
+    struct Case {
+        const char* name;
+        std::size_t cap;
+        ReadStatus status;
+    };
+    std::vector<Case> cases = {
+        {"ten.bin", 10, ReadStatus::ok},
+        {"missing", kAny, ReadStatus::missing},
+        {"folder/missing", kAny, ReadStatus::missing},
+        {"nofolder/missing", kAny, ReadStatus::missing},
+        {"ten.bin/x", kAny, ReadStatus::missing},  // a file where a folder would be
+        {"dangling", kAny, ReadStatus::missing},
+        {"fifo", kAny, ReadStatus::notRegular},
+        {"zero", kAny, ReadStatus::notRegular},
+        {"folder", kAny, ReadStatus::notRegular},
+        {"/dev/null", kAny, ReadStatus::notRegular},
+        {"ten.bin", 9, ReadStatus::tooLarge},
+        {"/proc/self/status", 16, ReadStatus::tooLarge},  // its length says 0: it grows past the cap
+        {"loop-a", kAny, ReadStatus::unreadable},
+        {"/proc/self/mem", kAny, ReadStatus::unreadable},  // a regular file whose read fails
+    };
+    if (::geteuid() != 0) {  // root reads a file whatever its mode says
+        testsupport::writeFile("locked.bin", "x");
+        ASSERT_EQ(::chmod("locked.bin", 0), 0);
+        cases.push_back({"locked.bin", kAny, ReadStatus::unreadable});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", cap " + std::to_string(c.cap));
+        const int status = testsupport::runWithAlarm(20, [&c] {
+            const plat::FileRead read = plat::readWholeFile(c.name, c.cap);
+            EXPECT_EQ(static_cast<int>(read.status), static_cast<int>(c.status));
+            EXPECT_EQ(read.bytes.size(), c.status == ReadStatus::ok ? 10u : 0u);
+            EXPECT_EQ(plat::readFile(c.name, c.cap).has_value(), c.status == ReadStatus::ok);
+        });
+        EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "it waited" : "");
+    }
+}
+
 TEST(File, ContainedNames) {
     struct Case {
         const char* name;

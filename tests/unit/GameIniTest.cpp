@@ -273,6 +273,29 @@ TEST(GameIni, WhatIsNoRegularFileCountsAsMissing) {
     }
 }
 
+// A game.ini that is there but cannot be read (a loop of links; a file without read permission
+// where the launcher is not root) has no NewsId and is not replaced: unlike a missing one, its
+// lines would be lost.
+TEST(GameIni, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("game.ini");
+    ASSERT_EQ(::symlink("other.ini", ini.c_str()), 0);
+    ASSERT_EQ(::symlink("game.ini", dir.file("other.ini").c_str()), 0);
+    EXPECT_EQ(launcher::ReadNewsId(ini), "");
+    EXPECT_FALSE(launcher::WriteNewsId(ini, "n7"));
+    EXPECT_TRUE(std::filesystem::is_symlink(ini));
+    EXPECT_EQ(std::filesystem::read_symlink(ini), "other.ini");
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(std::filesystem::remove(ini));
+        testsupport::writeFile(ini, "[MDfile]\r\nNewsId=n1\r\n");
+        ASSERT_EQ(::chmod(ini.c_str(), 0200), 0);
+        EXPECT_EQ(launcher::ReadNewsId(ini), "");
+        EXPECT_FALSE(launcher::WriteNewsId(ini, "n7"));
+        ASSERT_EQ(::chmod(ini.c_str(), 0600), 0);
+        EXPECT_EQ(testsupport::readFile(ini), "[MDfile]\r\nNewsId=n1\r\n");
+    }
+}
+
 // The launcher's folder is the system's: a backslash in its name is part of the name.
 TEST(GameIni, AFolderWithABackslashInItsNameHoldsTheFile) {
     testsupport::TempDir dir;

@@ -92,4 +92,17 @@ TEST(PackageWriter, RefusesWhatAPackageCannotHold) {
     EXPECT_FALSE(fs::exists("out.qpk"));
 }
 
+// A file that is there but cannot be read (a read of /proc/self/mem at its start fails) fails
+// the package by name, and no package is left.
+TEST(PackageWriter, AFileThatCannotBeReadFailsThePackage) {
+    testsupport::TempDir dir;
+    Put("src/ok.txt", "fine");
+    fs::create_symlink("/proc/self/mem", "src/mem.bin");
+    std::string error;
+    EXPECT_FALSE(tools::writePackage("src", "out.qpk", error));
+    EXPECT_EQ(error, "cannot read " + (fs::path("src") / "mem.bin").string());
+    EXPECT_FALSE(fs::exists("out.qpk"));
+    EXPECT_FALSE(fs::exists("out.qpk.tmp"));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // script loader cannot take is refused by file and line, and the output folder follows the
 // source folder; what it writes loads in the game's interpreter as written.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -114,6 +116,34 @@ TEST(ScriptPack, EntryPathsMustBeAsciiAndFitTheLoader) {
     EXPECT_NE(error.find("is longer than 99 bytes"), std::string::npos) << error;
 
     EXPECT_FALSE(tools::convertScripts(dir.file("missing"), out, error));
+}
+
+// A script that is there but cannot be read (a read of /proc/self/mem at its start fails) is
+// refused by name, and the output stays as it was; an output file that is no regular file is
+// replaced, as a missing one is written.
+TEST(ScriptPack, AScriptThatCannotBeReadIsRefusedAndAnOddOutputIsReplaced) {
+    testsupport::TempDir dir;
+    const fs::path src = dir.file("src"), out = dir.file("out");
+    fs::create_directories(src);
+    fs::create_directories(out);
+    testsupport::writeFile((src / "main.gsp").string(), "exit\n");
+    fs::create_symlink("/proc/self/mem", src / "mem.gsp");
+    testsupport::writeFile((out / "mem.gsp").string(), "kept");
+    std::string error;
+    EXPECT_FALSE(tools::convertScripts(src, out, error));
+    EXPECT_EQ(error, (src / "mem.gsp").string() + ": cannot be read");
+    EXPECT_EQ(testsupport::readFile((out / "mem.gsp").string()), "kept");
+    EXPECT_FALSE(fs::exists(out / "main.gsp"));
+
+    fs::remove(src / "mem.gsp");
+    ASSERT_EQ(::mkfifo((out / "main.gsp").c_str(), 0600), 0);
+    const int status = testsupport::runWithAlarm(20, [&] {
+        std::string why;
+        EXPECT_TRUE(tools::convertScripts(src, out, why)) << why;
+    });
+    EXPECT_EQ(status, 0) << (status == 128 + SIGALRM ? "the packer waited for the FIFO" : "");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "main.gsp")));
+    EXPECT_EQ(testsupport::readFile((out / "main.gsp").string()), "exit\r\n");
 }
 
 TEST(ScriptPack, WhatItWritesLoadsAsWritten) {

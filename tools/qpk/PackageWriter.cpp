@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "CompressLZ77.h"
 #include "QpkFormat.h"
+#include "plat/file.h"
 
 namespace tools {
 
@@ -176,12 +178,16 @@ bool readFolder(const fs::path& folder, std::vector<PackageNode>& list, std::str
             if (!readFolder(path, node.children, error, inputs, total)) return false;
             list.push_back(std::move(node));
         } else if (fs::is_regular_file(target)) {
-            std::ifstream in(path, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.good() && !in.eof()) {
+            // Of any length (the package's own bound follows); absolute, so that the file
+            // layer takes the path as the host's own.
+            std::error_code aec;
+            const fs::path whole = fs::absolute(path, aec);
+            const auto data = aec ? std::nullopt : plat::readFile(whole.string(), SIZE_MAX);
+            if (!data) {
                 error = "cannot read " + path.string();
                 return false;
             }
+            std::string bytes(data->begin(), data->end());
             total += bytes.size();
             if (total > 0xFFFFFFFFull) {
                 error = "the files are too large for one package";

@@ -3,14 +3,15 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
 #include <vector>
 
 #include "ScriptText.h"
+#include "plat/file.h"
 
 namespace fs = std::filesystem;
 
@@ -59,11 +60,16 @@ std::string faultText(const scripttext::Result& r) {
     return {};
 }
 
+// The whole file, of any length; false when it cannot be read. The path is made absolute, so
+// that the file layer takes it as the host's own and keeps a backslash in a folder's name.
 bool readBytes(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    if (ec) return false;
+    const auto data = plat::readFile(whole.string(), SIZE_MAX);
+    if (!data) return false;
+    bytes.assign(data->begin(), data->end());
+    return true;
 }
 
 // Writes the file through a temporary file and a rename, so that it is whole or not there.

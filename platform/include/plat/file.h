@@ -38,9 +38,25 @@ bool appendFile(std::string_view gamePath, std::string_view bytes);
 // that claims gigabytes.
 inline constexpr std::size_t kMaxReadFileBytes = std::size_t{64} << 20;
 
-// Reads a whole regular file of at most maxBytes bytes; nothing when it is missing, not a
-// regular file (as openFile), longer than maxBytes (refused before it is read; one that grows
-// past them while it is read is refused as well) or unreadable.
+// What a whole-file read came to.
+enum class ReadStatus {
+    ok,
+    missing,     // no such file, or no such folder on its way (a dangling link as well)
+    notRegular,  // a folder, a FIFO, a device or a socket, also behind a link: never opened
+    tooLarge,    // longer than the caller takes: refused before it is read, or as soon as it grows past
+    unreadable,  // anything else: no permission, a loop of links, a read that fails
+};
+struct FileRead {
+    ReadStatus status = ReadStatus::missing;
+    std::vector<unsigned char> bytes;  // the whole file when status is ok, else empty
+};
+
+// Reads a whole regular file of at most maxBytes bytes, and says why when it cannot: for a
+// reader that answers each case in its own way (a missing file is created, an unreadable one
+// is left alone).
+FileRead readWholeFile(std::string_view gamePath, std::size_t maxBytes = kMaxReadFileBytes);
+
+// readWholeFile for the readers to which every failure is the same: nothing unless ok.
 std::optional<std::vector<unsigned char>> readFile(std::string_view gamePath,
                                                    std::size_t maxBytes = kMaxReadFileBytes);
 
