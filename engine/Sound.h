@@ -3,12 +3,17 @@
 // enabled flag; with sound switched off every load and play quietly does nothing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "plat/audio.h"
 #include "plat/window.h"
 
 class CLog;
+
+// The longest sound or music file name that data may give: its folder ("sound\" or "music\")
+// and the name are formatted into 52 bytes.
+inline constexpr std::size_t kMaxMediaName = 45;
 
 class CSound {
 public:

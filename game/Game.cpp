@@ -60,13 +60,14 @@ bool CopyPackageName(char (&field)[30], CIni& ini, const char* section, const ch
     delete[] value;
     std::memset(field, 0, sizeof field);
     if (v.empty()) return true;
-    const char* why = nullptr;
+    std::string why;
     if (v.size() > sizeof field - 1)
-        why = "is longer than the 29 bytes of its field";
+        why = "is longer than the " + std::to_string(sizeof field - 1) + " bytes of its field";
     else if (!plat::isContainedName(v))
         why = "is not a file inside the game's folder";
-    if (why) {
-        if (log) log->Write("game.ini [%s] %s \"%s\" %s; the package is not opened", section, key, v.c_str(), why);
+    if (!why.empty()) {
+        if (log)
+            log->Write("game.ini [%s] %s \"%s\" %s; the package is not opened", section, key, v.c_str(), why.c_str());
         return false;
     }
     std::memcpy(field, v.data(), v.size());

@@ -106,7 +106,8 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
 
     const SMapHeader kept = m_header;
     std::vector<unsigned char> bytes;
-    if (!ReadBytes(f, bytes, SMapHeader::kFileSize)) return Reject(kept, path, "shorter than its 92-byte header");
+    if (!ReadBytes(f, bytes, SMapHeader::kFileSize))
+        return Reject(kept, path, ("shorter than its " + std::to_string(SMapHeader::kFileSize) + "-byte header").c_str());
     SMapHeader header;
     const int cutTexts = mapfile::decode(bytes.data(), header);
     unsigned char headerBytes[SMapHeader::kFileSize];
@@ -160,7 +161,8 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
             c.m_nY >= mapfile::kLayerHeight) {
             const std::string why = "cell (" + std::to_string(i / n) + ", " + std::to_string(i % n) +
                                     ") has its box at (" + std::to_string(c.m_nX) + ", " + std::to_string(c.m_nY) +
-                                    "), off the 3200x1600 layers";
+                                    "), off the " + std::to_string(mapfile::kLayerWidth) + "x" +
+                                    std::to_string(mapfile::kLayerHeight) + " layers";
             return Reject(kept, path, why.c_str());
         }
     }

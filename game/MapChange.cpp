@@ -55,7 +55,9 @@ bool CGame::EnterMap() {
     // The name comes from scripts, saves and maps.ini: a file of map\ itself, or none.
     const std::string& name = m_strTargetMap;
     const bool plain = IsMapName(name.c_str());
-    if (!plain) m_pLog->Write("map %s not entered: a map is a file of map\\ named in at most 95 bytes.", name.c_str());
+    if (!plain)
+        m_pLog->Write("map %s not entered: a map is a file of map\\ named in at most %zu bytes.", name.c_str(),
+                      kMaxMapName);
     if (!plain || !LoadMap(("map\\" + name).c_str())) return FailEnterMap("Initializing map failed!");
     m_strMapFile = name;
     m_setRefusedPortals.clear();

@@ -28,9 +28,6 @@
 
 namespace {
 
-// The longest sound or music file name; the name comes after its folder, "sound\" or "music\".
-constexpr std::size_t kMaxMediaName = 45;
-
 // "我与", then the faction, then "结怨，以后可要多多提防"
 constexpr const char* kFeudTip1 = "\xCE\xD2\xD3\xEB";
 constexpr const char* kFeudTip2 = "\xBD\xE1\xD4\xB9\xA3\xAC\xD2\xD4\xBA\xF3\xBF\xC9\xD2\xAA\xB6\xE0\xB6\xE0\xCC\xE1\xB7\xC0";
@@ -122,7 +119,8 @@ int CGame::Ask(const char* name, const char* text, const char* portrait, const c
 int CGame::PlaySound(const char* fileName) {
     if (!fileName || !fileName[0]) return 0;
     if (!IsMediaName(fileName)) {
-        m_pLog->Write("sound %s not played: a sound is a file of sound\\ named in at most 45 bytes.", fileName);
+        m_pLog->Write("sound %s not played: a sound is a file of sound\\ named in at most %zu bytes.", fileName,
+                      kMaxMediaName);
         return 0;
     }
     if (m_pEffectSound->Load(("sound\\" + std::string(fileName)).c_str())) m_pEffectSound->Play(0);
@@ -132,7 +130,8 @@ int CGame::PlaySound(const char* fileName) {
 void CGame::PlayMusic(const char* fileName) {
     if (!fileName || !fileName[0]) return;
     if (!IsMediaName(fileName)) {
-        m_pLog->Write("music %s not played: music is a file of music\\ named in at most 45 bytes.", fileName);
+        m_pLog->Write("music %s not played: music is a file of music\\ named in at most %zu bytes.", fileName,
+                      kMaxMediaName);
         return;
     }
     // Opening failures are the player's to report; the flag keeps the map's own music from

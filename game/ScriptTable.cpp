@@ -17,7 +17,7 @@ constexpr const char* kBadMissionKind =
     "\xD6\xAE\xBC\xE4\n";
 
 constexpr const char* kBadMapName =
-    "script line %d: map %s not entered: a map is a file of map\\ named in at most 95 bytes.";
+    "script line %d: map %s not entered: a map is a file of map\\ named in at most %s bytes.";
 
 int AddMission(SScriptCall& c) {
     if (c.n[3] < 0 || c.n[3] > 2) {
@@ -33,7 +33,7 @@ int AddMission(SScriptCall& c) {
 // log line and stops the script, before the fade-out starts.
 int ChangeMap(SScriptCall& c, int newGame) {
     if (!CGame::IsMapName(c.s[1])) {
-        c.script.LogLine(kBadMapName, c.s[1]);
+        c.script.LogLine(kBadMapName, c.s[1], std::to_string(CGame::kMaxMapName));
         c.bStop = true;
         return 0;
     }

@@ -224,8 +224,8 @@ void CGame::DrawRole() {
     std::optional<std::string> link = m_pMap->GetLinkMapName(p.x, p.y);
     if (link && !IsMapName(link->c_str())) {
         if (m_setRefusedPortals.insert(*link).second)
-            m_pLog->Write("portal to map %s not taken: a map is a file of map\\ named in at most 95 bytes.",
-                          link->c_str());
+            m_pLog->Write("portal to map %s not taken: a map is a file of map\\ named in at most %zu bytes.",
+                          link->c_str(), kMaxMapName);
         link.reset();
     }
     if (link) {

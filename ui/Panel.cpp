@@ -24,8 +24,6 @@ namespace {
 
 // Picture names are held in 256-byte buffers.
 constexpr std::size_t kPictureNameBytes = 255;
-// "sound\%s" is formatted into 52 bytes.
-constexpr std::size_t kSoundNameBytes = 45;
 
 constexpr plat::Colour kCaptionColour = 0xFF0000;       // blue
 constexpr plat::Colour kCaptionHoverColour = 0x0000FF;  // red
@@ -239,9 +237,9 @@ int CPanel::GetButtonAtCursor() {
 
 int CPanel::PlaySound(const char* name) {
     if (!name || !*name) return 0;
-    // The path buffer holds "sound\" and 45 bytes of name; a longer name is not played.
-    if (std::strlen(name) > kSoundNameBytes) {
-        CLog(CLog::kFileName, false).Write("sound name too long: %.45s...", name);
+    // The path buffer holds "sound\" and a name of kMaxMediaName bytes; a longer one is not played.
+    if (std::strlen(name) > kMaxMediaName) {
+        CLog(CLog::kFileName, false).Write("sound name too long: %.*s...", static_cast<int>(kMaxMediaName), name);
         return 1;
     }
     char path[52];

@@ -124,7 +124,7 @@ bool CRole::LoadFile(const char* path) {
             return bad("frame " + std::to_string(i) + " has a bitmap name without its end");
         if (fr.m_nWidth < 1 || fr.m_nWidth > kMaxFrameSide || fr.m_nHeight < 1 || fr.m_nHeight > kMaxFrameSide)
             return bad("frame " + std::to_string(i) + " is " + std::to_string(fr.m_nWidth) + "x" +
-                       std::to_string(fr.m_nHeight) + ", outside 1..640");
+                       std::to_string(fr.m_nHeight) + ", outside 1.." + std::to_string(kMaxFrameSide));
     }
     std::fclose(f);
 

@@ -51,7 +51,7 @@ TEST_F(LogTest, LongMessagesStopAt1023CharactersAndAMissingFolderLosesTheLine) {
     std::string prefix = "(2011/3/29  25:5:9:42)----->";
     EXPECT_EQ(content.size(), prefix.size() + 1023 + 2);
 
-    CLog lost("nofolder\\GameEngine.log", false);
+    CLog lost((std::string("nofolder\\") + CLog::kFileName).c_str(), false);
     lost.Write("gone");  // nothing happens, nothing is created
     EXPECT_FALSE(testsupport::fileExists("nofolder"));
 }

@@ -283,7 +283,8 @@ TEST(PanelSoundTest, ClickSoundsComeFromTheSoundFolder) {
     EXPECT_EQ(panel.PlaySound((longest + ".wav").c_str()), 1);
     EXPECT_NE(s.log().find("[sound]error on opening file sound\\" + longest + ".wav"), std::string::npos);
     EXPECT_EQ(panel.PlaySound((longest + "x.wav").c_str()), 1);
-    EXPECT_NE(s.log().find("sound name too long"), std::string::npos);
+    // The line shows the name cut at those 45 bytes.
+    EXPECT_NE(s.log().find("sound name too long: " + longest + "x.wa...\r\n"), std::string::npos);
     EXPECT_EQ(s.audio.plays.size(), 1u);
 }
 
