@@ -265,9 +265,15 @@ TEST(GameIni, WhatIsNoRegularFileCountsAsMissing) {
                   }),
                   0)
             << c.what;
-        ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(launcher::WriteNewsId(ini, "n7")) << c.what;
-        ::testing::internal::GetCapturedStderr();
+        // The write reads the file first: in a child too, so that a read that waits fails the case.
+        EXPECT_EQ(testsupport::runWithMemoryLimit(std::size_t{128} << 20, [&] {
+                      ::alarm(20);
+                      ::testing::internal::CaptureStderr();
+                      EXPECT_TRUE(launcher::WriteNewsId(ini, "n7"));
+                      ::testing::internal::GetCapturedStderr();
+                  }),
+                  0)
+            << c.what;
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(ini))) << c.what;
         EXPECT_EQ(testsupport::readFile(ini), "[MDfile]\r\nNewsId=n7\r\n") << c.what;
     }
