@@ -130,8 +130,11 @@ int captionHeight();
 bool peekMessage(Message& out);
 // Removes the next message, waiting for one; false for WM_QUIT (its code in out.wParam).
 bool getMessage(Message& out);
-// Blocks until the queue is not empty.
+// Blocks until the queue is not empty, or until the window procedure has been handed a
+// message meanwhile (the backend sends activation changes straight to it, as the system does).
 void waitMessage();
+// As waitMessage, for at most this many milliseconds: the loop's wait for its next frame.
+void waitMessageFor(std::uint32_t milliseconds);
 // Appends a message and returns; callable from any thread.
 bool postMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 // Calls the window's procedure directly, bypassing the queue; 0 for a destroyed window.
