@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "plat/audio.h"
 #include "plat/audio_backend.h"
+#include "RecentConversions.h"
 #include "SdlLibrary.h"
 #include "plat/timing.h"
 
@@ -76,32 +78,54 @@ struct DeviceSpec {
     std::uint32_t frameBytes = 4;
 };
 
+// A sound converted to the device's format: frames of the device, in memory SDL gave.
+struct ConvertedSound {
+    Uint8* bytes = nullptr;
+    std::uint32_t size = 0;
+    ConvertedSound() = default;
+    ConvertedSound(const ConvertedSound&) = delete;
+    ConvertedSound& operator=(const ConvertedSound&) = delete;
+    ~ConvertedSound() { SDL_free(bytes); }
+};
+
+// The buffer's bytes in the device's format; null when SDL cannot convert them.
+std::shared_ptr<const ConvertedSound> Convert(const DeviceSpec& device, const wav::Format& format,
+                                              const unsigned char* bytes, std::uint32_t size) {
+    // On the heap: the structure is packed, and taking its address on the stack upsets
+    // the compiler's dangling-pointer analysis.
+    auto cvt = std::make_unique<SDL_AudioCVT>();
+    Uint16 from = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    int built = SDL_BuildAudioCVT(cvt.get(), from, static_cast<Uint8>(format.channels),
+                                  static_cast<int>(format.samplesPerSec), device.format,
+                                  static_cast<Uint8>(device.channels), device.rate);
+    if (built < 0) return nullptr;
+    auto sound = std::make_shared<ConvertedSound>();
+    std::uint32_t whole = size - size % format.blockAlign;
+    cvt->len = static_cast<int>(whole);
+    std::size_t room = static_cast<std::size_t>(whole) * static_cast<std::size_t>(cvt->len_mult);
+    sound->bytes = static_cast<Uint8*>(SDL_malloc(std::max<std::size_t>(room, device.frameBytes)));
+    if (!sound->bytes) return nullptr;
+    std::memcpy(sound->bytes, bytes, whole);
+    cvt->buf = sound->bytes;
+    sound->size = whole;
+    if (built == 1) {
+        if (SDL_ConvertAudio(cvt.get()) != 0) return nullptr;
+        sound->size = static_cast<std::uint32_t>(cvt->len_cvt);
+    }
+    sound->size -= sound->size % device.frameBytes;
+    return sound;
+}
+
 class Voice : public SoundVoice {
 public:
-    Voice(const DeviceSpec& device, const wav::Format& format, const unsigned char* bytes, std::uint32_t size)
-        : size_(size), blockAlign_(format.blockAlign) {
+    Voice(const DeviceSpec& device, const wav::Format& format, std::uint32_t size,
+          std::shared_ptr<const ConvertedSound> converted)
+        : size_(size), blockAlign_(format.blockAlign), sound_(std::move(converted)) {
         bytesPerSecond_ = static_cast<std::uint64_t>(format.samplesPerSec) * format.blockAlign;
-        // On the heap: the structure is packed, and taking its address on the stack upsets
-        // the compiler's dangling-pointer analysis.
-        auto cvt = std::make_unique<SDL_AudioCVT>();
-        Uint16 from = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        int built = SDL_BuildAudioCVT(cvt.get(), from, static_cast<Uint8>(format.channels),
-                                      static_cast<int>(format.samplesPerSec), device.format,
-                                      static_cast<Uint8>(device.channels), device.rate);
-        if (built < 0) return;
-        std::uint32_t whole = size - size % blockAlign_;
-        cvt->len = static_cast<int>(whole);
-        std::size_t room = static_cast<std::size_t>(whole) * static_cast<std::size_t>(cvt->len_mult);
-        conv_ = static_cast<Uint8*>(SDL_malloc(std::max<std::size_t>(room, device.frameBytes)));
-        if (!conv_) return;
-        std::memcpy(conv_, bytes, whole);
-        cvt->buf = conv_;
-        convBytes_ = whole;
-        if (built == 1) {
-            if (SDL_ConvertAudio(cvt.get()) != 0) return;
-            convBytes_ = static_cast<std::uint32_t>(cvt->len_cvt);
-        }
-        convBytes_ -= convBytes_ % device.frameBytes;
+        if (!sound_) return;
+        // The mixer only reads the bytes, which other voices of the same sound share.
+        conv_ = sound_->bytes;
+        convBytes_ = sound_->size;
         frameBytes_ = device.frameBytes;
         main_ = mixer().QuickLoad_RAW(conv_, convBytes_);
     }
@@ -109,7 +133,6 @@ public:
         haltChannel();
         freePlayChunk();
         if (main_) mixer().FreeChunk(main_);
-        SDL_free(conv_);
     }
     bool ok() const { return main_ != nullptr; }
 
@@ -177,6 +200,7 @@ private:
     std::uint32_t size_ = 0;
     std::uint32_t blockAlign_ = 1;
     std::uint64_t bytesPerSecond_ = 1;
+    std::shared_ptr<const ConvertedSound> sound_;
     Uint8* conv_ = nullptr;
     std::uint32_t convBytes_ = 0;
     std::uint32_t frameBytes_ = 4;
@@ -290,11 +314,15 @@ public:
         mixer().CloseAudio();
         mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        converted_.clear();
     }
 
     std::unique_ptr<SoundVoice> createVoice(const wav::Format& format, const unsigned char* bytes,
                                             std::uint32_t size) override {
-        auto voice = std::make_unique<Voice>(spec_, format, bytes, size);
+        const std::uint64_t key = (std::uint64_t{format.samplesPerSec} << 32) | (std::uint64_t{format.channels} << 24) |
+                                  (std::uint64_t{format.bitsPerSample} << 16) | format.blockAlign;
+        auto converted = converted_.get(key, bytes, size, [&] { return Convert(spec_, format, bytes, size); });
+        auto voice = std::make_unique<Voice>(spec_, format, size, std::move(converted));
         if (!voice->ok()) return nullptr;
         return voice;
     }
@@ -307,6 +335,9 @@ public:
 
 private:
     DeviceSpec spec_;
+    // The conversions of the last sounds loaded (RecentConversions.h): the few a map's roles
+    // play, up to 16 MB of them.
+    RecentConversions<ConvertedSound> converted_{32, std::size_t{16} << 20};
 };
 
 }  // namespace
