@@ -61,6 +61,8 @@ bool Host::changeDesktopBitsPerPixel(int bitsPerPixel) {
 bool Host::openWindow(const NativeWindowDesc& desc) {
     if (failureInjected("window")) return false;
     window = desc;
+    window.icon = nullptr;  // borrowed: the copy below stays
+    icon = desc.icon ? *desc.icon : Icon{};
     windowOpen = true;
     windowVisible = false;
     return true;

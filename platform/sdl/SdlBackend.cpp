@@ -168,6 +168,7 @@ public:
         SDL_RenderPresent(renderer_);
         windowId_ = SDL_GetWindowID(window_);
         setClassCursor(desc.cursor);
+        setIcon(desc.icon);
         return true;
     }
 
@@ -379,6 +380,19 @@ private:
             }
         }
         woken_ = false;
+    }
+
+    // The class icon, which SDL copies; a window without one shows the desktop's default.
+    void setIcon(const Icon* icon) {
+        if (!icon || icon->width <= 0 || icon->height <= 0 ||
+            icon->argb.size() != static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height))
+            return;
+        std::vector<std::uint32_t> pixels = icon->argb;  // SDL wants writable pixels
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon->width, icon->height, 32,
+                                                                  icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
 
     // The class cursor: one SDL colour cursor per frame, shown over the window, stepped by the

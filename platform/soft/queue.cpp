@@ -152,6 +152,7 @@ WindowHandle createWindow(const char* className, const char* title, WindowStyle 
     desc.height = height;
     desc.fullScreen = style == WindowStyle::Popup;
     desc.cursor = it->second.cursor;
+    desc.icon = it->second.icon;
     if (!backend().openWindow(desc)) return nullptr;
 
     auto w = std::make_unique<Window>();

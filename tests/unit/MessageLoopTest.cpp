@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "MessageLoop.h"
 #include "DemoFixture.h"
+#include "Snapshot.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 
@@ -197,6 +198,38 @@ TEST_F(WndProcTest, WindowModeOpensACentredWindowTitledKestrune) {
     EXPECT_EQ(host->window.x, (1024 - 640) / 2);
     EXPECT_EQ(host->window.y, (768 - 480) / 2);
     EXPECT_TRUE(host->windowVisible);
+}
+
+TEST_F(WndProcTest, TheWindowShowsTheGamesIcon) {
+    // Window mode and full screen alike: the icon is the window class's.
+    for (const char* mode : {"1", "0"}) {
+        SetUp();
+        testsupport::writeFile(dir.own("game.ini"), std::string("[MDfile]\r\nwindowmode=") + mode + "\r\nini=main.qpk\r\n");
+        CGame game;
+        ASSERT_TRUE(game.Init(nullptr, 1)) << mode;
+        const plat::Icon& icon = host->icon;
+        ASSERT_EQ(icon.width, 64) << mode;
+        ASSERT_EQ(icon.height, 64) << mode;
+        ASSERT_EQ(icon.argb.size(), 64u * 64u) << mode;
+        auto at = [&icon](int x, int y) { return icon.argb[static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)]; };
+        // Clear corners around the stone, the stone itself opaque, its rune glowing pale blue.
+        for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) EXPECT_EQ(at(x, y) >> 24, 0u) << x << "," << y;
+        EXPECT_EQ(at(40, 52) >> 24, 255u);
+        const std::uint32_t rune = at(28, 30);
+        EXPECT_EQ(rune >> 24, 255u);
+        EXPECT_GT(rune & 0xFF, 200u);
+        EXPECT_LT((rune >> 16) & 0xFF, (rune & 0xFF));
+    }
+    // The picture, over grey as a panel of the desktop would show it.
+    testsupport::RgbImage picture;
+    picture.width = host->icon.width;
+    picture.height = host->icon.height;
+    for (std::uint32_t p : host->icon.argb) {
+        const unsigned a = p >> 24;
+        for (int shift : {16, 8, 0})
+            picture.rgb.push_back(static_cast<std::uint8_t>((((p >> shift) & 0xFF) * a + 96 * (255 - a) + 127) / 255));
+    }
+    testsupport::ExpectSnapshot(picture, "game_icon");
 }
 
 TEST_F(WndProcTest, AnyOtherWindowModeOrNoGameIniMeansFullScreen) {

@@ -26,6 +26,8 @@ struct NativeWindowDesc {
     // The class cursor shown over the client area; null = the standard arrow. Borrowed for
     // the call only: a backend copies what it needs.
     const Cursor* cursor = nullptr;
+    // The class icon; null = the desktop's default. Borrowed for the call only.
+    const Icon* icon = nullptr;
 };
 
 struct MessageBoxRequest {

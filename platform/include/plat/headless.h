@@ -80,6 +80,7 @@ public:
     bool windowOpen = false;
     bool windowVisible = false;
     NativeWindowDesc window;          // as last asked for; cursor = the class cursor (identity only)
+    Icon icon;                        // a copy of the class icon of that window (empty: none)
     bool starved = false;
 
     void advance(std::uint32_t ms) { tick += ms; }
