@@ -5,8 +5,9 @@
 // process took meanwhile: all its threads (the window thread, SDL's, the audio device's) and the
 // window thread alone, as a share of one core. Counters: cpu_pct (the process), loop_pct (the
 // window thread), fps, min_gap_ms (the shortest time between two frame starts by the game's
-// tick count: the loop's rule wants more than 40), frames, and frame_ms (the window thread's
-// processor time in one frame, its presentation included).
+// tick count: the loop's rule wants more than 40), frames, frame_ms (the window thread's
+// processor time in one frame, its presentation included) and present_ms (the wall time of a
+// frame's presentation to the window).
 //
 //   SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" build/bench/bench_loop
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include "Role.h"
 #include "plat/sdl.h"
 #include "plat/system.h"
+#include "plat/timing.h"
 #include "plat/window.h"
 
 namespace {
@@ -60,6 +62,7 @@ CGame* Game() {
             fs::create_symlink(entry.path(), fs::path(folder) / name);
         }
         if (::chdir(folder) != 0) std::abort();
+        plat::timing::enable();  // for the presentation's share of a frame
         plat::sdl::install();
         auto* game = new CGame();
         if (!game->Init(nullptr, 1)) return nullptr;
@@ -85,6 +88,7 @@ void RunLoop(benchmark::State& state, CGame& game, Before&& before) {
         double inFrames = 0;  // window-thread time inside the frames
         const auto wall0 = std::chrono::steady_clock::now();
         const double cpu0 = ProcessCpuSeconds(), thread0 = ThreadCpuSeconds();
+        const double present0 = plat::timing::milliseconds(plat::timing::Kind::Window);
         RunMessageLoop(game.m_bActive, [&] {
             const std::uint32_t now = plat::tickCount();
             if (frames > 0 && now - lastStart < minGap) minGap = now - lastStart;
@@ -106,6 +110,9 @@ void RunLoop(benchmark::State& state, CGame& game, Before&& before) {
         state.counters["min_gap_ms"] = frames > 1 ? static_cast<double>(minGap) : 0.0;
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["frame_ms"] = frames ? 1000.0 * inFrames / static_cast<double>(frames) : 0.0;
+        state.counters["present_ms"] =
+            frames ? (plat::timing::milliseconds(plat::timing::Kind::Window) - present0) / static_cast<double>(frames)
+                   : 0.0;
     }
 }
 
