@@ -278,7 +278,8 @@ public:
     // Takes `count` of the item from the player's bag, each reported lost to the missions; 0
     // when no item has the name or the bag ran out (what was taken stays taken).
     int RemovePlayerItem(const char* name, int count);
-    // The first item id whose record bears exactly that name; 0 for none.
+    // The first item id whose record bears exactly that name; 0 for none. A record the item
+    // database left out bears no name.
     int FindItemByName(const char* name) const;
     // Whether the name can become a map file of map\: a plain file name of at most
     // kMaxMapName bytes.

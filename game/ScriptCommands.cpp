@@ -229,8 +229,9 @@ int CGame::RemoveSkill(const char* name) {
 
 int CGame::FindItemByName(const char* name) const {
     if (!name) return 0;
+    // A record left out reads as the empty record: its empty name is no item's.
     for (int id = 1; id <= m_pItemDB->GetMaxID(); ++id)
-        if (std::strcmp(m_pItemDB->Get(id).m_szName, name) == 0) return id;
+        if (!m_pItemDB->IsLeftOut(id) && std::strcmp(m_pItemDB->Get(id).m_szName, name) == 0) return id;
     return 0;
 }
 

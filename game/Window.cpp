@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Game.h"
+#include "GameIcon.h"
 #include "MessageLoop.h"
 #include "MVDShow.h"
 #include "plat/system.h"
@@ -14,6 +15,7 @@ bool CGame::CreateMainWindow(void* /*hInstance*/, int nCmdShow, int bWindowMode)
     wc.name = "VoZEDI";
     wc.proc = &CGame::WndProc;
     wc.cursor = m_hCursor;  // null: the standard arrow
+    wc.icon = &GameIcon();  // the program's icon
     plat::registerWindowClass(wc);  // a failure shows up as a failed creation
 
     if (bWindowMode) {

@@ -145,7 +145,10 @@ bool CGame::EndNpc(SRoleNode* node) {
     // 1. The drop, at the NPC's place.
     const int drop = npc->ChooseDrop();
     if (drop != 0) {
-        if (drop >= 1 && drop <= m_pItemDB->GetMaxID()) {
+        if (m_pItemDB->IsLeftOut(drop)) {
+            m_pLog->Write("npc %s drops item %d, a record the item database left out: nothing is dropped",
+                          npc->m_szName, drop);
+        } else if (drop >= 1 && drop <= m_pItemDB->GetMaxID()) {
             AddGroundItem(drop, npc->m_nX, npc->m_nY);
             PlaySound("drop_item.wav");
         } else {

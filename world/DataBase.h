@@ -26,7 +26,8 @@ public:
     // record left (a shorter tail is ignored) and appends them behind those already held.
     // False, with nothing changed, for a missing file, a header shorter than 4 bytes, another
     // magic or a negative offset. Each record is checked as it is read (text fields end inside
-    // their width; the record type's own checks), with a line in GameEngine.log for each fault.
+    // their width; the record type's own checks), with a line in GameEngine.log for each fault;
+    // a record that the checks leave out keeps its id and reads as the empty record.
     bool Load(const char* path, long offset, std::uint32_t magic) {
         std::FILE* f = plat::openFile(path ? path : "", "rb");
         if (!f) return false;
@@ -45,8 +46,9 @@ public:
             int cut = records::decode(records::Layout<T>::fields, bytes.data(), record);
             if (cut > 0)
                 log.Write("%s record %d: %d text field(s) without an end, cut at the field width", T::kKind, id, cut);
-            T::Check(record, id, log);
+            const bool kept = T::Check(record, id, log);
             m_records.push_back(record);
+            m_leftOut.push_back(!kept);
         }
         std::fclose(f);
         return true;
@@ -67,6 +69,13 @@ public:
     // The highest id: the number of records less one (0 when the file held none).
     int GetMaxID() const { return static_cast<int>(m_records.size()) - 1; }
 
+    // Whether the id is that of a record the checks left out: no item (or skill) at all, though
+    // it reads as the empty record. False for 0 and for ids outside the table.
+    bool IsLeftOut(int id) const {
+        return id > 0 && id <= GetMaxID() && m_leftOut[static_cast<std::size_t>(id)];
+    }
+
 private:
     std::vector<T> m_records;
+    std::vector<bool> m_leftOut = std::vector<bool>(1, false);  // by id, beside the records
 };

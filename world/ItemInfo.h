@@ -46,8 +46,9 @@ struct SItemInfo {
     static const char* const kKind;                       // "item", for log lines
 
     // Checks a record just read from the file; a record that cannot be used is replaced by
-    // the empty record. The id is for the log line.
-    static void Check(SItemInfo& r, int id, CLog& log);
+    // the empty record and false comes back: it is left out, no item (TCDataBase::IsLeftOut).
+    // The id is for the log line.
+    static bool Check(SItemInfo& r, int id, CLog& log);
 };
 
 namespace records {

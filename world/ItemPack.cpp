@@ -21,12 +21,17 @@ int CItemPack::ItemType(int id) {
     return s_dataBase ? s_dataBase->Get(id).m_nType : IT_CONSUMABLE;
 }
 
+bool CItemPack::IsLeftOut(int id) {
+    return s_dataBase && s_dataBase->IsLeftOut(id);
+}
+
 void CItemPack::RefuseSlot(const char* operation, int slot) const {
     CLog(CLog::kFileName, false).Write("item pack %s: slot %d is outside the pack of %d slots", operation, slot,
                                         GetSize());
 }
 
 bool CItemPack::Add(int id) {
+    if (IsLeftOut(id)) return false;
     for (int& item : m_items) {
         if (item == 0) {
             item = id;
@@ -74,6 +79,8 @@ CUserItemPack::CUserItemPack(int n)
 CUserItemPack::~CUserItemPack() = default;
 
 bool CUserItemPack::Add(int id) {
+    // It would stack as a consumable of no name, price or picture.
+    if (IsLeftOut(id)) return false;
     const int type = ItemType(id);
     const std::size_t n = m_items.size();
 
@@ -239,6 +246,6 @@ int CWeaponItemPack::SetItem(int id, int slot) {
 CSellerItemPack::CSellerItemPack(int sellerType) : CItemPack(0) {
     if (!s_dataBase) return;
     for (int id = 1; id <= s_dataBase->GetMaxID(); ++id) {
-        if (s_dataBase->Get(id).m_nType == sellerType) m_items.push_back(id);
+        if (!s_dataBase->IsLeftOut(id) && s_dataBase->Get(id).m_nType == sellerType) m_items.push_back(id);
     }
 }

@@ -22,7 +22,8 @@ public:
     CItemPack(const CItemPack&) = delete;
     CItemPack& operator=(const CItemPack&) = delete;
 
-    // Puts the id into the first empty slot; false when there is none.
+    // Puts the id into the first empty slot; false when there is none, and for the id of a
+    // record the database left out.
     virtual bool Add(int id);
     // Empties the slot. A slot outside the pack is refused (nothing changes).
     virtual void RemoveAt(int slot);
@@ -48,6 +49,8 @@ public:
 protected:
     // The item type of an id from s_dataBase (0 without a database, as for the empty record).
     static int ItemType(int id);
+    // Whether the id is of a record the database left out: no item, which no pack takes.
+    static bool IsLeftOut(int id);
     // A line in GameEngine.log for a refused slot.
     void RefuseSlot(const char* operation, int slot) const;
 
@@ -61,7 +64,8 @@ public:
 
     // Bag items take an empty slot of the bag itself and get a new sub-bag of 9, 16 or 25
     // slots; consumables stack up to s_nMaxStack on an occupied slot of the same id; anything
-    // else takes the first empty slot, else the first sub-bag with room.
+    // else takes the first empty slot, else the first sub-bag with room. The id of a record
+    // the database left out is refused.
     bool Add(int id) override;
     // Takes one item off a stack, or empties the slot (freeing the sub-bag of a bag item).
     void RemoveAt(int slot) override;
@@ -117,7 +121,8 @@ public:
 };
 
 // A shop's goods: every item id from 1 to the database's highest whose type is the seller
-// type, in id order, one slot each (no slots when no item has that type).
+// type, in id order, one slot each (no slots when no item has that type). Records the database
+// left out are no goods.
 class CSellerItemPack : public CItemPack {
 public:
     explicit CSellerItemPack(int sellerType);

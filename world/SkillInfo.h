@@ -33,8 +33,9 @@ struct SSkillInfo {
     static constexpr std::uint32_t kMagic = 0x736B6C32;  // the bytes "2lks"
     static const char* const kKind;                       // "skill", for log lines
 
-    // Checks a record just read from the file: the frame count is held to 0..20.
-    static void Check(SSkillInfo& r, int id, CLog& log);
+    // Checks a record just read from the file: the frame count is held to 0..20. Every skill
+    // record is kept (true).
+    static bool Check(SSkillInfo& r, int id, CLog& log);
 };
 
 namespace records {

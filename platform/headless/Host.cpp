@@ -61,6 +61,8 @@ bool Host::changeDesktopBitsPerPixel(int bitsPerPixel) {
 bool Host::openWindow(const NativeWindowDesc& desc) {
     if (failureInjected("window")) return false;
     window = desc;
+    window.icon = nullptr;  // borrowed: the copy below stays
+    icon = desc.icon ? *desc.icon : Icon{};
     windowOpen = true;
     windowVisible = false;
     return true;
@@ -89,16 +91,28 @@ void Host::present(const FrameView& frame) {
 }
 
 void Host::pumpEvents(bool wait) {
+    const std::uint64_t sent = sentInputCount();
     if (onIdle)
         onIdle(wait);
     else if (!wait)
         tick += 1;
     pollAudio();  // music that reached its end in virtual time
-    if (wait && !queueHasMessages()) {
+    if (wait && !queueHasMessages() && sentInputCount() == sent) {
         // Nothing scripted would ever wake the program: end its loop instead of hanging.
         starved = true;
         postQuitMessage(kStarved);
     }
+}
+
+void Host::pumpEventsFor(std::uint32_t timeoutMs) {
+    timedWaits.push_back(timeoutMs);
+    const std::uint32_t deadline = tick + timeoutMs;
+    const std::uint64_t sent = sentInputCount();
+    if (onIdle) onIdle(false);
+    // Nothing came: the time passes until the deadline.
+    if (!queueHasMessages() && sentInputCount() == sent && static_cast<std::int32_t>(deadline - tick) > 0)
+        tick = deadline;
+    pollAudio();
 }
 
 Host& install() {

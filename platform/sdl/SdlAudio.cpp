@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "plat/audio_backend.h"
 #include "plat/file.h"
 #include "plat/sdl.h"
+#include "RecentConversions.h"
 #include "SdlLibrary.h"
 #include "plat/timing.h"
 
@@ -146,16 +148,33 @@ bool convertVoice(const DeviceSpec& device, const wav::Format& format, const uns
     return true;
 }
 
+// A sound converted to the device's format: frames of the device. The mixer only reads the
+// bytes, which the voices of the same sound share.
+struct ConvertedSound {
+    std::vector<Uint8> bytes;
+};
+
+// The buffer's bytes in the device's format; null when they cannot be converted (convertVoice).
+std::shared_ptr<const ConvertedSound> Convert(const DeviceSpec& device, const wav::Format& format,
+                                              const unsigned char* bytes, std::uint32_t size) {
+    auto sound = std::make_shared<ConvertedSound>();
+    if (!convertVoice(device, format, bytes, size, sound->bytes)) return nullptr;
+    sound->bytes.reserve(device.frameBytes);  // the mixer wants memory even for a sound of no frame
+    return sound;
+}
+
 class Voice : public SoundVoice {
 public:
-    Voice(const DeviceSpec& device, const wav::Format& format, const unsigned char* bytes, std::uint32_t size)
-        : size_(size), blockAlign_(format.blockAlign) {
+    Voice(const DeviceSpec& device, const wav::Format& format, std::uint32_t size,
+          std::shared_ptr<const ConvertedSound> converted)
+        : size_(size), blockAlign_(format.blockAlign), sound_(std::move(converted)) {
         bytesPerSecond_ = static_cast<std::uint64_t>(format.samplesPerSec) * format.blockAlign;
-        if (!convertVoice(device, format, bytes, size, conv_)) return;
-        conv_.reserve(device.frameBytes);  // the mixer wants memory even for a sound of no frame
-        convBytes_ = static_cast<std::uint32_t>(conv_.size());
+        if (!sound_) return;
+        // SDL_mixer takes the bytes as non-const but only reads them.
+        conv_ = const_cast<Uint8*>(sound_->bytes.data());
+        convBytes_ = static_cast<std::uint32_t>(sound_->bytes.size());
         frameBytes_ = device.frameBytes;
-        main_ = mixer().QuickLoad_RAW(conv_.data(), convBytes_);
+        main_ = mixer().QuickLoad_RAW(conv_, convBytes_);
     }
     ~Voice() override {
         haltChannel();
@@ -175,14 +194,14 @@ public:
         if (at > 0 && at < convBytes_) {
             auto cut = static_cast<std::uint32_t>(at);
             if (!loop) {
-                playChunk_ = mixer().QuickLoad_RAW(conv_.data() + cut, convBytes_ - cut);
+                playChunk_ = mixer().QuickLoad_RAW(conv_ + cut, convBytes_ - cut);
             } else {
                 // A loop from inside the buffer wraps to its start: looping the bytes rotated
                 // so that the offset comes first sounds the same.
                 rotated_ = static_cast<Uint8*>(SDL_malloc(convBytes_));
                 if (!rotated_) return false;
-                std::memcpy(rotated_, conv_.data() + cut, convBytes_ - cut);
-                std::memcpy(rotated_ + (convBytes_ - cut), conv_.data(), cut);
+                std::memcpy(rotated_, conv_ + cut, convBytes_ - cut);
+                std::memcpy(rotated_ + (convBytes_ - cut), conv_, cut);
                 playChunk_ = mixer().QuickLoad_RAW(rotated_, convBytes_);
             }
             if (!playChunk_) return false;
@@ -228,7 +247,8 @@ private:
     std::uint32_t size_ = 0;
     std::uint32_t blockAlign_ = 1;
     std::uint64_t bytesPerSecond_ = 1;
-    std::vector<Uint8> conv_;
+    std::shared_ptr<const ConvertedSound> sound_;
+    Uint8* conv_ = nullptr;
     std::uint32_t convBytes_ = 0;
     std::uint32_t frameBytes_ = 4;
     Mix_Chunk* main_ = nullptr;
@@ -341,11 +361,15 @@ public:
         mixer().CloseAudio();
         mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        converted_.clear();
     }
 
     std::unique_ptr<SoundVoice> createVoice(const wav::Format& format, const unsigned char* bytes,
                                             std::uint32_t size) override {
-        auto voice = std::make_unique<Voice>(spec_, format, bytes, size);
+        const std::uint64_t key = (std::uint64_t{format.samplesPerSec} << 32) | (std::uint64_t{format.channels} << 24) |
+                                  (std::uint64_t{format.bitsPerSample} << 16) | format.blockAlign;
+        auto converted = converted_.get(key, bytes, size, [&] { return Convert(spec_, format, bytes, size); });
+        auto voice = std::make_unique<Voice>(spec_, format, size, std::move(converted));
         if (!voice->ok()) return nullptr;
         return voice;
     }
@@ -361,6 +385,9 @@ public:
 
 private:
     DeviceSpec spec_;
+    // The conversions of the last sounds loaded (RecentConversions.h): the few a map's roles
+    // play, up to 16 MB of them.
+    RecentConversions<ConvertedSound> converted_{32, std::size_t{16} << 20};
 };
 
 }  // namespace

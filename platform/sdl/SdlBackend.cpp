@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "FrameRows.h"
 #include "SdlLibrary.h"
 
 #include "plat/backend.h"
@@ -166,6 +168,7 @@ public:
         SDL_RenderPresent(renderer_);
         windowId_ = SDL_GetWindowID(window_);
         setClassCursor(desc.cursor);
+        setIcon(desc.icon);
         return true;
     }
 
@@ -203,8 +206,7 @@ public:
     void present(const FrameView& frame) override {
         if (!renderer_ || !frame.pixels || frame.width <= 0 || frame.height <= 0) return;
         timing::Span span(timing::Kind::Window);
-        // Expanded here to 8 bits per channel by bit replication (0xF81F shows as 255,0,255), the
-        // way the game reads pixels back, rather than by SDL's own 16-bit conversion.
+        // Expanded by bit replication (FrameRows.h).
         const Uint32 format = SDL_PIXELFORMAT_XRGB8888;
         if (!texture_ || textureW_ != frame.width || textureH_ != frame.height || textureFormat_ != format) {
             if (texture_) SDL_DestroyTexture(texture_);
@@ -222,50 +224,16 @@ public:
         for (int y = 0; y < frame.height; ++y) {
             const auto* row = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const unsigned char*>(frame.pixels) +
                                                                      static_cast<std::ptrdiff_t>(y) * frame.pitchBytes);
-            auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-            for (int x = 0; x < frame.width; ++x) {
-                unsigned v = row[x], r, g, b = v & 0x1F;
-                if (frame.is555) {
-                    r = (v >> 10) & 0x1F;
-                    g = (v >> 5) & 0x1F;
-                    g = (g << 3) | (g >> 2);
-                } else {
-                    r = (v >> 11) & 0x1F;
-                    g = (v >> 5) & 0x3F;
-                    g = (g << 2) | (g >> 4);
-                }
-                r = (r << 3) | (r >> 2);
-                b = (b << 3) | (b >> 2);
-                out[x] = (r << 16) | (g << 8) | b;
-            }
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+            expandRow(row, out, frame.width, frame.is555);
         }
         SDL_UnlockTexture(texture_);
         redraw();
     }
 
-    void pumpEvents(bool wait) override {
-        if (!videoStarted_) {
-            // Without video there are no native events; a wait only ends by a post.
-            if (wait) waitForWake();
-            return;
-        }
-        SDL_Event event;
-        if (wait) {
-            // An animated cursor keeps stepping while the program waits for input.
-            for (;;) {
-                int timeout = msToNextCursorStep();
-                bool got = timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
-                stepCursor();
-                if (got) {
-                    handle(event);
-                    break;
-                }
-                if (timeout < 0) break;
-            }
-        }
-        while (SDL_PollEvent(&event)) handle(event);
-        stepCursor();
-    }
+    void pumpEvents(bool wait) override { pump(wait ? -1 : 0); }
+
+    void pumpEventsFor(std::uint32_t timeoutMs) override { pump(static_cast<std::int64_t>(timeoutMs)); }
 
     void wake() override {
         if (videoStarted_) {
@@ -363,10 +331,68 @@ private:
         return true;
     }
 
-    void waitForWake() {
+    // Moves the waiting events into the queue, first waiting for one for at most timeoutMs
+    // milliseconds (-1: for as long as it takes, 0: not at all). SDL waits on the display
+    // connection, so a waiting program takes no processor time; a wake() is an event too.
+    void pump(std::int64_t timeoutMs) {
+        if (!videoStarted_) {
+            // Without video there are no native events; a wait only ends by a post.
+            if (timeoutMs != 0) waitForWake(timeoutMs);
+            return;
+        }
+        SDL_Event event;
+        if (timeoutMs != 0) {
+            const Uint64 deadline = timeoutMs < 0 ? 0 : SDL_GetTicks64() + static_cast<Uint64>(timeoutMs);
+            // An animated cursor keeps stepping while the program waits.
+            for (;;) {
+                std::int64_t left = -1;
+                if (timeoutMs > 0) {
+                    const Uint64 now = SDL_GetTicks64();
+                    if (now >= deadline) break;
+                    left = static_cast<std::int64_t>(deadline - now);
+                }
+                const int cursor = msToNextCursorStep();
+                if (cursor >= 0 && (left < 0 || cursor < left)) left = cursor;
+                if (left > INT_MAX) left = INT_MAX;
+                const bool got = left < 0 ? SDL_WaitEvent(&event) == 1
+                                          : SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 1;
+                stepCursor();
+                if (got) {
+                    handle(event);
+                    break;
+                }
+                if (left < 0) break;  // a failed wait: look again rather than block for good
+            }
+        }
+        while (SDL_PollEvent(&event)) handle(event);
+        stepCursor();
+    }
+
+    // Without video: until a post, or for at most timeoutMs (-1: no limit).
+    void waitForWake(std::int64_t timeoutMs) {
         std::unique_lock<std::mutex> lock(wakeMutex_);
-        while (!woken_ && !queueHasMessages()) wakeCond_.wait_for(lock, std::chrono::milliseconds(100));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        while (!woken_ && !queueHasMessages()) {
+            if (timeoutMs < 0) {
+                wakeCond_.wait_for(lock, std::chrono::milliseconds(100));
+            } else if (wakeCond_.wait_until(lock, deadline) == std::cv_status::timeout) {
+                break;
+            }
+        }
         woken_ = false;
+    }
+
+    // The class icon, which SDL copies; a window without one shows the desktop's default.
+    void setIcon(const Icon* icon) {
+        if (!icon || icon->width <= 0 || icon->height <= 0 ||
+            icon->argb.size() != static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height))
+            return;
+        std::vector<std::uint32_t> pixels = icon->argb;  // SDL wants writable pixels
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon->width, icon->height, 32,
+                                                                  icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
 
     // The class cursor: one SDL colour cursor per frame, shown over the window, stepped by the
@@ -426,7 +452,9 @@ private:
 
     void redraw() {
         if (!renderer_) return;
-        SDL_RenderClear(renderer_);
+        // The frame covers the whole window in window mode; only full screen has bars beside
+        // it to clear.
+        if (!texture_ || fullScreen_) SDL_RenderClear(renderer_);
         if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }

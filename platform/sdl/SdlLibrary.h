@@ -30,7 +30,8 @@ namespace plat::sdl {
     X(SDL_QuitSubSystem) X(SDL_RaiseWindow) X(SDL_RegisterEvents) X(SDL_RenderClear) X(SDL_RenderCopy) \
     X(SDL_RenderLogicalToWindow) X(SDL_RenderPresent) X(SDL_RenderSetLogicalSize)                      \
     X(SDL_RenderWindowToLogical) X(SDL_SetCursor) X(SDL_SetHint) X(SDL_SetHintWithPriority)            \
-    X(SDL_SetRenderDrawColor) X(SDL_SetWindowFullscreen) X(SDL_ShowCursor) X(SDL_ShowMessageBox)       \
+    X(SDL_SetRenderDrawColor) X(SDL_SetWindowFullscreen) X(SDL_SetWindowIcon) X(SDL_ShowCursor)         \
+    X(SDL_ShowMessageBox)                                                                              \
     X(SDL_ShowWindow) X(SDL_UnlockTexture) X(SDL_WaitEvent) X(SDL_WaitEventTimeout)                    \
     X(SDL_WarpMouseGlobal) X(SDL_WarpMouseInWindow) X(SDL_free) X(SDL_malloc)
 

@@ -55,13 +55,29 @@ void onFatal(int sig, siginfo_t* info, void* context) {
     raise(sig);
 }
 
+// The handler's own stack: a fault from a stack used up (endless recursion) is reported with
+// no room left on the stack that faulted.
+alignas(16) char g_handlerStack[64 * 1024];
+
+void useHandlerStack() {
+    stack_t current{};
+    // A stack set up already (a sanitizer's) serves as well.
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    stack_t own{};
+    own.ss_sp = g_handlerStack;
+    own.ss_size = sizeof g_handlerStack;
+    own.ss_flags = 0;
+    sigaltstack(&own, nullptr);
+}
+
 }  // namespace
 
 void installFatalHandler(FatalHandler handler) {
     g_handler = handler;
+    useHandlerStack();
     struct sigaction sa{};
     sa.sa_sigaction = onFatal;
-    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
     for (int sig : kSignals) sigaction(sig, &sa, nullptr);
 }

@@ -1,6 +1,7 @@
 // The window table and the message queue shared by every backend. One thread owns the windows
 // and takes messages; any thread may post. A backend feeds native input in through
-// deliverInput when the queue is looked at and found empty.
+// deliverInput when the queue is looked at and found empty, and waits for native events when
+// the program waits for a message.
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -35,6 +36,9 @@ struct QueueState {
     Window* topLevel = nullptr;
     int modalDepth = 0;
     int cursorCount = 0;
+    // Input handed straight to a window procedure (activation changes): a wait for a message
+    // ends when this grows, as the program has something new to look at.
+    std::uint64_t sentInput = 0;
 };
 
 QueueState& state() {
@@ -113,13 +117,16 @@ int& modalDepth() { return state().modalDepth; }
 
 bool inModalBox() { return state().modalDepth > 0; }
 
+std::uint64_t sentInputCount() { return state().sentInput; }
+
 void deliverInput(std::uint32_t message, WParam wParam, LParam lParam, bool send) {
     WindowHandle w = topLevelWindow();
     if (!w) return;
     if (inModalBox()) return;  // a modal box swallows input given meanwhile
-    if (send)
+    if (send) {
+        ++state().sentInput;
         sendMessage(w, message, wParam, lParam);
-    else
+    } else
         postMessage(w, message, wParam, lParam);
 }
 
@@ -145,6 +152,7 @@ WindowHandle createWindow(const char* className, const char* title, WindowStyle 
     desc.height = height;
     desc.fullScreen = style == WindowStyle::Popup;
     desc.cursor = it->second.cursor;
+    desc.icon = it->second.icon;
     if (!backend().openWindow(desc)) return nullptr;
 
     auto w = std::make_unique<Window>();
@@ -213,9 +221,21 @@ bool getMessage(Message& out) {
 }
 
 void waitMessage() {
-    while (!queueHasMessages()) {
+    const std::uint64_t sent = state().sentInput;
+    while (!queueHasMessages() && state().sentInput == sent) {
         if (!hasBackend()) return;
         backend().pumpEvents(true);
+    }
+}
+
+void waitMessageFor(std::uint32_t milliseconds) {
+    if (!hasBackend()) return;
+    const std::uint64_t sent = state().sentInput;
+    const std::uint32_t start = backend().tickCount();
+    while (!queueHasMessages() && state().sentInput == sent) {
+        const std::uint32_t waited = backend().tickCount() - start;
+        if (waited >= milliseconds) return;
+        backend().pumpEventsFor(milliseconds - waited);
     }
 }
 

@@ -109,14 +109,7 @@ start_launcher() {
     (cd "$dir" && exec "$WORK/bin/launcher" "$@") 2>"$WORK/launcher.out" &
     LPID=$!
     GAME_PID=$LPID
-    DLG=
-    for _ in $(seq 600); do
-        DLG=$(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null | head -n1)
-        [ -n "$DLG" ] && break
-        kill -0 "$LPID" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -n "$DLG" ] || fail "no launcher dialog ($*)"
+    DLG=$(e2e_wait_window "$LPID" Kestrune) || fail "no launcher dialog ($*)"
     T_OPEN=$(date +%s%N)
     eval "$(xdotool getwindowgeometry --shell "$DLG")"
     # The client area is 277x255 dialog units: recover the base units and place the buttons.
@@ -130,11 +123,14 @@ start_launcher() {
     EXIT_X=$(( (158 * BX + 2) / 4 + (94 * BX + 2) / 8 ))
 }
 
+# The launcher's mapped windows titled "Kestrune": the dialog, and the news box over it.
+launcher_windows() { xdotool search --all --onlyvisible --pid "$LPID" --name '^Kestrune$' 2>/dev/null; }
+
 # Waits for the news box over the dialog; prints its id and the time it was seen.
 wait_box() {
     local id
     for _ in $(seq 400); do
-        for id in $(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null); do
+        for id in $(launcher_windows); do
             if [ "$id" != "$DLG" ]; then
                 echo "$id $(date +%s%N)"
                 return 0
@@ -149,7 +145,7 @@ wait_box() {
 no_box_for() {
     local id end=$(( $(date +%s%N) + $1 * 1000000000 ))
     while [ "$(date +%s%N)" -lt "$end" ]; do
-        for id in $(xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null); do
+        for id in $(launcher_windows); do
             [ "$id" != "$DLG" ] && return 1
         done
         sleep 0.1
@@ -160,7 +156,7 @@ no_box_for() {
 # Waits until the window is no longer shown.
 wait_gone() {
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Kestrune$' 2>/dev/null | grep -qx "$1" || return 0
+        launcher_windows | grep -qx "$1" || return 0
         sleep 0.05
     done
     return 1
@@ -174,14 +170,20 @@ wait_request() {
     return 1
 }
 
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    e2e_released "after a click at $2,$3"
+}
 press() {
     xdotool windowfocus --sync "$1" 2>/dev/null || true
     sleep 0.2
     xdotool key "$2"
+    e2e_released "after $2"
 }
+# The launcher ends, and its windows go with it, before the next step.
 wait_launcher_exit() {
     e2e_wait_exit "$LPID" "${1:-15}" || fail "the launcher did not end ($2)"
+    e2e_wait_gone "$LPID" || fail "the launcher's windows stayed ($2)"
     GAME_PID=
     [ "$EXIT_CODE" = 0 ] || fail "the launcher exited with $EXIT_CODE ($2)"
 }

@@ -1,5 +1,8 @@
 # Shared by the end-to-end tests: a private Xvfb display, waiting helpers, and a stand-in
-# launcher that records how it was started.
+# launcher that records how it was started. A test leaves its display as it found it before each
+# next step: the keys and buttons it pressed released (e2e_released), the windows of a program
+# that ended gone (e2e_wait_gone). Windows are found by the process that owns them (its
+# _NET_WM_PID), never by their title alone.
 set -u
 
 # -noreset: by default Xvfb resets itself whenever its last client leaves, and a program that
@@ -21,25 +24,69 @@ e2e_start_xvfb() {
     trap e2e_cleanup EXIT
 }
 
+# The programs the test started end first, then the display; each is waited for, so that
+# nothing of the test outlives it.
 e2e_cleanup() {
-    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    local pid
+    for pid in ${GAME_PID:-} ${OTHER_PID:-}; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    fi
     [ -n "${WORK:-}" ] && rm -rf "$WORK"
     return 0
 }
 
-# Waits until a window with this exact title is mapped; prints its id. A loaded machine can
-# take long to start a program under the sanitizers: the game on two busy cores, with the
-# fuzzer's coverage in its code, took more than 30 seconds. Up to a minute, well inside the
-# tests' own time limits, so that a window that never comes is reported as such.
+# Waits until the process has a mapped window with this exact title; prints its id. A loaded
+# machine can take long to start a program under the sanitizers: the game on two busy cores,
+# with the fuzzer's coverage in its code, took more than 30 seconds. Up to a minute, well inside
+# the tests' own time limits, so that a window that never comes is reported as such; at once
+# when the process has ended.
 e2e_wait_window() {
-    local title=$1 id=""
+    local pid=$1 title=$2 id=""
     for _ in $(seq 1200); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+        id=$(xdotool search --all --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.05
     done
     return 1
+}
+
+# Waits (up to 10 s) until the process, ended, has no window left on the display.
+e2e_wait_gone() {
+    local pid=$1
+    for _ in $(seq 200); do
+        [ -z "$(xdotool search --pid "$pid" 2>/dev/null)" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Keys for a window: it gets the focus first, then the keys go to the focus, pressed and
+# released through the server's test extension. Never to the window by its id (xdotool key
+# --window): a window that closes on a press (Alt+F4) is gone by the releases, which xdotool
+# then sends to no window, and the server keeps the keys down for whatever has the focus next.
+e2e_key() {
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key "$@"
+}
+
+# Fails the test when the server still holds down a key or a pointer button, after letting them
+# go: what the test pressed must be released before its next step. Needs XWIN (tests/xwin).
+e2e_released() {
+    local held what name
+    held=$("$XWIN" held 2>&1) && return 0
+    while read -r what name _; do
+        case "$what" in
+            key) xdotool keyup "$name" 2>/dev/null ;;
+            button) xdotool mouseup "$name" 2>/dev/null ;;
+        esac
+    done <<<"$held"
+    fail "the display still holds down: $(echo $held) ($*)"
 }
 
 # Waits for a background process and sets EXIT_CODE; fails after the timeout in seconds.

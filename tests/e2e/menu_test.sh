@@ -17,7 +17,7 @@ cd "$WORK" || exit 1
 
 ./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
 GAME_PID=$!
-id=$(e2e_wait_window Kestrune) || fail "no window"
+id=$(e2e_wait_window "$GAME_PID" Kestrune) || fail "no window"
 
 # The exit button's picture and position, as the menu description gives them.
 read -r ex ey < <(awk -F= '/^\[exitButton\]/{s=1} s&&/^x=/{x=$2} s&&/^y=/{print x+0, $2+0; exit}' \
@@ -42,7 +42,9 @@ got=$("$XWIN" pixel "$id" "$bx" "$by")
 
 xdotool mousemove --window "$id" "$bx" "$by" click 1
 e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end after the exit click"
+e2e_wait_gone "$GAME_PID" || fail "the window stayed after the exit"
 GAME_PID=
+e2e_released "after the exit click"
 [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE"
 e2e_wait_launcher || fail "the launcher was not started"
 [ "$(cat launcher.calls)" = "[time=end]" ] || fail "launcher calls: $(cat launcher.calls)"

@@ -268,17 +268,38 @@ class Game:
         self.err = open(self.trace_path, "wb")
         self.proc = subprocess.Popen(["./vorn", "from=tavikrun;action=play"], cwd=self.dir, env=env,
                                      stdout=self.err, stderr=self.err)
+        # The window of this game's own process, not any window of that title.
         end = time.time() + 30
         while time.time() < end:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kestrune$"],
-                                 capture_output=True, text=True).stdout.split()
+            out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.proc.pid), "--name",
+                                  "^Kestrune$"], capture_output=True, text=True).stdout.split()
             if out:
                 self.win = out[0]
                 return
+            if not self.alive():
+                raise StepFailed("vorn ended before its window came (code %s)" % self.proc.returncode)
             time.sleep(0.05)
         raise StepFailed("no game window")
 
+    def held(self):
+        """What the X server still holds down, one "key NAME (code)" or "button N" a line."""
+        r = subprocess.run([XWIN, "held"], capture_output=True, text=True)
+        return r.stdout.strip() if r.returncode != 0 else ""
+
+    def release_held(self):
+        """Lets go of every key and button the server holds down; what was held, or ""."""
+        held = self.held()
+        for line in held.splitlines():
+            what, name = (line.split() + ["", ""])[:2]
+            if what in ("key", "button"):
+                subprocess.run(["xdotool", "keyup" if what == "key" else "mouseup", name], capture_output=True)
+        return held
+
     def stop(self):
+        # The display as it was found: nothing held, the game and its window gone, then the
+        # server itself.
+        if self.xvfb and self.xvfb.poll() is None:
+            self.release_held()
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -363,8 +384,10 @@ class Game:
         time.sleep(0.1)
 
     def key(self, name):
+        # To the focus, given to the window first: keys sent to a window by its id lose their
+        # releases when the window closes on the press, and the server keeps them held.
         self.xdo("windowfocus", "--sync", self.win)
-        self.xdo("key", "--window", self.win, name)
+        self.xdo("key", name)
         time.sleep(0.15)
 
     # ---- steps ----------------------------------------------------------------------------
@@ -1217,6 +1240,9 @@ def main():
                     story.index = story.replay_from_save()
                 continue
             story.index += 1
+        held = g.release_held()
+        if held:
+            raise StepFailed("the display still held down at the end: %s" % " ".join(held.split()))
         ok = True
 
     except StepFailed as e:

@@ -2,6 +2,7 @@
 # The platform layer's pointer in a real SDL window under Xvfb: moved with no button, and moved
 # again while the right button is held (the hero's walk), it is seen where it is each time.
 PROBE=$1
+XWIN=$2
 . "$(dirname "$0")/lib.sh"
 export SDL_AUDIODRIVER=dummy
 
@@ -10,7 +11,7 @@ WORK=$(mktemp -d)
 cd "$WORK" || exit 1
 "$PROBE" "$WORK/pointer.txt" >probe.out 2>&1 &
 GAME_PID=$!
-id=$(e2e_wait_window "Pointer probe") || fail "no window"
+id=$(e2e_wait_window "$GAME_PID" "Pointer probe") || fail "no window"
 
 # Waits until the probe reports the pointer at (x, y) with these buttons held.
 expect() {
@@ -31,6 +32,11 @@ for p in "540 240" "320 60" "20 400"; do
     expect "$1" "$2" 2 "moved with the right button held"
 done
 xdotool mouseup 3
+e2e_released "after the right button"
 xdotool mousemove --window "$id" 300 300
 expect 300 300 0 "released and moved"
+"$XWIN" close "$id"
+e2e_wait_exit "$GAME_PID" 20 || fail "the probe did not end at its close box"
+e2e_wait_gone "$GAME_PID" || fail "the probe's window stayed"
+GAME_PID=
 echo "pointer test passed"

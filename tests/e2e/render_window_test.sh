@@ -13,7 +13,7 @@ cd "$WORK" || exit 1
 
 "$SAMPLE" show &
 GAME_PID=$!
-id=$(e2e_wait_window "Render sample") || fail "no window"
+id=$(e2e_wait_window "$GAME_PID" "Render sample") || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$id")"
 [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}"
 # The picture is presented once the window is up; give the server a moment to show it.
@@ -27,5 +27,6 @@ if [ -n "${VORN_E2E_ARTIFACTS:-}" ]; then mkdir -p "$VORN_E2E_ARTIFACTS" && cp s
 [ -n "$ok" ] || fail "the window differs from the snapshot: $(cat compare.txt)"
 "$XWIN" close "$id"
 e2e_wait_exit "$GAME_PID" 20 || fail "the sample did not end"
+e2e_wait_gone "$GAME_PID" || fail "the sample's window stayed"
 GAME_PID=
 echo "render window test passed"

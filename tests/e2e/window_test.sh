@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real vorn under Xvfb: without "action=play" it only starts the launcher; with it, a
-# 640x480 window titled "Kestrune" opens in window mode and closes on Alt+F4 or its close box,
-# starting the launcher with "time=end" and exiting 1. Without its item database the game shows
+# 640x480 window titled "Kestrune", with the game's icon, opens in window mode and closes on
+# Alt+F4 or its close box, starting the launcher with "time=end" and exiting 1; the keys are
+# released and the window is gone before the next run. Without its item database the game shows
 # its failure boxes as windows, one after the other, each answered with Return.
 VORN=$1
 XWIN=$2
@@ -30,19 +31,22 @@ for how in altf4 closebox; do
     # Traced (the boxes it shows, its start-up steps), for the output shown on a failure.
     VORN_TRACE=1 ./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
     GAME_PID=$!
-    id=$(e2e_wait_window Kestrune) || fail "no window ($how)"
+    id=$(e2e_wait_window "$GAME_PID" Kestrune) || fail "no window ($how): $(game_state)"
     eval "$(xdotool getwindowgeometry --shell "$id")"
     [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}"
     "$XWIN" shot "$id" "window-$how.png" || fail "no screenshot of window $id ($how): $(game_state)"
     [ -s "window-$how.png" ] || fail "empty screenshot"
+    icon=$("$XWIN" icon "$id" "window-icon.png") || fail "the window has no icon ($how)"
+    [ "$icon" = "64 64" ] || fail "the window's icon pictures: $icon"
     if [ "$how" = altf4 ]; then
-        xdotool windowfocus --sync "$id" 2>/dev/null || true
-        xdotool key --window "$id" alt+F4
+        e2e_key "$id" alt+F4
     else
         "$XWIN" close "$id"
     fi
     e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end after $how"
+    e2e_wait_gone "$GAME_PID" || fail "the window stayed after $how"
     GAME_PID=
+    e2e_released "after $how"
     [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after $how"
     e2e_wait_launcher || fail "the launcher was not started after $how"
     [ "$(cat launcher.calls)" = "[time=end]" ] || fail "launcher calls after $how: $(cat launcher.calls)"
@@ -69,7 +73,9 @@ GAME_PID=$!
 box_lines() { grep -o 'message box ".*' "$WORK/broken.out"; }
 
 # A mapped window titled "Error": SDL's boxes carry their title only as UTF-8, which
-# xdotool's name search does not read, so every window's name is asked for.
+# xdotool's name search does not read, so every window's name is asked for. The boxes carry no
+# process id either; on this display they are the game's, the windows of every earlier run and
+# box being gone.
 find_box() {
     local id
     for id in $(xdotool search --onlyvisible --class "" 2>/dev/null); do
@@ -92,9 +98,19 @@ wait_box() {
     done
     return 1
 }
+# Return for the box. SDL shows each box from a connection of its own, which the X server may
+# give the ids of the one before: a box is known to be gone once the next box's line is traced
+# (the box before has returned, its window destroyed) or once the game has ended.
 answer_box() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
-    xdotool key Return
+    e2e_key "$1" Return
+    e2e_released "after answering box $1"
+}
+no_box_left() {
+    for _ in $(seq 200); do
+        find_box >/dev/null || return 0
+        sleep 0.05
+    done
+    return 1
 }
 
 box=$(wait_box 1 "Load item database failed!") || fail "no window for the item database box"
@@ -104,6 +120,8 @@ answer_box "$box"
 box=$(wait_box 2 "Initialize application failed.") || fail "no window for the start-up box"
 answer_box "$box"
 e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end after its failure boxes"
+e2e_wait_gone "$GAME_PID" || fail "a window stayed after the failed start-up"
+no_box_left || fail "a box stayed after the failed start-up"
 GAME_PID=
 [ "$EXIT_CODE" = 1 ] || fail "exit code $EXIT_CODE after the failed start-up"
 [ "$(box_lines | wc -l)" = 2 ] || fail "boxes: $(box_lines)"

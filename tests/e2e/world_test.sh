@@ -3,7 +3,7 @@
 # two talk boxes clicked away, a screenshot of the village, the right button held toward the
 # lower right for a second, a second screenshot: the ground has scrolled by the camera's move
 # (rows of the first picture found again, moved) and the cell readout at the upper right has
-# changed. The screenshots are kept as artifacts.
+# changed; the close box then ends the game. The screenshots are kept as artifacts.
 VORN=$1
 XWIN=$2
 UI=$3   # the folder of the ui pictures (build/pkgsrc/ui)
@@ -19,7 +19,7 @@ cd "$WORK" || exit 1
 
 ./vorn "from=tavikrun;action=play" >>vorn.out 2>&1 &
 GAME_PID=$!
-id=$(e2e_wait_window Kestrune) || fail "no window"
+id=$(e2e_wait_window "$GAME_PID" Kestrune) || fail "no window"
 
 # The main menu, faded in: its background pixel is exactly the picture's.
 want_bg=$($PIXEL "$UI/mainmenu.bmp" 30 30)
@@ -79,6 +79,7 @@ sleep 0.3
 xdotool mousemove --window "$id" 470 330 mousedown 3
 sleep 1
 xdotool mouseup 3
+e2e_released "after the walk"
 xdotool mousemove --window "$id" 20 300
 sleep 1
 "$XWIN" shot "$id" after.png || fail "no second screenshot"
@@ -92,4 +93,9 @@ rc=$?
 cat scroll.out
 [ "$rc" = 0 ] || fail "the map did not scroll as the hero walked: $(tr '\n' ' ' < scroll.out)"
 kill -0 "$GAME_PID" 2>/dev/null || fail "vorn ended"
+# The close box ends the game; its window goes with it.
+"$XWIN" close "$id"
+e2e_wait_exit "$GAME_PID" 20 || fail "vorn did not end at its close box"
+e2e_wait_gone "$GAME_PID" || fail "the window stayed after the close box"
+GAME_PID=
 echo "world test passed"

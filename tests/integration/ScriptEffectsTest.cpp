@@ -170,6 +170,23 @@ TEST_F(ScriptEffectsTest, AFullBagDropsOneItemAtThePlayersFeetAndGivesNoMore) {
     EXPECT_EQ(game->m_listGroundItems.size(), 2u);
 }
 
+TEST_F(ScriptEffectsTest, NoNameFindsARecordTheItemDatabaseLeftOut) {
+    const int idol = g.AppendLeftOutItem();
+    ASSERT_TRUE(game->m_pItemDB->IsLeftOut(idol));
+    // It reads as the empty record: its name went with it, and the empty name is no item's.
+    for (const char* name : {"", "Idol"}) {
+        EXPECT_EQ(game->FindItemByName(name), 0) << name;
+        EXPECT_EQ(game->AddPlayerItem(name, 1), 0) << name;
+    }
+    EXPECT_EQ(Bag().Count(idol), 0);
+    EXPECT_TRUE(game->m_listGroundItems.empty());
+    EXPECT_EQ(game->FindItemByName("Red Potion"), kRedPotion);
+    // No shop sells it, though it reads as of type 0.
+    CSellerItemPack potions(0);
+    for (int i = 0; i < potions.GetSize(); ++i) EXPECT_NE(potions.GetItem(i), idol);
+    EXPECT_GT(potions.GetSize(), 0);
+}
+
 TEST_F(ScriptEffectsTest, RemovePlayerItemTakesWhatThereIsAndReportsEachLoss) {
     game->m_pMissionSystem->AddMission("swords", "Carry swords.", 0, "Short Sword", 9, 0, 0);
     Run({"AddPlayerItem(\"Short Sword\",2)"});

@@ -212,6 +212,19 @@ TEST_F(WorldUpdateTest, AnNpcThatDiedOutDropsRunsItsScriptAndChangesTheStores) {
     EXPECT_EQ(note.substr(note.size() - 2), "\xc1\xcb") << "the note ends whole";
 }
 
+TEST_F(WorldUpdateTest, AnNpcDropsNothingOfARecordTheItemDatabaseLeftOut) {
+    const int idol = w.AppendLeftOutItem();
+    game->ClearGroundItems();
+    CRoleNPC* npc = w.Place({{"Idolater", "wolf.pmg", 0, 0, 60, 0, idol}}, {Offset(64, 0)})[0];
+    SetState(*npc, "dieout");
+    Step();
+    EXPECT_TRUE(game->m_listGroundItems.empty());
+    EXPECT_TRUE(w.Sounds().empty());
+    EXPECT_EQ(w.LogLines("npc Idolater drops item " + std::to_string(idol) +
+                         ", a record the item database left out: nothing is dropped"),
+              1);
+}
+
 TEST_F(WorldUpdateTest, ScriptsRunInsideTheStepFreeNothingItStillWalks) {
     w.Scripts({{"del.gsp", {"DelNPC(Other)", "DelNPC(Doomed)"}},
                {"all.gsp", {"DelAllNPCInMap"}},

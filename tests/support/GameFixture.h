@@ -11,13 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "DataBase.h"
 #include "DemoFixture.h"
 #include "Game.h"
 #include "Log.h"
+#include "ItemInfo.h"
 #include "Map.h"
 #include "RoleNPC.h"
 #include "Sound.h"
 #include "TestSupport.h"
+#include "plat/bytes.h"
 #include "plat/headless.h"
 #include "plat/window.h"
 
@@ -81,6 +84,16 @@ struct StartedGame {
     plat::Point StandingOn(int cellX, int cellY, int width, int height) const {
         const plat::Point box = game->m_pMap->GetCellPos(cellX, cellY);
         return {box.x + width / 2, box.y + 32 - height / 2};
+    }
+    // Appends to the game's item database one record named "Idol" of the type 9, which no item
+    // has: the database leaves it out. Returns its id.
+    int AppendLeftOutItem() const {
+        std::string record(SItemInfo::kFileSize, '\0');
+        record.replace(0, 4, "Idol");
+        plat::le::put32(reinterpret_cast<unsigned char*>(record.data()) + 208, 9);
+        writeFile(demo.file("leftout.itm"), std::string("2eti") + std::string(4, '\0') + record);
+        EXPECT_TRUE(game->m_pItemDB->Load(demo.file("leftout.itm").c_str(), 8, SItemInfo::kMagic));
+        return game->m_pItemDB->GetMaxID();
     }
     // Lines of GameEngine.log that contain the text.
     int LogLines(const std::string& text) const {

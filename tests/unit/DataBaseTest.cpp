@@ -248,6 +248,8 @@ TEST_F(DataBase, UnusableValuesAreCheckedAsRecordsAreRead) {
     EXPECT_TRUE(isZero(db.Get(2)));
     EXPECT_EQ(db.Get(3).m_nType, 7);
     EXPECT_STREQ(db.Get(4).m_szName, "Potion");
+    // The records left out are known as such; the placeholder and the ids beyond are not.
+    for (int id = -1; id <= 6; ++id) EXPECT_EQ(db.IsLeftOut(id), id == 1 || id == 2) << id;
     EXPECT_NE(log().find("item record 1 has the unknown type 8 and is left out"), std::string::npos);
     EXPECT_NE(log().find("item record 2 has the unknown type -1 and is left out"), std::string::npos);
 
@@ -265,6 +267,7 @@ TEST_F(DataBase, UnusableValuesAreCheckedAsRecordsAreRead) {
     EXPECT_EQ(sdb.Get(2).m_nFrameCount, 0);
     EXPECT_EQ(sdb.Get(3).m_nFrameCount, 20);
     EXPECT_EQ(sdb.Get(4).m_nFrameCount, 0);
+    for (int id = 1; id <= 4; ++id) EXPECT_FALSE(sdb.IsLeftOut(id)) << "skill " << id << ": held, not left out";
     EXPECT_NE(log().find("skill record 1: frame count 21 held to 20"), std::string::npos);
     EXPECT_NE(log().find("skill record 2: frame count -3 held to 0"), std::string::npos);
 }

@@ -356,4 +356,27 @@ TEST_F(Packs, ShopsSellEveryItemOfTheirType) {
     EXPECT_EQ(CSellerItemPack(0).GetSize(), 0);
 }
 
+TEST_F(Packs, ARecordTheDatabaseLeftOutIsNoItemForShopsOrBags) {
+    // Record 2 has a type outside 0..7: it is left out and reads as the empty record, type 0.
+    enum : int { REAL = 1, LEFT_OUT, TOO };
+    TCDataBase<SItemInfo> odd;
+    testsupport::loadItems(odd, {{"Potion", 0, 10}, {"Idol", 9, 30}, {"Tonic", 0, 20}}, "odd.itm");
+    ASSERT_TRUE(odd.IsLeftOut(LEFT_OUT));
+    CItemPack::s_dataBase = &odd;
+
+    EXPECT_EQ(ids(CSellerItemPack(0)), (std::vector<int>{REAL, TOO}));
+    CUserItemPack bag(9);
+    ASSERT_TRUE(bag.Add(REAL));
+    EXPECT_FALSE(bag.Add(LEFT_OUT));  // neither stacked as a consumable nor put in a slot
+    ASSERT_TRUE(bag.Add(POUCH));
+    EXPECT_FALSE(bag.Add(LEFT_OUT)) << "nor into a sub-bag";
+    EXPECT_EQ(bag.Count(LEFT_OUT), 0);
+    EXPECT_EQ(ids(bag), (std::vector<int>{REAL, POUCH, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bag.GetCount(0), 1);
+    CItemPack plain(2);
+    EXPECT_FALSE(plain.Add(LEFT_OUT));
+    EXPECT_EQ(ids(plain), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(plain.Add(TOO));
+}
+
 }  // namespace

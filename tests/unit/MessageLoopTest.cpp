@@ -7,16 +7,21 @@
 #include "Game.h"
 #include "MessageLoop.h"
 #include "DemoFixture.h"
+#include "Snapshot.h"
 #include "TestSupport.h"
 #include "plat/headless.h"
 
 namespace {
 
 std::vector<std::string> g_events;
+std::uint32_t g_lastEventTick = 0;
 int g_active = 1;
 
 plat::LResult LoopProc(plat::WindowHandle w, std::uint32_t m, plat::WParam wp, plat::LParam lp) {
-    if (m == plat::WM_USER) g_events.push_back("msg" + std::to_string(wp));
+    if (m == plat::WM_USER) {
+        g_events.push_back("msg" + std::to_string(wp));
+        g_lastEventTick = plat::tickCount();
+    }
     if (m == plat::WM_ACTIVATEAPP) g_active = wp ? 1 : 0;
     return plat::defWindowProc(w, m, wp, lp);
 }
@@ -35,18 +40,38 @@ protected:
     plat::WindowHandle window = nullptr;
 };
 
-TEST_F(LoopTest, FramesStartMoreThanFortyMillisecondsApart) {
-    std::vector<std::uint32_t> starts;
-    int code = RunMessageLoop(g_active, [&] {
-        starts.push_back(host->tick);
-        if (starts.size() == 5) plat::postQuitMessage(4);
-    });
-    EXPECT_EQ(code, 4);
-    ASSERT_EQ(starts.size(), 5u);
-    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 41u);
+// Looks at the queue cost no time here, so that the clock moves only by the frames' own time
+// and by the loop's waits; a loop that spins without waiting is stopped after many looks.
+void FreeLooks(plat::headless::Host& host, int& looks) {
+    host.onIdle = [&looks](bool) {
+        if (++looks == 10000) plat::postQuitMessage(-1);
+    };
+}
+
+TEST_F(LoopTest, FramesStartMoreThanFortyMillisecondsApartAndTheLoopWaitsForTheNext) {
+    // However long a frame takes below the 41 ms, the loop waits for the rest of them.
+    for (const std::uint32_t cost : {0u, 15u, 40u}) {
+        SetUp();
+        int looks = 0;
+        FreeLooks(*host, looks);
+        std::vector<std::uint32_t> starts;
+        int code = RunMessageLoop(g_active, [&] {
+            starts.push_back(host->tick);
+            host->advance(cost);
+            if (starts.size() == 5) plat::postQuitMessage(4);
+        });
+        EXPECT_EQ(code, 4) << cost;
+        ASSERT_EQ(starts.size(), 5u) << cost;
+        for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 41u) << cost;
+        // One wait between two frames, until the next is due; a look before and after it.
+        EXPECT_EQ(host->timedWaits, std::vector<std::uint32_t>(4, 41 - cost)) << cost;
+        EXPECT_EQ(looks, 1 + 4 * 3) << cost;
+    }
 }
 
 TEST_F(LoopTest, ASlowFrameIsFollowedByOneFrameNotACatchUp) {
+    int looks = 0;
+    FreeLooks(*host, looks);
     std::vector<std::uint32_t> starts;
     RunMessageLoop(g_active, [&] {
         starts.push_back(host->tick);
@@ -54,44 +79,69 @@ TEST_F(LoopTest, ASlowFrameIsFollowedByOneFrameNotACatchUp) {
         if (starts.size() == 4) plat::postQuitMessage(0);
     });
     ASSERT_EQ(starts.size(), 4u);
-    EXPECT_EQ(starts[2] - starts[1], 101u);  // the next one directly after (one empty look between)
+    EXPECT_EQ(starts[2] - starts[1], 100u);  // the next one directly after, without a wait
     EXPECT_EQ(starts[3] - starts[2], 41u);   // then the normal pace again
+    EXPECT_EQ(host->timedWaits, (std::vector<std::uint32_t>{41, 41}));
 }
 
-TEST_F(LoopTest, WaitingMessagesComeBeforeTheNextFrame) {
-    int frames = 0;
-    RunMessageLoop(g_active, [&] {
-        g_events.push_back("frame");
-        if (++frames == 1) {
-            for (int i = 0; i < 3; ++i) plat::postMessage(window, plat::WM_USER, static_cast<plat::WParam>(i), 0);
-            host->advance(100);  // the next frame is due already
+TEST_F(LoopTest, AMessageEndsTheWaitForTheNextFrameAndIsHandledAtOnce) {
+    std::uint32_t postedAt = 0;
+    int looks = 0;
+    host->onIdle = [&](bool) {
+        if (++looks == 10000) plat::postQuitMessage(-1);  // a loop that never waits
+        if (host->timedWaits.size() == 1 && postedAt == 0) {
+            // 10 ms into the wait after the first frame.
+            host->advance(10);
+            postedAt = host->tick;
+            plat::postMessage(window, plat::WM_USER, 7, 0);
         }
-        if (frames == 2) plat::postQuitMessage(0);
+    };
+    std::vector<std::uint32_t> starts;
+    RunMessageLoop(g_active, [&] {
+        starts.push_back(host->tick);
+        if (starts.size() == 2) plat::postQuitMessage(0);
     });
-    const std::vector<std::string> expected = {"frame", "msg0", "msg1", "msg2", "frame"};
-    EXPECT_EQ(g_events, expected);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(g_events, std::vector<std::string>{"msg7"});
+    EXPECT_EQ(g_lastEventTick, postedAt);   // handled when it came
+    EXPECT_EQ(starts[1] - starts[0], 41u);  // and the loop went on waiting for the rest
+    EXPECT_EQ(host->timedWaits, (std::vector<std::uint32_t>{41, 31}));
 }
 
 TEST_F(LoopTest, AnInactiveGameWaitsInsteadOfSpinningAndResumesOnActivation) {
-    int frames = 0, waits = 0, looksWhileInactive = 0;
-    host->onIdle = [&](bool waiting) {
-        if (waiting) {
-            ++waits;
-            host->advance(5000);  // time passes while inactive: still no frame
-            plat::postMessage(window, plat::WM_ACTIVATEAPP, 1, 0);
-        } else {
-            if (!g_active) ++looksWhileInactive;
-            host->advance(1);
-        }
-    };
-    RunMessageLoop(g_active, [&] {
-        ++frames;
-        if (frames == 1) plat::postMessage(window, plat::WM_ACTIVATEAPP, 0, 0);
-        if (frames == 2) plat::postQuitMessage(0);
-    });
-    EXPECT_EQ(frames, 2);
-    EXPECT_EQ(waits, 1);
-    EXPECT_EQ(looksWhileInactive, 1);  // one empty look, then the wait
+    // The activation comes posted, or sent straight to the window procedure as the real
+    // backend hands it over, while the queue stays empty.
+    for (const bool sent : {false, true}) {
+        SetUp();
+        auto activate = [&](plat::WParam on) {
+            if (sent)
+                plat::deliverInput(plat::WM_ACTIVATEAPP, on, 0, true);
+            else
+                plat::postMessage(window, plat::WM_ACTIVATEAPP, on, 0);
+        };
+        int frames = 0, waits = 0, looksWhileInactive = 0;
+        host->onIdle = [&](bool waiting) {
+            if (waiting) {
+                // Time passes while inactive: still no frame. A wait that the activation
+                // did not end ends the loop.
+                if (++waits > 1) return plat::postQuitMessage(-1);
+                host->advance(5000);
+                activate(1);
+            } else {
+                if (!g_active) ++looksWhileInactive;
+                host->advance(1);
+            }
+        };
+        RunMessageLoop(g_active, [&] {
+            ++frames;
+            if (frames == 1) activate(0);
+            if (frames == 2) plat::postQuitMessage(0);
+        });
+        EXPECT_EQ(frames, 2) << sent;
+        EXPECT_EQ(waits, 1) << sent;
+        EXPECT_EQ(looksWhileInactive, 1) << sent;  // one empty look, then the wait
+        EXPECT_FALSE(host->starved) << sent;
+    }
 }
 
 class WndProcTest : public ::testing::Test {
@@ -148,6 +198,38 @@ TEST_F(WndProcTest, WindowModeOpensACentredWindowTitledKestrune) {
     EXPECT_EQ(host->window.x, (1024 - 640) / 2);
     EXPECT_EQ(host->window.y, (768 - 480) / 2);
     EXPECT_TRUE(host->windowVisible);
+}
+
+TEST_F(WndProcTest, TheWindowShowsTheGamesIcon) {
+    // Window mode and full screen alike: the icon is the window class's.
+    for (const char* mode : {"1", "0"}) {
+        SetUp();
+        testsupport::writeFile(dir.own("game.ini"), std::string("[MDfile]\r\nwindowmode=") + mode + "\r\nini=main.qpk\r\n");
+        CGame game;
+        ASSERT_TRUE(game.Init(nullptr, 1)) << mode;
+        const plat::Icon& icon = host->icon;
+        ASSERT_EQ(icon.width, 64) << mode;
+        ASSERT_EQ(icon.height, 64) << mode;
+        ASSERT_EQ(icon.argb.size(), 64u * 64u) << mode;
+        auto at = [&icon](int x, int y) { return icon.argb[static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)]; };
+        // Clear corners around the stone, the stone itself opaque, its rune glowing pale blue.
+        for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) EXPECT_EQ(at(x, y) >> 24, 0u) << x << "," << y;
+        EXPECT_EQ(at(40, 52) >> 24, 255u);
+        const std::uint32_t rune = at(28, 30);
+        EXPECT_EQ(rune >> 24, 255u);
+        EXPECT_GT(rune & 0xFF, 200u);
+        EXPECT_LT((rune >> 16) & 0xFF, (rune & 0xFF));
+    }
+    // The picture, over grey as a panel of the desktop would show it.
+    testsupport::RgbImage picture;
+    picture.width = host->icon.width;
+    picture.height = host->icon.height;
+    for (std::uint32_t p : host->icon.argb) {
+        const unsigned a = p >> 24;
+        for (int shift : {16, 8, 0})
+            picture.rgb.push_back(static_cast<std::uint8_t>((((p >> shift) & 0xFF) * a + 96 * (255 - a) + 127) / 255));
+    }
+    testsupport::ExpectSnapshot(picture, "game_icon");
 }
 
 TEST_F(WndProcTest, AnyOtherWindowModeOrNoGameIniMeansFullScreen) {

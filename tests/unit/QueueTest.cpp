@@ -133,6 +133,49 @@ TEST_F(QueueTest, PostFromAnotherThreadEndsAWait) {
     EXPECT_FALSE(host->starved);
 }
 
+TEST_F(QueueTest, AWaitEndsForInputSentStraightToTheProcedure) {
+    // The backend hands activation changes to the procedure at once, leaving the queue empty.
+    int waits = 0;
+    host->onIdle = [&waits](bool waiting) {
+        if (waiting && ++waits == 1) plat::deliverInput(plat::WM_ACTIVATEAPP, 1, 0, true);
+    };
+    plat::waitMessage();
+    EXPECT_TRUE(saw(plat::WM_ACTIVATEAPP));
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(host->starved);
+    plat::Message m;
+    EXPECT_FALSE(plat::peekMessage(m));
+}
+
+TEST_F(QueueTest, ATimedWaitLastsItsTimeUnlessAMessageComes) {
+    struct Case {
+        const char* name;
+        void (*during)();  // what comes 5 ms into the wait, if anything
+        std::uint32_t waited;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, 30, false},
+        {"a post", [] { plat::postMessage(plat::topLevelWindow(), plat::WM_USER, 1, 0); }, 5, true},
+        {"sent input", [] { plat::deliverInput(plat::WM_ACTIVATEAPP, 0, 0, true); }, 5, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        host->onIdle = [&](bool waiting) {
+            EXPECT_FALSE(waiting) << c.name;  // a wait with a limit never starves
+            host->advance(5);
+            if (c.during) c.during();
+        };
+        const std::uint32_t start = host->tick;
+        plat::waitMessageFor(30);
+        EXPECT_EQ(host->tick - start, c.waited) << c.name;
+        plat::Message m;
+        EXPECT_EQ(plat::peekMessage(m) && m.message == plat::WM_USER, c.posted) << c.name;
+        EXPECT_EQ(saw(plat::WM_ACTIVATEAPP), c.during && !c.posted) << c.name;
+        EXPECT_FALSE(host->starved) << c.name;
+    }
+}
+
 TEST_F(QueueTest, InputDuringAModalBoxIsDropped) {
     host->boxAnswers.push_back(plat::IDOK);
     plat::deliverInput(plat::WM_KEYDOWN, 'A', 0);  // before the box: kept

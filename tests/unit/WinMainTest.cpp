@@ -2,6 +2,8 @@
 // runs in a child process, since the game object is constructed once per process.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -89,27 +91,46 @@ void CheckCrashLog(const std::string& log, const std::string& code, const std::s
     EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
 
+volatile int g_deepest = -1;  // never reached: opaque to the compiler
+
+// Recursion without an end, each call holding a kilobyte of the stack.
+__attribute__((noinline)) int Deeper(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == g_deepest) return 0;
+    return Deeper(depth + 1) + frame[0];
+}
+
 TEST(CrashLog, ACrashWritesThreeLinesReplacingAnEarlierFile) {
+    enum Kind { kBadAddress, kAbort, kStackOverflow };
     struct Case {
-        int kind;
+        Kind kind;
         int signal;
         const char* code;
         const char* flags;
     };
-    const Case cases[] = {{0, SIGSEGV, "C0000005", "00000000"}, {1, SIGABRT, "40000015", "00000001"}};
+    const Case cases[] = {{kBadAddress, SIGSEGV, "C0000005", "00000000"},
+                          {kAbort, SIGABRT, "40000015", "00000001"},
+                          // The handler runs with the stack used up: on a stack of its own.
+                          {kStackOverflow, SIGSEGV, "C0000005", "00000000"}};
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         testsupport::writeFile("exceptionLog.log", std::string(500, 'x'));
         int status = runInChild([&c] {
             plat::installFatalHandler(ExceptionFilter);
-            if (c.kind == 0) {
+            if (c.kind == kBadAddress) {
                 volatile std::uintptr_t address = 16;  // opaque to the compiler
                 *reinterpret_cast<volatile int*>(address) = 1;
-            } else {
+            } else if (c.kind == kAbort) {
                 std::abort();
+            } else {
+                // A stack of 2 MB is used up sooner than one of the default 8.
+                const rlimit limit{rlim_t{2} << 20, rlim_t{2} << 20};
+                if (::setrlimit(RLIMIT_STACK, &limit) != 0) ADD_FAILURE() << "the stack could not be limited";
+                Deeper(0);
             }
         });
-        EXPECT_EQ(status, 128 + c.signal);
+        EXPECT_EQ(status, 128 + c.signal) << c.kind;
         CheckCrashLog(testsupport::readFile("exceptionLog.log"), c.code, c.flags);
     }
 }

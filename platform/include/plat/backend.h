@@ -26,6 +26,8 @@ struct NativeWindowDesc {
     // The class cursor shown over the client area; null = the standard arrow. Borrowed for
     // the call only: a backend copies what it needs.
     const Cursor* cursor = nullptr;
+    // The class icon; null = the desktop's default. Borrowed for the call only.
+    const Icon* icon = nullptr;
 };
 
 struct MessageBoxRequest {
@@ -74,7 +76,9 @@ public:
     // Moves waiting native events into the queue (through deliverInput); with wait, blocks
     // until at least one event or a wake() arrives.
     virtual void pumpEvents(bool wait) = 0;
-    // Any thread: ends a blocked pumpEvents(true).
+    // As pumpEvents(true), but blocks for at most this many milliseconds.
+    virtual void pumpEventsFor(std::uint32_t timeoutMs) = 0;
+    // Any thread: ends a blocked pumpEvents(true) or pumpEventsFor.
     virtual void wake() = 0;
 
     virtual Point cursorPos() = 0;
@@ -105,6 +109,9 @@ bool hasBackend();
 void deliverInput(std::uint32_t message, WParam wParam, LParam lParam, bool send = false);
 // True while a modal message box runs: input arriving then is dropped.
 bool inModalBox();
+// How many input messages deliverInput has sent straight to the window procedure so far; a
+// wait for a message ends when it grows.
+std::uint64_t sentInputCount();
 // Whether a posted message or a quit is waiting (backends' idle hooks look at it).
 bool queueHasMessages();
 // The system cursor's display counter (shown while >= 0).

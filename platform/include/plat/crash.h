@@ -16,6 +16,8 @@ struct FatalFault {
 };
 
 using FatalHandler = void (*)(const FatalFault&);
+// Installs the handler for the process's faults. On the calling thread (the window thread, where
+// the game runs) it runs on a stack of its own, so that a stack used up there is reported too.
 void installFatalHandler(FatalHandler handler);
 
 // Async-signal-safe file output for the handler: create or truncate a file by game path

@@ -55,9 +55,12 @@ public:
     bool keepFrames = false;          // store pixel copies of presented frames, not only sums
     DisplayControls display;          // surfaces, display set-up steps, fonts, text record
 
-    // Called whenever the game finds the queue empty (waiting = it is about to block). The
-    // hook may post messages, advance the clock or change any control. Without a hook an
-    // empty look advances the clock by 1 ms, and an empty wait posts WM_QUIT(kStarved).
+    // Called whenever the game finds the queue empty (waiting = it is about to block with no
+    // end). The hook may post messages, send input (deliverInput with send), advance the clock
+    // or change any control. Without a hook an empty look advances the clock by 1 ms. A wait
+    // that nothing ends posts WM_QUIT(kStarved). A wait with a time limit calls the hook as a
+    // look does (waiting = false), and when the hook gave nothing, the clock moves on to the
+    // limit.
     std::function<void(bool waiting)> onIdle;
     static constexpr int kStarved = -99;
     // Called while a message box is up (input delivered from here must be dropped).
@@ -71,11 +74,13 @@ public:
     std::vector<Point> warps;
     std::vector<FrameRecord> frames;
     std::uint64_t framesPresented = 0;
+    std::vector<std::uint32_t> timedWaits;  // the limit of each wait with one, in milliseconds
     int beeps = 0;
     int cursorShowCalls = 0;
     bool windowOpen = false;
     bool windowVisible = false;
     NativeWindowDesc window;          // as last asked for; cursor = the class cursor (identity only)
+    Icon icon;                        // a copy of the class icon of that window (empty: none)
     bool starved = false;
 
     void advance(std::uint32_t ms) { tick += ms; }
@@ -99,6 +104,7 @@ public:
     Rect clientRectOnScreen() override;
     void present(const FrameView& frame) override;
     void pumpEvents(bool wait) override;
+    void pumpEventsFor(std::uint32_t timeoutMs) override;
     void wake() override {}
     Point cursorPos() override { return cursor; }
     void setCursorPos(Point p) override { cursor = p; warps.push_back(p); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plat/base.h"
 
@@ -89,13 +90,22 @@ struct Message {
     LParam lParam = 0;
 };
 
-// Window classes: a name, the procedure, and the cursor shown over the client area
-// (null = the standard arrow). The icon is the program's own.
+// A window's icon: width x height pixels, 0xAARRGGBB (not premultiplied), the top row first.
+struct Icon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+// Window classes: a name, the procedure, the cursor shown over the client area (null = the
+// standard arrow), and the icon the desktop shows for the window (null = its default). The
+// icon must live as long as windows of the class do.
 class Cursor;
 struct WindowClass {
     std::string name;
     WindowProc proc = nullptr;
     Cursor* cursor = nullptr;
+    const Icon* icon = nullptr;
 };
 bool registerWindowClass(const WindowClass& windowClass);
 
@@ -130,8 +140,11 @@ int captionHeight();
 bool peekMessage(Message& out);
 // Removes the next message, waiting for one; false for WM_QUIT (its code in out.wParam).
 bool getMessage(Message& out);
-// Blocks until the queue is not empty.
+// Blocks until the queue is not empty, or until the window procedure has been handed a
+// message meanwhile (the backend sends activation changes straight to it, as the system does).
 void waitMessage();
+// As waitMessage, for at most this many milliseconds: the loop's wait for its next frame.
+void waitMessageFor(std::uint32_t milliseconds);
 // Appends a message and returns; callable from any thread.
 bool postMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
 // Calls the window's procedure directly, bypassing the queue; 0 for a destroyed window.
