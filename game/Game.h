@@ -190,8 +190,10 @@ public:
     bool ShowGameMenu();
     bool ShowCredits();
     // The result screen when a script ends the game: backdrop, rank title, score and the
-    // player's statistics, saved as a screenshot, then a fade into the ending.
-    void GameOver();
+    // player's statistics, saved as a screenshot, then a fade into the ending. True when it
+    // ended the game so; false when it could not (no player yet, no game.ini in the main
+    // package), and the game goes on as it was.
+    bool GameOver();
     // The rank title of a score by game.ini's [result] table: name<i> of the first rank i,
     // from count down to 1, whose lower<i> to upper<i> holds the score (both bounds included),
     // so the highest of overlapping ranks wins; empty when none does. A count above 1000 is
