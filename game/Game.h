@@ -39,6 +39,7 @@ class CScript;
 class CTalk;
 class CRole;
 class CRoleNPC;
+class CNpcRecords;
 struct SItemInfo;
 struct SRoleAttr;
 struct SSaveData;
@@ -146,16 +147,25 @@ public:
     // The NPC roster (game/NpcRoster.cpp). InitNpcs rebuilds the NPC list from the map's
     // placements (false for an NPC file that cannot be read or a placement of a record it
     // lacks); AddNPC appends the NPC of that name from the NPC file at a cell (false when the
-    // file has none), numbered after every node of the list. FindNPC gives the first living
-    // NPC of that name; DelNPC deletes every NPC of that name, DelAllNPCInMap every NPC with
-    // the nodes. Names are compared exactly. A deleted NPC is first dropped as the target of
-    // every role, so that no role keeps a pointer to it.
+    // file has none), numbered after every node of the list. The NPC file is read as the map
+    // is entered: InitNpcs opens it, and what AddNPC and AddSavedNPCs take from it until the
+    // next entry is read from it once. FindNPC gives the first living NPC of that name;
+    // DelNPC deletes every NPC of that name, DelAllNPCInMap every NPC with the nodes. Names
+    // are compared exactly. A deleted NPC is first dropped as the target of every role, so
+    // that no role keeps a pointer to it.
     bool InitNpcs();
+    // Also false, with nothing added, once the NPC list holds kMaxNpcs nodes (the first such
+    // refusal of a map with a log line).
     bool AddNPC(const char* name, int cellX, int cellY);
     // AddNPC of each saved NPC by name, on the cell below and right of the one under its saved
-    // position, with the NPC file read once for all of them: a name it lacks adds nothing.
-    // Returns the number of NPCs added.
+    // position: a name the NPC file lacks adds nothing. Returns the number of NPCs added.
     int AddSavedNPCs(const std::vector<SSaveNpc>& npcs);
+    // The most nodes the NPC list of a map holds, deleted NPCs' nodes included: role numbers
+    // run from 1 to it. Far above what a map places (at most mapfile::kMaxPlacements) and its
+    // scripts add, and within the 16 bits a role number has in the collision flags; it keeps
+    // a script that adds NPCs over and over (a death script adding its own NPC twice) from
+    // growing the world without end.
+    static constexpr int kMaxNpcs = 8192;
     CRole* FindNPC(const char* name);
     int DelNPC(const char* name);
     void DelAllNPCInMap();
@@ -560,6 +570,12 @@ private:
     bool m_bInWorldStep = false;
     std::vector<std::unique_ptr<CRole>> m_vecRetiredRoles;
     std::vector<SRoleNode*> m_vecRetiredNodes;
+    // The NPC file as the current map's entry read it, and whether this map has logged that
+    // its NPC list is full.
+    std::unique_ptr<CNpcRecords> m_pNpcRecords;
+    bool m_bNpcListFullLogged = false;
+    // The number of nodes of the NPC list.
+    int NpcNodes() const;
 };
 
 // Sets the button statics and loads the shared hover sound.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "Game.h"
 #include "Log.h"
@@ -16,6 +15,10 @@
 namespace {
 
 constexpr const char* kNpcFile = "data\\npc.npc";
+
+// The NPC file of the current map: open since the map's entry, or opened now where nothing
+// has entered a map yet.
+bool OpenRecords(CNpcRecords& records) { return records.IsOpen() || records.Open(kNpcFile); }
 
 }  // namespace
 
@@ -188,60 +191,64 @@ plat::Point CGame::NpcCellPos(int cellX, int cellY) const {
 }
 
 bool CGame::InitNpcs() {
-    CNpcFile file;
-    if (!file.Open(kNpcFile)) return false;
+    // The map's entry reads the NPC file anew; until the next one its records are read once.
+    if (!m_pNpcRecords->Open(kNpcFile)) return false;
+    m_bNpcListFullLogged = false;
     ClearDrawList();
     DelAllNPCInMap();
     int number = 0;
     SRoleNode* last = m_pNpcList;
     for (const SNpcPlacement& p : m_pPlacements) {
         ++number;
-        SNpcRecord record{};
-        if (!file.Read(p.m_nRecord, record)) {
+        const SNpcRecord* record = m_pNpcRecords->Get(p.m_nRecord);
+        if (!record) {
             m_pLog->Write("npc placement %d of map %s names record %d; %s holds %d whole records", number,
-                          m_mapHeader.m_szFileName, p.m_nRecord, kNpcFile, file.Count());
+                          m_mapHeader.m_szFileName, p.m_nRecord, kNpcFile, m_pNpcRecords->Count());
             return false;
         }
-        last = AppendNpc(last, MakeNpc(record, p.m_nX, p.m_nY, number), number);
+        last = AppendNpc(last, MakeNpc(*record, p.m_nX, p.m_nY, number), number);
     }
     return true;
 }
 
+int CGame::NpcNodes() const {
+    int nodes = 0;
+    for (const SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) ++nodes;
+    return nodes;
+}
+
 bool CGame::AddNPC(const char* name, int cellX, int cellY) {
-    int number = 1;
-    for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) ++number;
-    CNpcFile file;
-    SNpcRecord record{};
-    if (!file.Open(kNpcFile) || !file.Find(name, record)) return false;
-    AppendNpc(LastNpcNode(), MakeNpc(record, cellX, cellY, number), number);
+    const int number = NpcNodes() + 1;
+    if (number > kMaxNpcs) {
+        if (!m_bNpcListFullLogged)
+            m_pLog->Write("npc %s not added: map %s holds %d NPCs, the most a map holds; no more are added until the "
+                          "next map",
+                          name ? name : "", m_mapHeader.m_szFileName, kMaxNpcs);
+        m_bNpcListFullLogged = true;
+        return false;
+    }
+    if (!OpenRecords(*m_pNpcRecords)) return false;
+    const SNpcRecord* record = m_pNpcRecords->Find(name);
+    if (!record) return false;
+    AppendNpc(LastNpcNode(), MakeNpc(*record, cellX, cellY, number), number);
     m_nRoamFrames = -1;
     return true;
 }
 
 int CGame::AddSavedNPCs(const std::vector<SSaveNpc>& npcs) {
-    if (npcs.empty() || !m_pNpcList) return 0;
-    CNpcFile file;
-    if (!file.Open(kNpcFile)) return 0;
-    // One pass over the file for the names, each record read once however many NPCs share it,
-    // and the list's end and length found once: the work per saved NPC does not grow with
-    // their number.
-    const std::unordered_map<std::string, int> first = file.IndexNames();
-    std::unordered_map<int, SNpcRecord> records;
+    if (npcs.empty() || !m_pNpcList || !OpenRecords(*m_pNpcRecords)) return 0;
+    // The list's end and length found once, each record read once however many NPCs share it:
+    // the work per saved NPC does not grow with their number.
     SRoleNode* last = m_pNpcList;
     int number = 1;
     for (; last->m_pNext; last = last->m_pNext) ++number;
     int added = 0;
     for (const SSaveNpc& saved : npcs) {
-        const auto k = first.find(saved.m_strName);
-        if (k == first.end()) continue;
-        auto record = records.find(k->second);
-        if (record == records.end()) {
-            SNpcRecord read{};
-            if (!file.Read(k->second, read)) continue;
-            record = records.emplace(k->second, read).first;
-        }
+        if (number > kMaxNpcs) break;
+        const SNpcRecord* record = m_pNpcRecords->Find(saved.m_strName.c_str());
+        if (!record) continue;
         const plat::Point cell = m_pMap->PointToCell(saved.m_nX, saved.m_nY);
-        last = AppendNpc(last, MakeNpc(record->second, cell.x + 1, cell.y + 1, number), number);
+        last = AppendNpc(last, MakeNpc(*record, cell.x + 1, cell.y + 1, number), number);
         ++number;
         ++added;
     }
