@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Collision.h"
 #include "HeldItem.h"
 #include "Item.h"
 #include "MapFormat.h"
@@ -574,6 +575,13 @@ private:
     // its NPC list is full.
     std::unique_ptr<CNpcRecords> m_pNpcRecords;
     bool m_bNpcListFullLogged = false;
+    // The draw list as the world step sorts it, and the roles of a long one by where they
+    // stand, for the steps' tests (kept between steps for their room).
+    std::vector<SRoleNode*> m_vecDrawOrder;
+    collision::CRoleGrid m_roleGrid;
+    // Puts the draw list in the order of the roles' layer y, the earlier of equal heights
+    // first; the nodes that lost their role in the step are freed.
+    void SortDrawList();
     // The number of nodes of the NPC list.
     int NpcNodes() const;
 };

@@ -41,6 +41,7 @@ void CGame::ClearDrawList() {
 
 void CGame::ForgetRole(const CRole* role) {
     if (!role) return;
+    m_roleGrid.Forget(role);
     if (m_pPlayer && m_pPlayer != role) m_pPlayer->ForgetTarget(role);
     if (m_pNpcList)
         for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
