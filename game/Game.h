@@ -547,7 +547,8 @@ private:
     void ApplyHostility(CRoleNPC* npc);
     // Appends after the node last (the list's last node), returning the new last node.
     SRoleNode* AppendNpc(SRoleNode* last, CRoleNPC* npc, int number);
-    SRoleNode* LastNpcNode() const;
+    // The NPC list's last node (its head when it is empty) and its number of nodes.
+    SRoleNode* NpcTail(int& nodes);
     // Drops the role as a target of every role and takes it out of the draw list, before it is
     // deleted.
     void ForgetRole(const CRole* role);
@@ -575,6 +576,9 @@ private:
     // its NPC list is full.
     std::unique_ptr<CNpcRecords> m_pNpcRecords;
     bool m_bNpcListFullLogged = false;
+    // Where NpcTail's walk ended, and the nodes up to there; null to walk from the head.
+    SRoleNode* m_pNpcTail = nullptr;
+    int m_nNpcTailNodes = 0;
     // The draw list as the world step sorts it, and the roles of a long one by where they
     // stand, for the steps' tests (kept between steps for their room).
     std::vector<SRoleNode*> m_vecDrawOrder;
@@ -582,8 +586,6 @@ private:
     // Puts the draw list in the order of the roles' layer y, the earlier of equal heights
     // first; the nodes that lost their role in the step are freed.
     void SortDrawList();
-    // The number of nodes of the NPC list.
-    int NpcNodes() const;
 };
 
 // Sets the button statics and loads the shared hover sound.

@@ -85,6 +85,7 @@ void CGame::FreeRetiredRoles() {
 void CGame::DelAllNPCInMap() {
     if (!m_pNpcList) return;
     m_nHoverNpc = -1;
+    m_pNpcTail = nullptr;
     if (m_bInWorldStep) {
         // The step may be walking the NPC list: its nodes are cut off whole, their roles
         // taken, and freed with them when the step ends.
@@ -161,10 +162,15 @@ void CGame::ApplyHostility(CRoleNPC* npc) {
     if (npc->m_nType == 2 && m_pPlayer && m_pPlayer->m_nMoral < 0) npc->SetFightStyle(1, m_pPlayer);
 }
 
-SRoleNode* CGame::LastNpcNode() const {
-    SRoleNode* last = m_pNpcList;
-    while (last->m_pNext) last = last->m_pNext;
-    return last;
+SRoleNode* CGame::NpcTail(int& nodes) {
+    // The list only grows until DelAllNPCInMap cuts it: the walk goes on from where it ended.
+    if (!m_pNpcTail) {
+        m_pNpcTail = m_pNpcList;
+        m_nNpcTailNodes = 0;
+    }
+    for (; m_pNpcTail->m_pNext; m_pNpcTail = m_pNpcTail->m_pNext) ++m_nNpcTailNodes;
+    nodes = m_nNpcTailNodes;
+    return m_pNpcTail;
 }
 
 SRoleNode* CGame::AppendNpc(SRoleNode* last, CRoleNPC* npc, int number) {
@@ -212,14 +218,10 @@ bool CGame::InitNpcs() {
     return true;
 }
 
-int CGame::NpcNodes() const {
-    int nodes = 0;
-    for (const SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) ++nodes;
-    return nodes;
-}
-
 bool CGame::AddNPC(const char* name, int cellX, int cellY) {
-    const int number = NpcNodes() + 1;
+    int nodes = 0;
+    SRoleNode* last = NpcTail(nodes);
+    const int number = nodes + 1;
     if (number > kMaxNpcs) {
         if (!m_bNpcListFullLogged)
             m_pLog->Write("npc %s not added: map %s holds %d NPCs, the most a map holds; no more are added until the "
@@ -231,7 +233,7 @@ bool CGame::AddNPC(const char* name, int cellX, int cellY) {
     if (!OpenRecords(*m_pNpcRecords)) return false;
     const SNpcRecord* record = m_pNpcRecords->Find(name);
     if (!record) return false;
-    AppendNpc(LastNpcNode(), MakeNpc(*record, cellX, cellY, number), number);
+    AppendNpc(last, MakeNpc(*record, cellX, cellY, number), number);
     m_nRoamFrames = -1;
     return true;
 }
@@ -240,9 +242,9 @@ int CGame::AddSavedNPCs(const std::vector<SSaveNpc>& npcs) {
     if (npcs.empty() || !m_pNpcList || !OpenRecords(*m_pNpcRecords)) return 0;
     // The list's end and length found once, each record read once however many NPCs share it:
     // the work per saved NPC does not grow with their number.
-    SRoleNode* last = m_pNpcList;
-    int number = 1;
-    for (; last->m_pNext; last = last->m_pNext) ++number;
+    int nodes = 0;
+    SRoleNode* last = NpcTail(nodes);
+    int number = nodes + 1;
     int added = 0;
     for (const SSaveNpc& saved : npcs) {
         if (number > kMaxNpcs) break;
