@@ -39,16 +39,6 @@ int AxisCell(double t) {
     return cell;
 }
 
-// The pixels of the layers that an object's picture is drawn on (its rectangle cut at the
-// layers' edges, as the clipped blit cuts it).
-long long ObjectPixels(const SMapObject& o) {
-    const long long left = std::max<long long>(o.m_nX, 0);
-    const long long top = std::max<long long>(o.m_nY, 0);
-    const long long right = std::min<long long>(static_cast<long long>(o.m_nX) + o.m_nWidth, mapfile::kLayerWidth);
-    const long long bottom = std::min<long long>(static_cast<long long>(o.m_nY) + o.m_nHeight, mapfile::kLayerHeight);
-    return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
-}
-
 }  // namespace
 
 CMap::CMap() : m_pLog(std::make_unique<CLog>("GameEngine.log", false)) {}
@@ -171,7 +161,7 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
             o.m_nPieceCount = held;
         }
         pieces += o.m_nPieceCount;
-        pixels += ObjectPixels(o);
+        pixels += mapfile::objectPixels(o);
     }
     if (pieces > mapfile::kMaxPieces || pixels > mapfile::kMaxObjectPixels) {
         const std::string why = "its objects have " + std::to_string(pieces) + " pieces and cover " +

@@ -214,6 +214,15 @@ inline constexpr long long kMaxPieces = 65536;                                //
 inline constexpr long long kMaxObjectPixels = 64LL * kLayerWidth * kLayerHeight;  // on the layers
 inline constexpr int kMaxPlacements = 4096;
 
+// The pixels of the layers an object's picture is drawn on: its rectangle cut at the layers'
+// edges, as the clipped blit cuts it (what kMaxObjectPixels counts).
+constexpr long long objectPixels(const SMapObject& o) {
+    const long long left = o.m_nX > 0 ? o.m_nX : 0, top = o.m_nY > 0 ? o.m_nY : 0;
+    const long long r = static_cast<long long>(o.m_nX) + o.m_nWidth, b = static_cast<long long>(o.m_nY) + o.m_nHeight;
+    const long long right = r < kLayerWidth ? r : kLayerWidth, bottom = b < kLayerHeight ? b : kLayerHeight;
+    return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+}
+
 // The top-left corner of the box of cell (X, Y) in a map whose stored boxes follow the grid.
 constexpr int boxX(int x, int y) { return kOriginX - kCellWidth / 2 + 32 * (x - y); }
 constexpr int boxY(int x, int y) { return kOriginY + 16 * (x + y); }
