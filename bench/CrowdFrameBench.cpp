@@ -3,7 +3,9 @@
 // near view, chasing the hero, walking into each other and biting (neither the hero nor a wolf
 // can die here). Each wolf that walks asks which role stands at its next step, so the frame
 // shows what finding the roles near a point costs as the crowd grows; the goal is 40 ms a frame
-// for 5,000. Counters: the roles drawn, the wolves walking and fighting, and the time per role.
+// for 5,000. The rows run with the sound device on, as the game plays (a biting role reads its
+// sounds at each blow), and the last one also with it off. Counters: the roles drawn, the
+// wolves walking and fighting, and the time per role.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -90,6 +92,8 @@ void Crowd(CGame& g, int count) {
 void BM_CrowdFrame(benchmark::State& state) {
     CGame& g = game();
     const int count = static_cast<int>(state.range(0));
+    const bool sound = state.range(1) != 0;
+    CSound::SetEnabled(sound);
     Crowd(g, count);
     long long frames = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -111,8 +115,14 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.counters["fighting"] = fighting;
     state.counters["walking"] = walking;
     state.counters["us_per_role"] = drawn ? perFrame * 1e6 / drawn : 0;
+    state.SetLabel(sound ? "sound" : "no sound");
 }
-BENCHMARK(BM_CrowdFrame)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFrame)
+    ->Args({1000, 1})
+    ->Args({2000, 1})
+    ->Args({5000, 1})
+    ->Args({5000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
