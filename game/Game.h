@@ -576,7 +576,8 @@ private:
     // its NPC list is full.
     std::unique_ptr<CNpcRecords> m_pNpcRecords;
     bool m_bNpcListFullLogged = false;
-    // Where NpcTail's walk ended, and the nodes up to there; null to walk from the head.
+    // Where NpcTail's walk ended in this world step, and the nodes up to there; null to walk
+    // from the head.
     SRoleNode* m_pNpcTail = nullptr;
     int m_nNpcTailNodes = 0;
     // The draw list as the world step sorts it, and the roles of a long one by where they

@@ -163,8 +163,10 @@ void CGame::ApplyHostility(CRoleNPC* npc) {
 }
 
 SRoleNode* CGame::NpcTail(int& nodes) {
-    // The list only grows until DelAllNPCInMap cuts it: the walk goes on from where it ended.
-    if (!m_pNpcTail) {
+    // Within a world step the list only grows until DelAllNPCInMap cuts it, so the walk goes on
+    // from where it ended (the step's death scripts may add NPCs by the thousand); outside one
+    // it starts from the head.
+    if (!m_bInWorldStep || !m_pNpcTail) {
         m_pNpcTail = m_pNpcList;
         m_nNpcTailNodes = 0;
     }

@@ -59,9 +59,13 @@ void CGame::Update() {
     // Scripts run inside the step may delete NPCs; they are freed when it ends, however it ends.
     struct StepScope {
         CGame& game;
-        explicit StepScope(CGame& g) : game(g) { game.m_bInWorldStep = true; }
+        explicit StepScope(CGame& g) : game(g) {
+            game.m_bInWorldStep = true;
+            game.m_pNpcTail = nullptr;
+        }
         ~StepScope() {
             game.m_bInWorldStep = false;
+            game.m_pNpcTail = nullptr;
             game.FreeRetiredRoles();
         }
     } scope(*this);
