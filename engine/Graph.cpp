@@ -283,7 +283,7 @@ const std::vector<unsigned char>* CGraph::Picture(int package, const char* name,
         return &it->second.bytes;
     }
     // Known not to be had from the package the reader holds: no package is opened for it.
-    auto& unusable = m_mapUnusable[package];
+    auto& unusable = m_unusable.byPackage[package];
     if (auto it = unusable.find(std::string_view(name)); it != unusable.end()) {
         ReportUnusable(package, name, key.view(), it->second);
         return nullptr;
@@ -331,12 +331,12 @@ std::string CGraph::ReadPicture(std::vector<unsigned char>& data) {
 
 void CGraph::Unusable(int package, const char* name, std::string_view key, std::string why) {
     ReportUnusable(package, name, key, why);
-    m_mapUnusable[package].emplace(name, std::move(why));
+    m_unusable.byPackage[package].emplace(name, std::move(why));
 }
 
 void CGraph::ReportUnusable(int package, const char* name, std::string_view key, const std::string& why) {
-    if (m_setReported.contains(key)) return;
-    m_setReported.emplace(key);
+    if (m_unusable.reported.contains(key)) return;
+    m_unusable.reported.emplace(key);
     std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
     const std::string message = why.empty() ? std::string("can not find (bmp:)") + name + " in (epk:)" + file
                                             : std::string("can not use (bmp:)") + name + " in (epk:)" + file + ": " + why;
@@ -355,11 +355,11 @@ void CGraph::KeepWithinBound() {
     // than the bound.
     while (m_nCachedBytes > kMaxCachedBytes && m_listUses.size() > 1) {
         const SPictureUse& oldest = m_listUses.back();
-        if (!m_bBoundReported) {
+        if (!m_unusable.boundReported) {
             m_pLog->Write("the picture caches hold %zu bytes, more than their %zu: the pictures drawn longest ago are "
                           "let go and read again when drawn (first %s)",
                           m_nCachedBytes, kMaxCachedBytes, oldest.key.c_str());
-            m_bBoundReported = true;
+            m_unusable.boundReported = true;
         }
         PictureCache& cache = Cache(oldest.cacheFlag);
         Forget(cache, cache.find(oldest.key));
@@ -674,8 +674,8 @@ bool CGraph::ClearBitmapCache(int cacheFlag) {
     PictureCache& cache = Cache(cacheFlag);
     while (!cache.empty()) Forget(cache, cache.begin());
     if (!cacheFlag) {
-        m_setReported.clear();
-        m_bBoundReported = false;
+        m_unusable.reported.clear();
+        m_unusable.boundReported = false;
     }
     return true;
 }

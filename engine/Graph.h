@@ -146,6 +146,15 @@ public:
     using PictureCache = std::unordered_map<std::string, SCachedPicture, SPictureKeyHash, std::equal_to<>>;
     PictureCache m_mapCache1;  // pictures kept across maps
     PictureCache m_mapCache0;  // scene pictures
+    // What the renderer remembers of the pictures that cannot be had: by package, their names
+    // with why (empty: missing), until the reader opens the package again; the keys logged in
+    // this scene; whether the caches' bound was.
+    struct SUnusablePictures {
+        std::unordered_map<std::string, std::string, SPictureKeyHash, std::equal_to<>> byPackage[6];
+        std::unordered_set<std::string, SPictureKeyHash, std::equal_to<>> reported;
+        bool boundReported = false;
+    };
+    SUnusablePictures m_unusable;
     int m_nCurPackage = -1;
     std::unique_ptr<CQPK_File> m_pPackFile;
     plat::FontHandle m_hFont;
@@ -181,10 +190,4 @@ private:
     std::unique_ptr<plat::Surface> m_ownedSurface[SURFACE_COUNT];  // the full-screen back buffer is the primary's
     PictureUses m_listUses;
     std::size_t m_nCachedBytes = 0;
-    // By package, the names of pictures that cannot be had, with why (empty: missing), until
-    // the reader opens the package again.
-    std::unordered_map<std::string, std::string, SPictureKeyHash, std::equal_to<>> m_mapUnusable[6];
-    // The keys of the pictures logged as not to be had in this scene; whether the bound was.
-    std::unordered_set<std::string, SPictureKeyHash, std::equal_to<>> m_setReported;
-    bool m_bBoundReported = false;
 };
