@@ -24,9 +24,6 @@ namespace {
 
 constexpr std::uint16_t kMagenta565 = 0xF81F;
 constexpr plat::Colour kMagenta = plat::rgb(255, 0, 255);
-// A picture entry larger than this is not taken from a package (no picture of the game comes
-// near it; a corrupt size must not become a huge allocation).
-constexpr int kMaxPictureBytes = 64 * 1024 * 1024;
 
 // A picture's cache key, "%d%s": the package index and the picture name, on the stack where it
 // fits (every picture name of the game does).
@@ -115,8 +112,8 @@ CGraph::CGraph()
 }
 
 CGraph::~CGraph() {
-    m_mapCache0.clear();
-    m_mapCache1.clear();
+    ClearBitmapCache(0);
+    ClearBitmapCache(1);
     m_pLog.reset();
     delete m_pTip;
     m_pTip = nullptr;
@@ -282,28 +279,92 @@ const std::vector<unsigned char>* CGraph::Picture(int package, const char* name,
     if (!name || package < 0 || package >= PACKAGE_COUNT) return nullptr;
     auto& cache = Cache(cacheFlag);
     const CacheKey key(package, name);
-    if (auto it = cache.find(key.view()); it != cache.end()) return &it->second;
+    if (auto it = cache.find(key.view()); it != cache.end()) {
+        m_listUses.splice(m_listUses.begin(), m_listUses, it->second.use);
+        return &it->second.bytes;
+    }
+    // Known not to be had from the package the reader holds: no package is opened for it.
+    auto& unusable = m_unusable.byPackage[package];
+    if (auto it = unusable.find(std::string_view(name)); it != unusable.end()) {
+        ReportUnusable(package, name, key.view(), it->second);
+        return nullptr;
+    }
     if (package != m_nCurPackage) {
         // A package that cannot be opened leaves the reader empty, so that nothing is found in
-        // it (the reader itself would keep answering from the previous package).
+        // it (the reader itself would keep answering from the previous package). Opened again,
+        // the package may hold what it lacked.
         std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
         if (!m_pPackFile->Open(file.c_str())) m_pPackFile->Close();
         m_nCurPackage = package;
+        unusable.clear();
     }
-    if (m_pPackFile->FindEntry(name)) {
-        const int size = m_pPackFile->GetSize();
-        if (size < 0 || size > kMaxPictureBytes) return nullptr;
-        std::vector<unsigned char> data(static_cast<std::size_t>(size), 0);
-        // A picture whose entry cannot be read is not cached, so a later load tries again.
-        if (!m_pPackFile->Read(data.data(), 0)) return nullptr;
-        if (loaded) *loaded = true;
-        return &cache.emplace(std::string(key.view()), std::move(data)).first->second;
+    if (!m_pPackFile->FindEntry(name)) {
+        Unusable(package, name, key.view(), {});
+        return nullptr;
     }
+    std::vector<unsigned char> data;
+    if (std::string why = ReadPicture(data); !why.empty()) {
+        Unusable(package, name, key.view(), std::move(why));
+        return nullptr;
+    }
+    if (loaded) *loaded = true;
+    m_nCachedBytes += data.size();
+    m_listUses.push_front(SPictureUse{cacheFlag, std::string(key.view())});
+    auto it = cache.emplace(std::string(key.view()), SCachedPicture{std::move(data), m_listUses.begin()}).first;
+    KeepWithinBound();
+    return &it->second.bytes;
+}
+
+std::string CGraph::ReadPicture(std::vector<unsigned char>& data) {
+    const int size = m_pPackFile->GetSize();
+    if (size < 0) return "its entry cannot be read";
+    if (size == 0) return "its entry is empty";
+    if (size > kMaxPictureBytes)
+        return "its entry holds " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxPictureBytes) +
+               " a picture may take";
+    data.assign(static_cast<std::size_t>(size), 0);
+    if (!m_pPackFile->Read(data.data(), 0)) return "its entry cannot be read";
+    plat::DibInfo info;
+    const char* refused = "";
+    if (!plat::parseDib(data.data(), data.size(), info, &refused)) return std::string("not a BMP it can draw: ") + refused;
+    return {};
+}
+
+void CGraph::Unusable(int package, const char* name, std::string_view key, std::string why) {
+    ReportUnusable(package, name, key, why);
+    m_unusable.byPackage[package].emplace(name, std::move(why));
+}
+
+void CGraph::ReportUnusable(int package, const char* name, std::string_view key, const std::string& why) {
+    if (m_unusable.reported.contains(key)) return;
+    m_unusable.reported.emplace(key);
     std::string file(m_szPackage[package], strnlen(m_szPackage[package], sizeof m_szPackage[package]));
-    std::string message = std::string("can not find (bmp:)") + name + " in (epk:)" + file;
+    const std::string message = why.empty() ? std::string("can not find (bmp:)") + name + " in (epk:)" + file
+                                            : std::string("can not use (bmp:)") + name + " in (epk:)" + file + ": " + why;
     plat::trace((message + "\n").c_str());
     m_pLog->Write("%s", message.c_str());
-    return nullptr;
+}
+
+void CGraph::Forget(PictureCache& cache, PictureCache::iterator it) {
+    m_nCachedBytes -= it->second.bytes.size();
+    m_listUses.erase(it->second.use);
+    cache.erase(it);
+}
+
+void CGraph::KeepWithinBound() {
+    // The picture just read is the first of the uses and never let go: no picture is larger
+    // than the bound.
+    while (m_nCachedBytes > kMaxCachedBytes && m_listUses.size() > 1) {
+        const SPictureUse& oldest = m_listUses.back();
+        if (!m_unusable.boundReported) {
+            m_pLog->Write("the picture caches hold %zu bytes, more than their %zu: the pictures drawn longest ago are "
+                          "let go and read again when drawn (first %s)",
+                          m_nCachedBytes, kMaxCachedBytes, oldest.key.c_str());
+            m_unusable.boundReported = true;
+        }
+        PictureCache& cache = Cache(oldest.cacheFlag);
+        Forget(cache, cache.find(oldest.key));
+    }
 }
 
 void CGraph::DrawPicture(const std::vector<unsigned char>& picture, plat::Surface* surface, int x, int y) {
@@ -324,7 +385,8 @@ bool CGraph::DrawBitmap(int package, const char* name, plat::Surface* surface, i
     auto& cache = Cache(cacheFlag);
     auto it = cache.find(CacheKey(package, name).view());
     if (it == cache.end()) return false;
-    if (surface) DrawPicture(it->second, surface, x, y);
+    m_listUses.splice(m_listUses.begin(), m_listUses, it->second.use);
+    if (surface) DrawPicture(it->second.bytes, surface, x, y);
     return true;
 }
 
@@ -613,6 +675,11 @@ plat::SurfaceStatus CGraph::DrawText(const char* text, int x, int y, int surface
 }
 
 bool CGraph::ClearBitmapCache(int cacheFlag) {
-    Cache(cacheFlag).clear();
+    PictureCache& cache = Cache(cacheFlag);
+    while (!cache.empty()) Forget(cache, cache.begin());
+    if (!cacheFlag) {
+        m_unusable.reported.clear();
+        m_unusable.boundReported = false;
+    }
     return true;
 }

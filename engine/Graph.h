@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "PackageWords.h"
@@ -83,7 +85,15 @@ public:
     void ReleaseSurfaces();
     bool CreateSurface(std::unique_ptr<plat::Surface>& surface, int width, int height);
 
-    // Pictures. The cache flag: non-zero the kept cache (1), 0 the scene cache.
+    // Pictures. The cache flag: non-zero the kept cache (1), 0 the scene cache. The two caches
+    // hold at most kMaxCachedBytes together: past it the pictures drawn longest ago are let go
+    // (the first time in a scene with a log line) and read again when they are drawn. A picture
+    // that cannot be had (missing from its package, an empty entry, one over kMaxPictureBytes,
+    // one that cannot be read, or a BMP the drawing refuses) is logged with why, once per
+    // picture in a scene (from one emptying of the scene cache to the next), and remembered so
+    // until the reader opens its package again: a draw of it opens no package.
+    static constexpr int kMaxPictureBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxCachedBytes = 256u * 1024 * 1024;
     bool LoadBitmap(int package, const char* name, int cacheFlag);
     bool DrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag);
     bool LoadAndDrawBitmap(int package, const char* name, plat::Surface* surface, int x, int y, int cacheFlag);
@@ -106,7 +116,11 @@ public:
 
     // The whole text in one line, transparent, in the renderer's font.
     plat::SurfaceStatus DrawText(const char* text, int x, int y, int surface, unsigned align, plat::Colour colour);
+    // Empties the cache; emptying the scene cache (0) also begins a new scene for the log lines
+    // of pictures that cannot be had and of the caches' bound.
     bool ClearBitmapCache(int cacheFlag);
+    // The bytes the two caches hold together.
+    std::size_t CachedBytes() const { return m_nCachedBytes; }
 
     // Fields the game reads. The caches hold each picture's file under the key "%d%s", the
     // package index and the picture name; a role looks up every frame it has as it is made,
@@ -117,9 +131,28 @@ public:
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
-    using PictureCache = std::unordered_map<std::string, std::vector<unsigned char>, SPictureKeyHash, std::equal_to<>>;
+    // The order in which the cached pictures were last drawn, the latest first.
+    struct SPictureUse {
+        int cacheFlag;
+        std::string key;
+    };
+    using PictureUses = std::list<SPictureUse>;
+    struct SCachedPicture {
+        std::vector<unsigned char> bytes;  // the BMP file as its entry holds it
+        PictureUses::iterator use;
+    };
+    using PictureCache = std::unordered_map<std::string, SCachedPicture, SPictureKeyHash, std::equal_to<>>;
     PictureCache m_mapCache1;  // pictures kept across maps
     PictureCache m_mapCache0;  // scene pictures
+    // What the renderer remembers of the pictures that cannot be had: by package, their names
+    // with why (empty: missing), until the reader opens the package again; the keys logged in
+    // this scene; whether the caches' bound was.
+    struct SUnusablePictures {
+        std::unordered_map<std::string, std::string, SPictureKeyHash, std::equal_to<>> byPackage[6];
+        std::unordered_set<std::string, SPictureKeyHash, std::equal_to<>> reported;
+        bool boundReported = false;
+    };
+    SUnusablePictures m_unusable;
     int m_nCurPackage = -1;
     std::unique_ptr<CQPK_File> m_pPackFile;
     plat::FontHandle m_hFont;
@@ -138,9 +171,21 @@ private:
     // The cached picture, read from its package first where it is not cached yet (then
     // *loaded is set); null where it cannot be had.
     const std::vector<unsigned char>* Picture(int package, const char* name, int cacheFlag, bool* loaded);
+    // Why the selected entry cannot be taken as a picture; empty when it can, with its bytes.
+    std::string ReadPicture(std::vector<unsigned char>& data);
+    // Remembers a picture of the package as one that cannot be had, and logs it.
+    void Unusable(int package, const char* name, std::string_view key, std::string why);
+    // The log line and trace of a picture that cannot be had (why empty: it is missing), once
+    // in a scene.
+    void ReportUnusable(int package, const char* name, std::string_view key, const std::string& why);
+    // Lets the pictures drawn longest ago go until the caches hold no more than their bound.
+    void KeepWithinBound();
+    void Forget(PictureCache& cache, PictureCache::iterator it);
     void DrawPicture(const std::vector<unsigned char>& picture, plat::Surface* surface, int x, int y);
     template <class Rule>
     plat::SurfaceStatus ScratchEffect(int surface, int scratch, int left, int top, int right, int bottom, Rule rule);
 
     std::unique_ptr<plat::Surface> m_ownedSurface[SURFACE_COUNT];  // the full-screen back buffer is the primary's
+    PictureUses m_listUses;
+    std::size_t m_nCachedBytes = 0;
 };

@@ -40,6 +40,7 @@ GameStart captureStart(CGame& game, const plat::headless::Host& host) {
     start.cameraY = game.m_nCameraY;
     start.musicStarted = game.m_bMusicStarted;
     start.roamFrames = game.m_nRoamFrames;
+    start.unusablePictures = game.m_pGraph->m_unusable;
     plat::srand(1);
     return start;
 }
@@ -63,6 +64,7 @@ void restoreStart(CGame& game, plat::headless::Host& host, const GameStart& star
     game.m_nCameraY = start.cameraY;
     game.m_bMusicStarted = start.musicStarted;
     game.m_nRoamFrames = start.roamFrames;
+    game.m_pGraph->m_unusable = start.unusablePictures;
     game.e_brain = 0;
     game.m_nRainCount = 0;
     game.m_pRainDrops.reset();

@@ -1,6 +1,7 @@
 // The game-level fuzz targets keep one game across inputs: what they put back after each input
 // (the player, the stores and missions, the ground items, the talk box, tip, tutorial, rain,
-// fade and state, the host's clock and records, the random numbers) and how they tell the
+// fade and state, the renderer's memory of pictures it cannot have, the host's clock and
+// records, the random numbers) and how they tell the
 // game's state for the check of fuzz/FuzzKit.h.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Game.h"
+#include "Graph.h"
 #include "Role.h"
 
 namespace plat::headless {
@@ -35,6 +37,9 @@ struct GameStart {
     int cameraY = 0;
     int musicStarted = 0;
     int roamFrames = 0;
+    // The pictures the renderer knows it cannot have and has logged: an input that asks for
+    // one logs it once, and so must its second run.
+    CGraph::SUnusablePictures unusablePictures;
 };
 
 // Takes the start; the random numbers then start from 1, as after every restore.

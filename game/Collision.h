@@ -4,6 +4,10 @@
 // object use the same rule.
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
 #include "plat/base.h"
 
 class CMap;
@@ -20,6 +24,60 @@ namespace collision {
 // dying are skipped; the player at once, else the lowest NPC on the screen (the earlier one
 // among equal heights). Its role number, -1 for none.
 int RoleAtPoint(const SRoleNode* first, int x, int y, bool includePlayer);
+
+// The roles of the draw list filed by where they stand, so that the role at a point is found
+// among the roles near it instead of among all of them: each role goes into the cell of a grid
+// over the layers that holds its position (roles off the layers into the edge cells), each
+// cell kept from the lowest role on the screen up, and a point is looked for in the cells
+// within the largest half-frame of the roles filed, in each from the lowest role that could
+// hold it until one does. The player, and a role whose frames reach more than kWide pixels
+// from its position, are looked at for every point. RoleAt gives what RoleAtPoint gives for
+// the list it was built from, as long as every role that moved since has been filed again: the
+// world step does so after each role's own step, the only time a role's position changes
+// while the list stands.
+class CRoleGrid {
+public:
+    static constexpr int kCellSide = 32;
+    static constexpr int kWide = 128;
+
+    // Files the nodes of the draw list from `first` on, in their order.
+    void Build(const SRoleNode* first);
+    // Files the node of that place in the list (0 the first) again where its role stands.
+    void Refile(std::size_t order);
+    int RoleAt(int x, int y, bool includePlayer) const;
+    // A role about to be deleted: what the grid knows of it goes (its frames' reach, kept
+    // from one list to the next).
+    void Forget(const CRole* role);
+
+private:
+    struct SEntry {
+        const SRoleNode* node;
+        int cell;  // -1: in no cell (no role, no frames, the player or a wide role)
+        int x, y;  // the position it was filed at
+    };
+    struct SFiled {
+        int y;
+        int order;
+        int x;
+    };
+    struct SReach {
+        int x, y;  // -1 for a role without frames
+    };
+    SReach ReachOf(const CRole& role);
+    void Remove(std::size_t order);
+    void Insert(std::size_t order);
+
+    std::vector<SEntry> m_entries;                 // by place in the list
+    std::vector<std::vector<SFiled>> m_cells;      // lowest first, the earlier of equal heights first
+    std::vector<int> m_always;                     // places in the list
+    std::vector<int> m_touched;                    // the cells filled by Build
+    int m_nReachX = 0;                             // the largest half-frame of the roles in cells
+    int m_nReachY = 0;
+    std::unordered_map<const CRole*, SReach> m_reach;
+};
+
+// True for a draw list long enough that a grid finds its roles sooner than a walk does.
+bool WorthAGrid(const SRoleNode* first);
 
 // True when nothing is drawn at the point of the middle layer: its colour key, or a point off
 // the layer.
@@ -39,5 +97,7 @@ struct SStep {
 // (a role's or an item's, not the transparent corner of a frame). A role that neither walks
 // nor runs gets flags 0.
 SStep TestStep(const SRoleNode* first, const CRole& role, int number, const CMap& map, const plat::Surface* middle);
+// The same test with the roles found through a grid built from the draw list.
+SStep TestStep(const CRoleGrid& grid, const CRole& role, int number, const CMap& map, const plat::Surface* middle);
 
 }  // namespace collision

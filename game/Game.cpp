@@ -15,6 +15,7 @@
 #include "MVDShow.h"
 #include "Mission.h"
 #include "MenuPanels.h"
+#include "NpcFile.h"
 #include "PackPanel.h"
 #include "PackageWords.h"
 #include "PlayerPanel.h"
@@ -85,6 +86,7 @@ CGame::CGame() {
     m_pMap = new CMap();
     m_pDrawList = new SRoleNode{};
     m_pNpcList = new SRoleNode{};
+    m_pNpcRecords = std::make_unique<CNpcRecords>();
 
     m_nHoverNpc = -1;
     m_nFadeRequest = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Collision.h"
 #include "HeldItem.h"
 #include "Item.h"
 #include "MapFormat.h"
@@ -40,6 +41,7 @@ class CScript;
 class CTalk;
 class CRole;
 class CRoleNPC;
+class CNpcRecords;
 struct SItemInfo;
 struct SRoleAttr;
 struct SSaveData;
@@ -147,16 +149,25 @@ public:
     // The NPC roster (game/NpcRoster.cpp). InitNpcs rebuilds the NPC list from the map's
     // placements (false for an NPC file that cannot be read or a placement of a record it
     // lacks); AddNPC appends the NPC of that name from the NPC file at a cell (false when the
-    // file has none), numbered after every node of the list. FindNPC gives the first living
-    // NPC of that name; DelNPC deletes every NPC of that name, DelAllNPCInMap every NPC with
-    // the nodes. Names are compared exactly. A deleted NPC is first dropped as the target of
-    // every role, so that no role keeps a pointer to it.
+    // file has none), numbered after every node of the list. The NPC file is read as the map
+    // is entered: InitNpcs opens it, and what AddNPC and AddSavedNPCs take from it until the
+    // next entry is read from it once. FindNPC gives the first living NPC of that name;
+    // DelNPC deletes every NPC of that name, DelAllNPCInMap every NPC with the nodes. Names
+    // are compared exactly. A deleted NPC is first dropped as the target of every role, so
+    // that no role keeps a pointer to it.
     bool InitNpcs();
+    // Also false, with nothing added, once the NPC list holds kMaxNpcs nodes (the first such
+    // refusal of a map with a log line).
     bool AddNPC(const char* name, int cellX, int cellY);
     // AddNPC of each saved NPC by name, on the cell below and right of the one under its saved
-    // position, with the NPC file read once for all of them: a name it lacks adds nothing.
-    // Returns the number of NPCs added.
+    // position: a name the NPC file lacks adds nothing. Returns the number of NPCs added.
     int AddSavedNPCs(const std::vector<SSaveNpc>& npcs);
+    // The most nodes the NPC list of a map holds, deleted NPCs' nodes included: role numbers
+    // run from 1 to it. Far above what a map places (at most mapfile::kMaxPlacements) and its
+    // scripts add, and within the 16 bits a role number has in the collision flags; it keeps
+    // a script that adds NPCs over and over (a death script adding its own NPC twice) from
+    // growing the world without end.
+    static constexpr int kMaxNpcs = 8192;
     CRole* FindNPC(const char* name);
     int DelNPC(const char* name);
     void DelAllNPCInMap();
@@ -191,8 +202,10 @@ public:
     bool ShowGameMenu();
     bool ShowCredits();
     // The result screen when a script ends the game: backdrop, rank title, score and the
-    // player's statistics, saved as a screenshot, then a fade into the ending.
-    void GameOver();
+    // player's statistics, saved as a screenshot, then a fade into the ending. True when it
+    // ended the game so; false when it could not (no player yet, no game.ini in the main
+    // package), and the game goes on as it was.
+    bool GameOver();
     // The rank title of a score by game.ini's [result] table: name<i> of the first rank i,
     // from count down to 1, whose lower<i> to upper<i> holds the score (both bounds included),
     // so the highest of overlapping ranks wins; empty when none does. A count above 1000 is
@@ -545,7 +558,8 @@ private:
     void ApplyHostility(CRoleNPC* npc);
     // Appends after the node last (the list's last node), returning the new last node.
     SRoleNode* AppendNpc(SRoleNode* last, CRoleNPC* npc, int number);
-    SRoleNode* LastNpcNode() const;
+    // The NPC list's last node (its head when it is empty) and its number of nodes.
+    SRoleNode* NpcTail(int& nodes);
     // Drops the role as a target of every role and takes it out of the draw list, before it is
     // deleted.
     void ForgetRole(const CRole* role);
@@ -569,6 +583,21 @@ private:
     bool m_bInWorldStep = false;
     std::vector<std::unique_ptr<CRole>> m_vecRetiredRoles;
     std::vector<SRoleNode*> m_vecRetiredNodes;
+    // The NPC file as the current map's entry read it, and whether this map has logged that
+    // its NPC list is full.
+    std::unique_ptr<CNpcRecords> m_pNpcRecords;
+    bool m_bNpcListFullLogged = false;
+    // Where NpcTail's walk ended in this world step, and the nodes up to there; null to walk
+    // from the head.
+    SRoleNode* m_pNpcTail = nullptr;
+    int m_nNpcTailNodes = 0;
+    // The draw list as the world step sorts it, and the roles of a long one by where they
+    // stand, for the steps' tests (kept between steps for their room).
+    std::vector<SRoleNode*> m_vecDrawOrder;
+    collision::CRoleGrid m_roleGrid;
+    // Puts the draw list in the order of the roles' layer y, the earlier of equal heights
+    // first; the nodes that lost their role in the step are freed.
+    void SortDrawList();
 };
 
 // Sets the button statics and loads the shared hover sound.

@@ -115,6 +115,15 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
     if (header.m_dwMagic != SMapHeader::kMagic) return Reject(kept, path, nullptr);
     if (header.m_nSize < 0 || header.m_nObjectCount < 0 || header.m_nPlacementCount < 0)
         return Reject(kept, path, "a negative size or count in the header");
+    if (header.m_nSize > mapfile::kMaxSide || header.m_nObjectCount > mapfile::kMaxObjects ||
+        header.m_nPlacementCount > mapfile::kMaxPlacements) {
+        const std::string why = std::to_string(header.m_nSize) + " cells a side, " +
+                                std::to_string(header.m_nObjectCount) + " objects and " +
+                                std::to_string(header.m_nPlacementCount) + " NPC placements; a map holds at most " +
+                                std::to_string(mapfile::kMaxSide) + ", " + std::to_string(mapfile::kMaxObjects) +
+                                " and " + std::to_string(mapfile::kMaxPlacements);
+        return Reject(kept, path, why.c_str());
+    }
     // The start cell places the player whenever a change names no cell (a portal, a load):
     // off the grid it has no place on the layers.
     if (header.m_nStartX < 0 || header.m_nStartY < 0 || header.m_nStartX >= header.m_nSize ||
@@ -168,6 +177,7 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
     }
     if (!ReadBytes(f, bytes, objects.size() * SMapObject::kFileSize))
         return Reject(kept, path, "the objects cannot be read");
+    long long pieces = 0, pixels = 0;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         SMapObject& o = objects[i];
         mapfile::decode(bytes.data() + i * SMapObject::kFileSize, o);
@@ -176,6 +186,15 @@ bool CMap::Load(const char* path, std::vector<SNpcPlacement>& placements) {
             m_pLog->Write("map file %s: object %zu has %d pieces; %d are drawn", path, i + 1, o.m_nPieceCount, held);
             o.m_nPieceCount = held;
         }
+        pieces += o.m_nPieceCount;
+        pixels += mapfile::objectPixels(o);
+    }
+    if (pieces > mapfile::kMaxPieces || pixels > mapfile::kMaxObjectPixels) {
+        const std::string why = "its objects have " + std::to_string(pieces) + " pieces and cover " +
+                                std::to_string(pixels) + " pixels of the layers; a map's objects have at most " +
+                                std::to_string(mapfile::kMaxPieces) + " pieces and cover at most " +
+                                std::to_string(mapfile::kMaxObjectPixels) + " pixels";
+        return Reject(kept, path, why.c_str());
     }
     if (!ReadBytes(f, bytes, read.size() * SNpcPlacement::kFileSize))
         return Reject(kept, path, "the placements cannot be read");

@@ -35,7 +35,9 @@ public:
     // Reads a map file. A file that cannot be opened: false, nothing changed, nothing shown.
     // A file that is not a whole map (wrong magic, a header under 92 bytes, a negative size or
     // count, a start cell off its grid, fewer bytes than its counts ask for, a cell whose box
-    // has no pixel on the 3200x1600 layers): the wrong-map box and log line, false, and the
+    // has no pixel on the 3200x1600 layers) or one past what a map may hold (the mapfile::kMax
+    // limits: cells a side, objects, their pieces and pixels, NPC placements): the wrong-map box
+    // and log line with a line saying why, false, and the
     // header, cells, objects and placements stay those of the previous map. On success the
     // header, cells and objects are the new map's and `placements` holds its placements.
     bool Load(const char* path, std::vector<SNpcPlacement>& placements);

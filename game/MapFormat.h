@@ -202,6 +202,27 @@ inline constexpr int kOriginY = 0;
 inline constexpr int kLayerWidth = 3200;
 inline constexpr int kLayerHeight = 1600;
 
+// The most a map may hold: what entering it costs grows with its cells, its objects' pieces,
+// the pixels its objects' pictures cover on the layers (the blits that draw them) and its
+// NPCs, so the reader refuses a map past any of these. Each lies far above what a map needs:
+// no point of the layers lies in a cell of X or Y above 75, a map of one object per cell of
+// the layers has about 2,500, a layer is covered once by 5.1 million pixels, and a map places
+// tens of NPCs. The demo's largest map has 49 cells a side, 452 objects and 7 NPCs.
+inline constexpr int kMaxSide = 256;                                          // cells a side
+inline constexpr int kMaxObjects = 8192;
+inline constexpr long long kMaxPieces = 65536;                                // of all objects
+inline constexpr long long kMaxObjectPixels = 64LL * kLayerWidth * kLayerHeight;  // on the layers
+inline constexpr int kMaxPlacements = 4096;
+
+// The pixels of the layers an object's picture is drawn on: its rectangle cut at the layers'
+// edges, as the clipped blit cuts it (what kMaxObjectPixels counts).
+constexpr long long objectPixels(const SMapObject& o) {
+    const long long left = o.m_nX > 0 ? o.m_nX : 0, top = o.m_nY > 0 ? o.m_nY : 0;
+    const long long r = static_cast<long long>(o.m_nX) + o.m_nWidth, b = static_cast<long long>(o.m_nY) + o.m_nHeight;
+    const long long right = r < kLayerWidth ? r : kLayerWidth, bottom = b < kLayerHeight ? b : kLayerHeight;
+    return right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+}
+
 // The top-left corner of the box of cell (X, Y) in a map whose stored boxes follow the grid.
 constexpr int boxX(int x, int y) { return kOriginX - kCellWidth / 2 + 32 * (x - y); }
 constexpr int boxY(int x, int y) { return kOriginY + 16 * (x + y); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "Game.h"
 #include "Log.h"
@@ -16,6 +15,10 @@
 namespace {
 
 constexpr const char* kNpcFile = "data\\npc.npc";
+
+// The NPC file of the current map: open since the map's entry, or opened now where nothing
+// has entered a map yet.
+bool OpenRecords(CNpcRecords& records) { return records.IsOpen() || records.Open(kNpcFile); }
 
 }  // namespace
 
@@ -38,6 +41,7 @@ void CGame::ClearDrawList() {
 
 void CGame::ForgetRole(const CRole* role) {
     if (!role) return;
+    m_roleGrid.Forget(role);
     if (m_pPlayer && m_pPlayer != role) m_pPlayer->ForgetTarget(role);
     if (m_pNpcList)
         for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext)
@@ -81,6 +85,7 @@ void CGame::FreeRetiredRoles() {
 void CGame::DelAllNPCInMap() {
     if (!m_pNpcList) return;
     m_nHoverNpc = -1;
+    m_pNpcTail = nullptr;
     if (m_bInWorldStep) {
         // The step may be walking the NPC list: its nodes are cut off whole, their roles
         // taken, and freed with them when the step ends.
@@ -157,10 +162,17 @@ void CGame::ApplyHostility(CRoleNPC* npc) {
     if (npc->m_nType == 2 && m_pPlayer && m_pPlayer->m_nMoral < 0) npc->SetFightStyle(1, m_pPlayer);
 }
 
-SRoleNode* CGame::LastNpcNode() const {
-    SRoleNode* last = m_pNpcList;
-    while (last->m_pNext) last = last->m_pNext;
-    return last;
+SRoleNode* CGame::NpcTail(int& nodes) {
+    // Within a world step the list only grows until DelAllNPCInMap cuts it, so the walk goes on
+    // from where it ended (the step's death scripts may add NPCs by the thousand); outside one
+    // it starts from the head.
+    if (!m_bInWorldStep || !m_pNpcTail) {
+        m_pNpcTail = m_pNpcList;
+        m_nNpcTailNodes = 0;
+    }
+    for (; m_pNpcTail->m_pNext; m_pNpcTail = m_pNpcTail->m_pNext) ++m_nNpcTailNodes;
+    nodes = m_nNpcTailNodes;
+    return m_pNpcTail;
 }
 
 SRoleNode* CGame::AppendNpc(SRoleNode* last, CRoleNPC* npc, int number) {
@@ -188,60 +200,60 @@ plat::Point CGame::NpcCellPos(int cellX, int cellY) const {
 }
 
 bool CGame::InitNpcs() {
-    CNpcFile file;
-    if (!file.Open(kNpcFile)) return false;
+    // The map's entry reads the NPC file anew; until the next one its records are read once.
+    if (!m_pNpcRecords->Open(kNpcFile)) return false;
+    m_bNpcListFullLogged = false;
     ClearDrawList();
     DelAllNPCInMap();
     int number = 0;
     SRoleNode* last = m_pNpcList;
     for (const SNpcPlacement& p : m_pPlacements) {
         ++number;
-        SNpcRecord record{};
-        if (!file.Read(p.m_nRecord, record)) {
+        const SNpcRecord* record = m_pNpcRecords->Get(p.m_nRecord);
+        if (!record) {
             m_pLog->Write("npc placement %d of map %s names record %d; %s holds %d whole records", number,
-                          m_mapHeader.m_szFileName, p.m_nRecord, kNpcFile, file.Count());
+                          m_mapHeader.m_szFileName, p.m_nRecord, kNpcFile, m_pNpcRecords->Count());
             return false;
         }
-        last = AppendNpc(last, MakeNpc(record, p.m_nX, p.m_nY, number), number);
+        last = AppendNpc(last, MakeNpc(*record, p.m_nX, p.m_nY, number), number);
     }
     return true;
 }
 
 bool CGame::AddNPC(const char* name, int cellX, int cellY) {
-    int number = 1;
-    for (SRoleNode* node = m_pNpcList->m_pNext; node; node = node->m_pNext) ++number;
-    CNpcFile file;
-    SNpcRecord record{};
-    if (!file.Open(kNpcFile) || !file.Find(name, record)) return false;
-    AppendNpc(LastNpcNode(), MakeNpc(record, cellX, cellY, number), number);
+    int nodes = 0;
+    SRoleNode* last = NpcTail(nodes);
+    const int number = nodes + 1;
+    if (number > kMaxNpcs) {
+        if (!m_bNpcListFullLogged)
+            m_pLog->Write("npc %s not added: map %s holds %d NPCs, the most a map holds; no more are added until the "
+                          "next map",
+                          name ? name : "", m_mapHeader.m_szFileName, kMaxNpcs);
+        m_bNpcListFullLogged = true;
+        return false;
+    }
+    if (!OpenRecords(*m_pNpcRecords)) return false;
+    const SNpcRecord* record = m_pNpcRecords->Find(name);
+    if (!record) return false;
+    AppendNpc(last, MakeNpc(*record, cellX, cellY, number), number);
     m_nRoamFrames = -1;
     return true;
 }
 
 int CGame::AddSavedNPCs(const std::vector<SSaveNpc>& npcs) {
-    if (npcs.empty() || !m_pNpcList) return 0;
-    CNpcFile file;
-    if (!file.Open(kNpcFile)) return 0;
-    // One pass over the file for the names, each record read once however many NPCs share it,
-    // and the list's end and length found once: the work per saved NPC does not grow with
-    // their number.
-    const std::unordered_map<std::string, int> first = file.IndexNames();
-    std::unordered_map<int, SNpcRecord> records;
-    SRoleNode* last = m_pNpcList;
-    int number = 1;
-    for (; last->m_pNext; last = last->m_pNext) ++number;
+    if (npcs.empty() || !m_pNpcList || !OpenRecords(*m_pNpcRecords)) return 0;
+    // The list's end and length found once, each record read once however many NPCs share it:
+    // the work per saved NPC does not grow with their number.
+    int nodes = 0;
+    SRoleNode* last = NpcTail(nodes);
+    int number = nodes + 1;
     int added = 0;
     for (const SSaveNpc& saved : npcs) {
-        const auto k = first.find(saved.m_strName);
-        if (k == first.end()) continue;
-        auto record = records.find(k->second);
-        if (record == records.end()) {
-            SNpcRecord read{};
-            if (!file.Read(k->second, read)) continue;
-            record = records.emplace(k->second, read).first;
-        }
+        if (number > kMaxNpcs) break;
+        const SNpcRecord* record = m_pNpcRecords->Find(saved.m_strName.c_str());
+        if (!record) continue;
         const plat::Point cell = m_pMap->PointToCell(saved.m_nX, saved.m_nY);
-        last = AppendNpc(last, MakeNpc(record->second, cell.x + 1, cell.y + 1, number), number);
+        last = AppendNpc(last, MakeNpc(*record, cell.x + 1, cell.y + 1, number), number);
         ++number;
         ++added;
     }

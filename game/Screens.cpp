@@ -60,10 +60,10 @@ std::string CGame::RankTitle(CIni& ini, int score, CLog* log) {
     return {};
 }
 
-void CGame::GameOver() {
+bool CGame::GameOver() {
     if (!m_pPlayer) {
         m_pLog->Write("GameOver: there is no player yet");
-        return;
+        return false;
     }
     SRoleAttr attr;
     m_pPlayer->GetAttributes(attr);
@@ -71,10 +71,10 @@ void CGame::GameOver() {
 
     plat::Surface* back = m_pGraph->m_pSurface[SURFACE_BACK];
     plat::Surface* ground = m_pGraph->m_pSurface[SURFACE_GROUND];
-    if (!ground || !CopyBackToTemp()) return;
+    if (!ground || !CopyBackToTemp()) return false;
 
     CIni ini;
-    if (!ini.Open("game.ini", m_szMainPack)) return;
+    if (!ini.Open("game.ini", m_szMainPack)) return false;
     char* endpic = ini.GetString("background", "endpic");
     std::string picRef = endpic;
     delete[] endpic;
@@ -130,6 +130,7 @@ void CGame::GameOver() {
     ground->bltFast(0, 0, *back, plat::Rect{0, 0, 640, 480}, 0);
     CopyTempToBack();
     StartFade(1, GS_ENDING);
+    return true;
 }
 
 bool CGame::ShowCredits() {

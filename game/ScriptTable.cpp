@@ -40,6 +40,14 @@ int ChangeMap(SScriptCall& c, int newGame) {
     return c.game->ChangeMap(c.s[1], c.n[2], c.n[3], c.n[4], newGame);
 }
 
+// The script that ended the game ends with it: nothing behind the result screen runs on (no
+// second result screen and screenshot, no talk or map change over the fade into the ending).
+// A GameOver that could not end the game goes on with the next line.
+int GameOver(SScriptCall& c) {
+    if (c.game->GameOver()) c.bStop = true;
+    return 0;
+}
+
 // The attribute commands: the Add command raises the attribute, the Sub command lowers it.
 template <void (CGame::*Change)(int, int), int Add>
 int Attribute(SScriptCall& c) {
@@ -67,7 +75,7 @@ const SScriptCommand kCommands[] = {
     {"PlaySound", "s", SA_GO_ON, [](SScriptCall& c) { return c.game->PlaySound(c.s[1]); }},
     {"ShowTip", "s", SA_GO_ON, [](SScriptCall& c) { c.game->ShowTip(c.s[1]); return 0; }},
     {"Rain", "", SA_GO_ON, [](SScriptCall& c) { c.game->Rain(); return 0; }},
-    {"GameOver", "", SA_GO_ON, [](SScriptCall& c) { c.game->GameOver(); return 0; }},
+    {"GameOver", "", SA_GO_ON, GameOver},
     {"AddFactionEnmity", "sn", SA_GO_ON,
      [](SScriptCall& c) { c.game->ChangeFactionEnmity(c.s[1], c.n[2], 1); return 0; }},
     {"SubFactionEnmity", "sn", SA_GO_ON,

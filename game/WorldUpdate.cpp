@@ -59,9 +59,13 @@ void CGame::Update() {
     // Scripts run inside the step may delete NPCs; they are freed when it ends, however it ends.
     struct StepScope {
         CGame& game;
-        explicit StepScope(CGame& g) : game(g) { game.m_bInWorldStep = true; }
+        explicit StepScope(CGame& g) : game(g) {
+            game.m_bInWorldStep = true;
+            game.m_pNpcTail = nullptr;
+        }
         ~StepScope() {
             game.m_bInWorldStep = false;
+            game.m_pNpcTail = nullptr;
             game.FreeRetiredRoles();
         }
     } scope(*this);
@@ -97,7 +101,10 @@ void CGame::Update() {
     }
 
     // 5. The NPCs, up to the last one there is now: an NPC that a script adds during the step
-    // waits for the next one.
+    // waits for the next one. Those near the view join the draw list at its end, which is put
+    // in order once they are all in: before the first role lower on the map, so that lower
+    // roles cover higher ones, and among equal heights the one that came first stays in front.
+    SRoleNode* tail = m_pDrawList->m_pNext;
     SRoleNode* last = m_pNpcList;
     while (last->m_pNext) last = last->m_pNext;
     if (last == m_pNpcList) last = nullptr;
@@ -110,14 +117,12 @@ void CGame::Update() {
                 m_bPollMouse = 0;
             }
             if (Is(*npc, "dieout")) {
-                if (!EndNpc(node)) return;
+                if (!EndNpc(node)) {
+                    SortDrawList();
+                    return;
+                }
             } else if (nearView.contains({npc->m_nX, npc->m_nY})) {
-                // Before the first role lower on the map: lower roles cover higher ones, and
-                // among equal heights the one inserted first stays in front of the list.
-                SRoleNode* prev = m_pDrawList;
-                while (prev->m_pNext && !(prev->m_pNext->m_pRole && prev->m_pNext->m_pRole->m_nY > npc->m_nY))
-                    prev = prev->m_pNext;
-                prev->m_pNext = new SRoleNode{npc, prev->m_pNext, node->m_nIndex};
+                tail = tail->m_pNext = new SRoleNode{npc, nullptr, node->m_nIndex};
             } else if (Is(*npc, "die")) {
                 // Nothing plays the die frames of an NPC outside the view: it dies out at
                 // once, and the next step ends it, so that the player is not held for good.
@@ -133,9 +138,27 @@ void CGame::Update() {
         }
         if (node == last) break;
     }
+    SortDrawList();
 
     // 6. The second half.
     DrawRole();
+}
+
+void CGame::SortDrawList() {
+    m_vecDrawOrder.clear();
+    for (SRoleNode* node = m_pDrawList->m_pNext; node;) {
+        SRoleNode* next = node->m_pNext;
+        if (node->m_pRole)
+            m_vecDrawOrder.push_back(node);
+        else
+            delete node;  // its NPC was deleted by a script in this step
+        node = next;
+    }
+    std::stable_sort(m_vecDrawOrder.begin(), m_vecDrawOrder.end(),
+                     [](const SRoleNode* a, const SRoleNode* b) { return a->m_pRole->m_nY < b->m_pRole->m_nY; });
+    SRoleNode* prev = m_pDrawList;
+    for (SRoleNode* node : m_vecDrawOrder) prev = prev->m_pNext = node;
+    prev->m_pNext = nullptr;
 }
 
 bool CGame::EndNpc(SRoleNode* node) {
@@ -251,8 +274,13 @@ void CGame::DrawRole() {
     for (CItem& item : m_listGroundItems)
         if (nearView.contains({item.m_nX, item.m_nY})) item.Draw(m_nCameraX, m_nCameraY);
 
-    // 6. Every role of the draw list takes its step and draws itself.
-    for (SRoleNode* node = m_pDrawList->m_pNext; node; node = node->m_pNext) {
+    // 6. Every role of the draw list takes its step and draws itself. In a long list the roles
+    // at the step points are found through a grid of where the roles stand, each role filed
+    // again after its step.
+    const bool grid = collision::WorthAGrid(m_pDrawList->m_pNext);
+    if (grid) m_roleGrid.Build(m_pDrawList->m_pNext);
+    std::size_t order = 0;
+    for (SRoleNode* node = m_pDrawList->m_pNext; node; node = node->m_pNext, ++order) {
         CRole* role = node->m_pRole;
         if (!role) continue;
         const bool player = node->m_nIndex == 0;
@@ -263,8 +291,9 @@ void CGame::DrawRole() {
         }
         // The player is held only by what is drawn already in this frame: a role's or an
         // item's pixel, not the transparent corner of a role's frame.
-        const collision::SStep step =
-            collision::TestStep(m_pDrawList->m_pNext, *role, node->m_nIndex, *m_pMap, m_pGraph->m_pSurface[SURFACE_MIDDLE]);
+        plat::Surface* middle = m_pGraph->m_pSurface[SURFACE_MIDDLE];
+        const collision::SStep step = grid ? collision::TestStep(m_roleGrid, *role, node->m_nIndex, *m_pMap, middle)
+                                           : collision::TestStep(m_pDrawList->m_pNext, *role, node->m_nIndex, *m_pMap, middle);
         if (player && IsMoving(*role)) {
             if (step.found != -1) {
                 std::snprintf(line, sizeof line, "[DrawRole]step1:findnpc=%d", step.found);
@@ -281,6 +310,7 @@ void CGame::DrawRole() {
             }
         }
         role->Update(step.flags);
+        if (grid) m_roleGrid.Refile(order);
     }
 }
 

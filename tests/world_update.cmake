@@ -1,9 +1,10 @@
 # The living world: the world step, the hover labels, the held buttons and the rain on the
 # started game with NPCs and scripts of the tests' own, and a game played frame by frame on the
-# demo data.
+# demo data; the grid that finds the role at a point in a long draw list.
 vorn_test(world_update_tests SOURCES
   integration/WorldUpdateTest.cpp
   integration/LivingWorldTest.cpp
+  unit/RoleGridTest.cpp
   LIBS game tools_npc qpk_writer)
 add_dependencies(world_update_tests demo_content)
 

@@ -98,3 +98,32 @@ std::unordered_map<std::string, int> CNpcFile::IndexNames() {
     }
     return index;
 }
+
+bool CNpcRecords::Open(const char* path) {
+    Close();
+    return m_file.Open(path);
+}
+
+void CNpcRecords::Close() {
+    m_file.Close();
+    m_bIndexed = false;
+    m_names.clear();
+    m_records.clear();
+}
+
+const SNpcRecord* CNpcRecords::Get(int k) {
+    if (auto it = m_records.find(k); it != m_records.end()) return it->second.get();
+    auto record = std::make_unique<SNpcRecord>();
+    if (!m_file.Read(k, *record)) return nullptr;
+    return m_records.emplace(k, std::move(record)).first->second.get();
+}
+
+const SNpcRecord* CNpcRecords::Find(const char* name) {
+    if (!name || !m_file.IsOpen()) return nullptr;
+    if (!m_bIndexed) {
+        m_names = m_file.IndexNames();
+        m_bIndexed = true;
+    }
+    const auto it = m_names.find(name);
+    return it == m_names.end() ? nullptr : Get(it->second);
+}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -143,4 +144,27 @@ public:
 private:
     std::FILE* m_pFile = nullptr;
     int m_nCount = 0;
+};
+
+// The NPC file as the roster reads it while one map lasts: opened once when the map is entered,
+// its names indexed at the first search by name, each record decoded at its first use. The
+// NPCs that placements, scripts and a loaded game add then cost no further walk through the
+// file, however many there are; the file is read again at the next map entry.
+class CNpcRecords {
+public:
+    // Forgets what was read and opens the file (as CNpcFile::Open).
+    bool Open(const char* path);
+    void Close();
+    bool IsOpen() const { return m_file.IsOpen(); }
+    int Count() const { return m_file.Count(); }
+    // Record k (as CNpcFile::Read), read once; null for k outside 1..Count() or a failed read.
+    const SNpcRecord* Get(int k);
+    // The first record bearing exactly that name (as CNpcFile::Find); null when none does.
+    const SNpcRecord* Find(const char* name);
+
+private:
+    CNpcFile m_file;
+    bool m_bIndexed = false;
+    std::unordered_map<std::string, int> m_names;
+    std::unordered_map<int, std::unique_ptr<SNpcRecord>> m_records;
 };

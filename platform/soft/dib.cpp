@@ -141,34 +141,40 @@ const bool kHasAvx2 = cpu().avx2;
 
 }  // namespace
 
-bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info) {
+bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info, const char** why) {
     info = DibInfo{};
+    auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
     const std::int64_t len = static_cast<std::int64_t>(length);
-    if (!data || len < bmp::kFileHeaderSize + 4) return false;
-    if (le::u16(data + bmp::kType) != bmp::kMagic) return false;
+    if (!data || len < bmp::kFileHeaderSize + 4) return refuse("shorter than the headers of a BMP file");
+    if (le::u16(data + bmp::kType) != bmp::kMagic) return refuse("it does not begin with \"BM\"");
     const std::int64_t offBits = le::u32(data + bmp::kOffBits);
     const unsigned char* ih = data + bmp::kFileHeaderSize;
     const std::int64_t headerSize = le::u32(ih + bmp::kInfoSize);
-    if (headerSize != 40 && headerSize != 108 && headerSize != 124) return false;
-    if (bmp::kFileHeaderSize + headerSize > len) return false;
+    if (headerSize != 40 && headerSize != 108 && headerSize != 124)
+        return refuse("its info header is not of 40, 108 or 124 bytes");
+    if (bmp::kFileHeaderSize + headerSize > len) return refuse("its info header runs past its end");
     const std::int64_t width = le::i32(ih + bmp::kWidth);
     const std::int64_t height = le::i32(ih + bmp::kHeight);
     const unsigned planes = le::u16(ih + bmp::kPlanes);
     const unsigned bitCount = le::u16(ih + bmp::kBitCount);
     const std::uint32_t compression = le::u32(ih + bmp::kCompression);
     const std::int64_t clrUsed = le::u32(ih + bmp::kClrUsed);
-    if (width <= 0 || height == 0 || planes != 1) return false;
+    if (width <= 0 || height == 0 || planes != 1) return refuse("a width, height or plane count a picture cannot have");
     const std::int64_t rows = height < 0 ? -height : height;
-    if (width > kMaxSide || rows > kMaxSide || width * rows > kMaxPixels) return false;
+    if (width > kMaxSide || rows > kMaxSide || width * rows > kMaxPixels)
+        return refuse("more than 32768 pixels a side or 2^26 pixels in all");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        return false;
+        return refuse("bits per pixel other than 1, 4, 8, 16, 24 or 32");
 
     std::int64_t tableStart = bmp::kFileHeaderSize + headerSize;
     if (compression == bmp::kBitfields) {
-        if (bitCount != 16 && bitCount != 32) return false;
+        if (bitCount != 16 && bitCount != 32) return refuse("bit fields at other than 16 or 32 bits per pixel");
         const unsigned char* masks = ih + bmp::kRedMask;
         if (headerSize == 40) {
-            if (tableStart + 12 > len) return false;
+            if (tableStart + 12 > len) return refuse("its bit fields run past its end");
             masks = data + tableStart;
             tableStart += 12;
         }
@@ -176,8 +182,9 @@ bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info) {
         info.greenMask = le::u32(masks + 4);
         info.blueMask = le::u32(masks + 8);
         if (!contiguousMask(info.redMask) || !contiguousMask(info.greenMask) || !contiguousMask(info.blueMask))
-            return false;
-        if (bitCount == 16 && ((info.redMask | info.greenMask | info.blueMask) >> 16) != 0) return false;
+            return refuse("a bit field that is not one run of bits");
+        if (bitCount == 16 && ((info.redMask | info.greenMask | info.blueMask) >> 16) != 0)
+            return refuse("a bit field past the 16 bits of its pixels");
     } else if (compression == bmp::kRgb) {
         if (bitCount == 16) {
             info.redMask = 0x7C00;
@@ -189,22 +196,23 @@ bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info) {
             info.blueMask = 0x0000FF;
         }
     } else {
-        return false;  // run-length, JPEG and PNG payloads are not drawn
+        // Run-length, JPEG and PNG payloads are not drawn.
+        return refuse("its pixels are compressed (run-length, JPEG or PNG)");
     }
 
     if (bitCount <= 8) {
         const std::int64_t maxEntries = std::int64_t{1} << bitCount;
-        if (clrUsed > maxEntries) return false;
+        if (clrUsed > maxEntries) return refuse("more colours in its table than its bits per pixel can name");
         const std::int64_t entries = clrUsed ? clrUsed : maxEntries;
-        if (tableStart + entries * 4 > len) return false;
+        if (tableStart + entries * 4 > len) return refuse("its colour table runs past its end");
         info.table = data + tableStart;
         info.tableEntries = static_cast<int>(entries);
         tableStart += entries * 4;
     }
 
     const std::int64_t stride = bmp::rowStride(static_cast<std::uint32_t>(width), bitCount);
-    if (offBits < tableStart || offBits > len) return false;
-    if (offBits + stride * rows > len) return false;
+    if (offBits < tableStart || offBits > len) return refuse("its pixels begin inside its headers or past its end");
+    if (offBits + stride * rows > len) return refuse("its rows run past its end");
 
     info.width = static_cast<int>(width);
     info.height = static_cast<int>(rows);

@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "NpcWriter.h"
+#include "SaveFile.h"
 
 namespace {
 
@@ -90,6 +91,56 @@ TEST_F(NpcRosterTest, DeletedNpcsKeepTheirNodesSoTheNumbersBehindThemStay) {
     EXPECT_EQ(g.LogLines("map main.map has no cell (-5, 100) for an NPC; it stands on (0, 39)"), 1);
 }
 
+TEST_F(NpcRosterTest, AMapHoldsAtMostItsCapOfNpcs) {
+    // The list filled to one below the cap with the nodes that deleted NPCs leave.
+    ASSERT_TRUE(Place({1}));
+    SRoleNode* last = game->m_pNpcList->m_pNext;
+    for (int n = 2; n < CGame::kMaxNpcs; ++n) last = last->m_pNext = new SRoleNode{nullptr, nullptr, n};
+    const std::string line = "npc Wolf not added: map main.map holds " + std::to_string(CGame::kMaxNpcs) +
+                             " NPCs, the most a map holds; no more are added until the next map";
+    ASSERT_TRUE(game->AddNPC("Wolf", 20, 20));
+    EXPECT_EQ(game->GetNpc(CGame::kMaxNpcs)->m_nIndex, CGame::kMaxNpcs);
+    // Past the cap nothing is added; the first refusal of the map says so.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(game->AddNPC("Wolf", 20, 20)) << i;
+    EXPECT_EQ(g.LogLines(line), 1);
+    EXPECT_EQ(game->AddSavedNPCs({SSaveNpc{"Wolf", 100, 100}}), 0);
+    EXPECT_EQ(g.Npcs().size(), std::size_t(CGame::kMaxNpcs));
+    // Room again once the nodes are gone; the next map logs its first refusal again.
+    game->DelAllNPCInMap();
+    EXPECT_TRUE(game->AddNPC("Wolf", 20, 20));
+    ASSERT_TRUE(Place({1}));
+    last = game->m_pNpcList->m_pNext;
+    for (int n = 2; n <= CGame::kMaxNpcs; ++n) last = last->m_pNext = new SRoleNode{nullptr, nullptr, n};
+    EXPECT_FALSE(game->AddNPC("Wolf", 20, 20));
+    EXPECT_EQ(g.LogLines(line), 2);
+}
+
+TEST_F(NpcRosterTest, TheNpcFileIsReadOnceAsTheMapIsEntered) {
+    // The demo's NPC file with the wolf's title (record 12) running to the field's end: each
+    // read of the record cuts it, with a line in the log.
+    const std::string path = g.demo.own("data/npc.npc");
+    std::string bytes = testsupport::readFile(path);
+    bytes.replace(static_cast<std::size_t>(SNpcRecord::Offset(12)) + 2183, 21, 21, 'x');
+    testsupport::writeFile(path, bytes);
+    const std::string cut = "npc record 12: 1 text field(s) without an end";
+    ASSERT_TRUE(Place({12}));
+    EXPECT_EQ(g.LogLines(cut), 1);
+    // Added by name again and again, and by a loaded game: no second read.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(game->AddNPC("Wolf", 20, 20)) << i;
+    EXPECT_EQ(game->AddSavedNPCs({SSaveNpc{"Wolf", 100, 100}, SSaveNpc{"Brann", 100, 100}}), 2);
+    EXPECT_EQ(g.LogLines(cut), 1);
+    // Nor is the file opened again while the map lasts: gone from the disk, its NPCs are still
+    // there to add. The next map's entry reads it again.
+    g.demo.remove("data/npc.npc");
+    EXPECT_TRUE(game->AddNPC("Wolf", 20, 20));
+    EXPECT_FALSE(game->AddNPC("Bear", 20, 20));
+    EXPECT_EQ(g.Npcs().size(), 7u);
+    EXPECT_FALSE(Place({12}));
+    testsupport::writeFile(path, bytes);
+    ASSERT_TRUE(Place({12}));
+    EXPECT_EQ(g.LogLines(cut), 2);
+}
+
 TEST_F(NpcRosterTest, FindSkipsTheDyingWhileDeleteAndAttackTakeThemToo) {
     ASSERT_TRUE(Place({12, 1, 12, 12}));
     CRole* first = game->GetNpc(1);
@@ -136,6 +187,7 @@ TEST_F(NpcRosterTest, AFeudOrABadNameMakesANewNpcAttackThePlayer) {
     std::string error;
     ASSERT_TRUE(tools::npcs::parseNpcList(list, npcs, error)) << error;
     testsupport::writeFile(g.demo.own("data/npc.npc"), tools::npcs::encodeNpcFile(npcs));
+    ASSERT_TRUE(Place({}));  // the NPC file is read as a map is entered
 
     const struct {
         int enmity;  // -1: the faction has no entry

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "Graph.h"
@@ -176,6 +177,43 @@ TEST(ResultScreenTest, WithoutGameIniNothingChangesAndAHugeRankCountIsHeld) {
         g.game->GameOver();
         EXPECT_EQ(g.LogLines("game.ini [result] count 2000000000 held to 1000"), 1);
         EXPECT_EQ(g.game->m_fade.m_nNextState, GS_ENDING);
+    }
+}
+
+TEST(ResultScreenTest, NoScriptRunsOnPastTheEndOfTheGame) {
+    // Two result screens and a map change behind the first: once the game has ended, the
+    // script ends with it. Without game.ini GameOver cannot end the game, and the script goes
+    // on with the lines behind it.
+    const struct {
+        const char* what;
+        bool gameIni;
+        int screenshots;
+        std::vector<std::string> notes;
+        int nextState;
+    } cases[] = {
+        {"the game ends", true, 1, {}, GS_ENDING},
+        {"no game.ini", false, 0, {"* after"}, GS_MAP_LOADING},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedGame g;
+        testsupport::writeFile(g.demo.own("script.qpk"),
+                               tools::packageBytes(tools::treeFromEntries(
+                                   {{"t.gsp", "GameOver\r\nAddNote(after)\r\nGameOver\r\nChangeMap(main.map,3,3,5)\r\n"}})));
+        StartPlaying(g, 500, 12, 7);
+        if (!c.gameIni) RepackMain(g, nullptr);  // the game cannot start without it
+        std::filesystem::create_directory("screenshot");
+        CGame& game = *g.game;
+        EXPECT_EQ(game.RunScript("t.gsp", 0), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("screenshot"), std::filesystem::directory_iterator{}),
+                  c.screenshots);
+        EXPECT_EQ(game.m_vecNotes, c.notes);
+        EXPECT_EQ(game.m_nState, GS_FADE);
+        EXPECT_EQ(game.m_fade.m_nNextState, c.nextState);
+        EXPECT_EQ(game.m_pScript != nullptr, !c.gameIni);  // held while its map change pauses it
+        if (c.gameIni) {
+            EXPECT_GT(g.RunTo(GS_ENDING), 0);
+        }
     }
 }
 

@@ -318,9 +318,10 @@ TEST_F(ScriptEffectsTest, MapChangesPassTheDirectionOnAndPauseUntilTheNewMap) {
     EXPECT_GE(g.LogLines("map ..\\main.map not entered: a map is a file of map\\ named in at most 95 bytes."), 1);
 }
 
-TEST_F(ScriptEffectsTest, GameOverGoesOnWithTheLinesBehindIt) {
-    Run({"GameOver", "AddNote(after)", "exit", "AddNote(never)"});
-    EXPECT_EQ(game->m_vecNotes, std::vector<std::string>{"* after"});
+TEST_F(ScriptEffectsTest, AGameOverThatEndsTheGameEndsTheScript) {
+    EXPECT_EQ(Run({"GameOver", "AddNote(after)", "Say(a,b,NULL)", "exit"}), 1);
+    EXPECT_TRUE(game->m_vecNotes.empty());
+    EXPECT_EQ(game->m_pScript, nullptr);
     EXPECT_EQ(game->m_nState, GS_FADE);
     EXPECT_EQ(game->m_fade.m_nNextState, GS_ENDING);
 }

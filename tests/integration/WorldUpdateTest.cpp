@@ -89,6 +89,24 @@ TEST_F(WorldUpdateTest, TheNearViewAndTheDrawOrderByHeight) {
             {Offset(-40, 0), Offset(40, 0), Offset(0, -1), Offset(0, 1), Offset(10, 0)});
     Step();
     EXPECT_EQ(w.DrawList(), (std::vector<int>{3, 0, 1, 2, 5, 4}));
+    // So in a crowd: 40 at the hero's height, every fifth of them a pixel higher and every
+    // seventh a pixel lower, keep the order in which they joined the list among equals.
+    std::vector<NpcDef> crowd;
+    std::vector<plat::Point> crowdAt;
+    std::vector<int> higher, same, lower;
+    for (int i = 1; i <= 40; ++i) {
+        crowd.push_back({"C" + std::to_string(i)});
+        const int dy = i % 5 == 0 ? -1 : i % 7 == 0 ? 1 : 0;
+        crowdAt.push_back(Offset(8 * i - 160, dy));
+        (dy < 0 ? higher : dy > 0 ? lower : same).push_back(i);
+    }
+    w.Place(crowd, crowdAt);
+    Step();
+    std::vector<int> order = higher;
+    order.push_back(0);
+    order.insert(order.end(), same.begin(), same.end());
+    order.insert(order.end(), lower.begin(), lower.end());
+    EXPECT_EQ(w.DrawList(), order);
     // The role at a point: the lowest wins, the player only when asked for, and at once.
     w.Place({{"Back"}, {"Front"}}, {Offset(0, 20), Offset(0, 30)});
     Step();
@@ -505,6 +523,49 @@ TEST_F(WorldUpdateTest, TheStepRuleHoldsRolesAtBlockedCellsAtDrawnPixelsAndAtThe
         const plat::Point before{npc->m_nX, npc->m_nY};
         Step();
         EXPECT_EQ(npc->m_nX, intoHero ? before.x : before.x + 3);
+    }
+}
+
+TEST_F(WorldUpdateTest, InACrowdARoleIsHeldByWhereTheRolesBeforeItHaveJustStepped) {
+    // A walks right; B, drawn just before it (one pixel higher), walks down into the point of
+    // A's next step in the same world step, or stands. With two roles in view the draw list is
+    // walked for the role at a point; with 58 more standing in a row above them it is long
+    // enough to be searched through a grid of where the roles stand. Either way A is held by
+    // where B has just stepped, and walks on where B stood still.
+    const CMap& map = *game->m_pMap;
+    plat::Point a{-1, -1};
+    for (int dy = 60; dy <= 200 && a.x < 0; dy += 8)
+        for (int dx = -200; dx <= 200 && a.x < 0; dx += 8) {
+            const plat::Point p = Offset(dx, dy);
+            if (map.GetCellFlag(p.x + 6, p.y + 32) && map.GetCellFlag(p.x + 6, p.y + 37) &&
+                map.GetCellFlag(p.x + 9, p.y + 32))
+                a = p;
+        }
+    ASSERT_NE(a.x, -1) << "walkable ground below the hero";
+    const plat::Point b{a.x + 6, a.y - 1};
+    for (const bool crowd : {false, true}) {
+        for (const bool stepsIn : {true, false}) {
+            SCOPED_TRACE(std::string(crowd ? "in a crowd" : "alone") + (stepsIn ? ", B steps in" : ", B stands"));
+            std::vector<NpcDef> defs{{"A"}, {"B"}};
+            std::vector<plat::Point> places{a, b};
+            for (int i = 0; crowd && i < 58; ++i) {
+                defs.push_back({"Bystander" + std::to_string(i)});
+                places.push_back(Offset(-290 + 10 * i, -250));
+            }
+            const auto npcs = w.Place(defs, places);
+            CRoleNPC& walker = *npcs[0];
+            CRoleNPC& other = *npcs[1];
+            walker.MoveTo(a.x + 300, a.y, "walk");
+            if (stepsIn) other.MoveTo(b.x, b.y + 300, "walk");
+            ASSERT_EQ(walker.GetNextStepPoint("walk"), (plat::Point{a.x + 6, a.y + 32}));
+            ASSERT_FALSE(other.GetRect().contains({a.x + 6, a.y + 32})) << "not before B's step";
+            Step();
+            const std::vector<int> list = w.DrawList();
+            ASSERT_EQ(list.size(), crowd ? 61u : 3u) << "every NPC in view";
+            ASSERT_LT(std::find(list.begin(), list.end(), 2), std::find(list.begin(), list.end(), 1)) << "B first";
+            EXPECT_EQ(other.m_nY, stepsIn ? b.y + 3 : b.y);
+            EXPECT_EQ(walker.m_nX, stepsIn ? a.x : a.x + 3);
+        }
     }
 }
 

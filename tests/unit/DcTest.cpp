@@ -148,38 +148,48 @@ TEST(DibTest, RefusesEveryBrokenFieldAndDrawsNothing) {
         return b;
     };
     const int ih = plat::bmp::kFileHeaderSize;
+    // What the check says of each, for the renderer's log line.
+    const char* kShort = "shorter than the headers of a BMP file";
+    const char* kShape = "a width, height or plane count a picture cannot have";
+    const char* kHuge = "more than 32768 pixels a side or 2^26 pixels in all";
+    const char* kCompressed = "its pixels are compressed (run-length, JPEG or PNG)";
+    const char* kTable = "its colour table runs past its end";
+    const char* kStart = "its pixels begin inside its headers or past its end";
+    const char* kRows = "its rows run past its end";
+    const char* kMask = "a bit field that is not one run of bits";
     struct Case {
         const char* what;
         std::string bmp;
+        const char* why;
     } cases[] = {
-        {"empty", ""},
-        {"cut in the file header", good.substr(0, 10)},
-        {"cut in the info header", good.substr(0, 30)},
-        {"cut in the table", good.substr(0, 14 + 40 + 5)},
-        {"cut in the rows", good.substr(0, good.size() - 1)},
-        {"magic", with(plat::bmp::kType, 0x4D43, 2)},
-        {"info size 12", with(ih + plat::bmp::kInfoSize, 12)},
-        {"info size past the end", with(ih + plat::bmp::kInfoSize, 124)},
-        {"width 0", with(ih + plat::bmp::kWidth, 0)},
-        {"width negative", with(ih + plat::bmp::kWidth, 0xFFFFFFFE)},
-        {"height 0", with(ih + plat::bmp::kHeight, 0)},
-        {"huge height", with(ih + plat::bmp::kHeight, 0x7FFFFFFF)},
-        {"most negative height", with(ih + plat::bmp::kHeight, 0x80000000)},
-        {"too many pixels", with(ih + plat::bmp::kWidth, 30000)},
-        {"planes", with(ih + plat::bmp::kPlanes, 2, 2)},
-        {"bit count 2", with(ih + plat::bmp::kBitCount, 2, 2)},
-        {"run-length", with(ih + plat::bmp::kCompression, 1)},
-        {"bit fields at 8 bpp", with(ih + plat::bmp::kCompression, 3)},
-        {"PNG payload", with(ih + plat::bmp::kCompression, 5)},
-        {"table larger than 2^n", with(ih + plat::bmp::kClrUsed, 257)},
-        {"table past the end", with(ih + plat::bmp::kClrUsed, 200)},
-        {"rows before the table end", with(plat::bmp::kOffBits, 14 + 40)},
-        {"rows past the end", with(plat::bmp::kOffBits, static_cast<std::uint32_t>(good.size() - 4))},
-        {"offset past the end", with(plat::bmp::kOffBits, 0xFFFFFFF0)},
-        {"zero mask", makeBmp(1, 1, 16, {bytes({1, 0})}, {}, 3, {0xF800, 0, 0x1F})},
-        {"gapped mask", makeBmp(1, 1, 16, {bytes({1, 0})}, {}, 3, {0xF800, 0x0520, 0x1F})},
-        {"16-bit mask above 16 bits", makeBmp(1, 1, 16, {bytes({1, 0})}, {}, 3, {0xF8000, 0x7E0, 0x1F})},
-        {"masks past the end", makeBmp(1, 1, 16, {}, {}, 3, {}).substr(0, 54)},
+        {"empty", "", kShort},
+        {"cut in the file header", good.substr(0, 10), kShort},
+        {"cut in the info header", good.substr(0, 30), "its info header runs past its end"},
+        {"cut in the table", good.substr(0, 14 + 40 + 5), kTable},
+        {"cut in the rows", good.substr(0, good.size() - 1), kRows},
+        {"magic", with(plat::bmp::kType, 0x4D43, 2), "it does not begin with \"BM\""},
+        {"info size 12", with(ih + plat::bmp::kInfoSize, 12), "its info header is not of 40, 108 or 124 bytes"},
+        {"info size past the end", with(ih + plat::bmp::kInfoSize, 124), "its info header runs past its end"},
+        {"width 0", with(ih + plat::bmp::kWidth, 0), kShape},
+        {"width negative", with(ih + plat::bmp::kWidth, 0xFFFFFFFE), kShape},
+        {"height 0", with(ih + plat::bmp::kHeight, 0), kShape},
+        {"huge height", with(ih + plat::bmp::kHeight, 0x7FFFFFFF), kHuge},
+        {"most negative height", with(ih + plat::bmp::kHeight, 0x80000000), kHuge},
+        {"too many pixels", with(ih + plat::bmp::kWidth, 30000), kRows},
+        {"planes", with(ih + plat::bmp::kPlanes, 2, 2), kShape},
+        {"bit count 2", with(ih + plat::bmp::kBitCount, 2, 2), "bits per pixel other than 1, 4, 8, 16, 24 or 32"},
+        {"run-length", with(ih + plat::bmp::kCompression, 1), kCompressed},
+        {"bit fields at 8 bpp", with(ih + plat::bmp::kCompression, 3), "bit fields at other than 16 or 32 bits per pixel"},
+        {"PNG payload", with(ih + plat::bmp::kCompression, 5), kCompressed},
+        {"table larger than 2^n", with(ih + plat::bmp::kClrUsed, 257), "more colours in its table than its bits per pixel can name"},
+        {"table past the end", with(ih + plat::bmp::kClrUsed, 200), kTable},
+        {"rows before the table end", with(plat::bmp::kOffBits, 14 + 40), kStart},
+        {"rows past the end", with(plat::bmp::kOffBits, static_cast<std::uint32_t>(good.size() - 4)), kRows},
+        {"offset past the end", with(plat::bmp::kOffBits, 0xFFFFFFF0), kStart},
+        {"zero mask", makeBmp(1, 1, 16, {bytes({1, 0})}, {}, 3, {0xF800, 0, 0x1F}), kMask},
+        {"gapped mask", makeBmp(1, 1, 16, {bytes({1, 0})}, {}, 3, {0xF800, 0x0520, 0x1F}), kMask},
+        {"16-bit mask above 16 bits", makeBmp(1, 1, 16, {bytes({1, 0})}, {}, 3, {0xF8000, 0x7E0, 0x1F}), "a bit field past the 16 bits of its pixels"},
+        {"masks past the end", makeBmp(1, 1, 16, {}, {}, 3, {}).substr(0, 54), "its bit fields run past its end"},
     };
     Surface s(8, 8, PixelFormat::rgb565());
     ASSERT_EQ(draw(s, 0, 0, good), 2);
@@ -188,6 +198,10 @@ TEST(DibTest, RefusesEveryBrokenFieldAndDrawsNothing) {
         EXPECT_EQ(draw(s, 0, 0, c.bmp), 0) << c.what;
         int w = 0, h = 0;
         EXPECT_FALSE(plat::dibSize(reinterpret_cast<const unsigned char*>(c.bmp.data()), c.bmp.size(), w, h)) << c.what;
+        plat::DibInfo info;
+        const char* why = nullptr;
+        EXPECT_FALSE(plat::parseDib(reinterpret_cast<const unsigned char*>(c.bmp.data()), c.bmp.size(), info, &why));
+        EXPECT_STREQ(why, c.why) << c.what;
     }
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(s.rowPointer(y)[x], 0x1234);

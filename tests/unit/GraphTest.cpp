@@ -380,7 +380,7 @@ TEST(GraphCacheTest, OneReadForTwoLoadsAndACopyPerCache) {
     std::rename(f.dir.file("role.qpk").c_str(), f.dir.file("away.qpk").c_str());
     EXPECT_FALSE(g.LoadBitmap(PACKAGE_ROLE, "hero\\a.bmp", 0));
     EXPECT_EQ(g.m_mapCache0.count("0hero\\a.bmp"), 1u);
-    EXPECT_EQ(g.m_mapCache0["0hero\\a.bmp"], std::vector<unsigned char>(f.redBmp.begin(), f.redBmp.end()));
+    EXPECT_EQ(g.m_mapCache0.at("0hero\\a.bmp").bytes, std::vector<unsigned char>(f.redBmp.begin(), f.redBmp.end()));
     EXPECT_TRUE(g.DrawBitmapOnSurface(PACKAGE_ROLE, "hero\\a.bmp", SURFACE_BACK, 10, 10, 0));
     EXPECT_EQ(at(g.m_pSurface[SURFACE_BACK], 11, 11), 0xF800);
     EXPECT_EQ(at(g.m_pSurface[SURFACE_BACK], 10, 10), 0xF81F);  // no key when drawn through GDI
@@ -405,14 +405,123 @@ TEST(GraphCacheTest, TheReaderSwitchesOncePerPackageChange) {
     EXPECT_TRUE(g.LoadBitmap(PACKAGE_ROLE, "b.bmp", 0));
     EXPECT_EQ(g.m_nCurPackage, PACKAGE_ROLE);
     // A new picture in the package on disk is not seen while the reader stays on it...
-    writePackage(f.dir.file("role.qpk"), {{"c.bmp", f.redBmp}});
+    writePackage(f.dir.file("role.qpk"), {{"c.bmp", f.redBmp}, {"d.bmp", f.redBmp}});
     EXPECT_FALSE(g.LoadBitmap(PACKAGE_ROLE, "c.bmp", 0));
     EXPECT_EQ(f.logLines("can not find (bmp:)c.bmp in (epk:)role.qpk"), 1);
     EXPECT_EQ(f.host.allTraces().find("can not find (bmp:)c.bmp in (epk:)role.qpk\n") != std::string::npos, true);
-    // ...and is after a switch to another package and back: each switch reopens the reader.
+    // ...nor after a switch to another package, since it is known to be missing: asking for
+    // it again opens no package...
     EXPECT_TRUE(g.LoadBitmap(PACKAGE_UI, "a.bmp", 0));
     EXPECT_EQ(g.m_nCurPackage, PACKAGE_UI);
+    EXPECT_FALSE(g.LoadBitmap(PACKAGE_ROLE, "c.bmp", 0));
+    EXPECT_EQ(g.m_nCurPackage, PACKAGE_UI);
+    // ...until the reader opens its package again for another picture: each switch reopens
+    // the reader, which then reads the package as it is now.
+    EXPECT_TRUE(g.LoadBitmap(PACKAGE_ROLE, "d.bmp", 0));
+    EXPECT_EQ(g.m_nCurPackage, PACKAGE_ROLE);
     EXPECT_TRUE(g.LoadBitmap(PACKAGE_ROLE, "c.bmp", 0));
+    EXPECT_EQ(f.logLines("can not find (bmp:)c.bmp in (epk:)role.qpk"), 1);
+}
+
+TEST(GraphCacheTest, APictureThatCannotBeHadIsLoggedWithWhyOnceAScene) {
+    PackageFixture f;
+    CGraph& g = f.graph;
+    const std::string rle = makeBmp(2, 2, 8, {bytes({1, 1}), bytes({1, 1})}, {0, plat::rgb(255, 255, 255)}, 1);
+    writePackage(f.dir.file("ui.qpk"), {{"empty.bmp", ""},
+                                        {"rle.bmp", rle},
+                                        {"cut.bmp", f.redBmp.substr(0, f.redBmp.size() - 3)},
+                                        {"text.bmp", "not a picture"},
+                                        {"big.bmp", "BM" + std::string(CGraph::kMaxPictureBytes - 1, '\0')}});
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"missing.bmp", "can not find (bmp:)missing.bmp in (epk:)ui.qpk"},
+        {"empty.bmp", "can not use (bmp:)empty.bmp in (epk:)ui.qpk: its entry is empty"},
+        {"big.bmp", "can not use (bmp:)big.bmp in (epk:)ui.qpk: its entry holds 67108865 bytes, more than the 67108864 "
+                    "a picture may take"},
+        {"rle.bmp", "can not use (bmp:)rle.bmp in (epk:)ui.qpk: not a BMP it can draw: its pixels are compressed "
+                    "(run-length, JPEG or PNG)"},
+        {"cut.bmp", "can not use (bmp:)cut.bmp in (epk:)ui.qpk: not a BMP it can draw: its rows run past its end"},
+        {"text.bmp", "can not use (bmp:)text.bmp in (epk:)ui.qpk: not a BMP it can draw: shorter than the headers of a "
+                     "BMP file"},
+    };
+    plat::Surface* back = g.m_pSurface[SURFACE_BACK];
+    for (int scene = 1; scene <= 2; ++scene) {
+        for (const auto& c : cases) {
+            // Every way to ask for it: nothing loads, nothing is drawn, nothing is cached...
+            int w = 0, h = 0;
+            for (int flag : {0, 1}) {
+                EXPECT_FALSE(g.LoadBitmap(PACKAGE_UI, c.name, flag)) << c.name;
+                EXPECT_FALSE(g.DrawBitmapOnSurface(PACKAGE_UI, c.name, SURFACE_BACK, 0, 0, flag)) << c.name;
+                EXPECT_FALSE(g.LoadAndDrawBitmap(PACKAGE_UI, c.name, back, 0, 0, flag)) << c.name;
+            }
+            EXPECT_FALSE(g.GetBitmapSize(PACKAGE_UI, c.name, w, h)) << c.name;
+            EXPECT_EQ(g.BltBitmap(PACKAGE_UI, c.name, SURFACE_BACK, 0, 0), 0) << c.name;
+            EXPECT_EQ(g.m_mapCache0.count(std::string("1") + c.name) + g.m_mapCache1.count(std::string("1") + c.name), 0u);
+            // ...and it is logged and traced, naming it and why, once in each scene.
+            EXPECT_EQ(f.logLines(c.line), scene) << c.name;
+            std::size_t traced = 0;
+            for (const std::string& t : f.host.traces) traced += t == c.line + "\n";
+            EXPECT_EQ(traced, std::size_t(scene)) << c.name;
+            // Known not to be had, it opens no package when it is asked for again (the reader
+            // moved to the role package by a picture never asked for).
+            EXPECT_FALSE(g.LoadBitmap(PACKAGE_ROLE, (std::string("none-") + c.name).c_str(), 0));
+            EXPECT_EQ(g.m_nCurPackage, PACKAGE_ROLE);
+            EXPECT_FALSE(g.LoadBitmap(PACKAGE_UI, c.name, 0)) << c.name;
+            EXPECT_EQ(g.m_nCurPackage, PACKAGE_ROLE) << c.name;
+        }
+        g.ClearBitmapCache(0);  // the next scene
+    }
+}
+
+TEST(GraphCacheTest, TheCachesHoldAtMostTheirBoundLettingTheLeastRecentlyDrawnGo) {
+    PackageFixture f;
+    CGraph& g = f.graph;
+    // Seventeen pictures of 16 MB each (a 2364 x 2364 BMP): sixteen fit the bound, the
+    // seventeenth passes it.
+    const std::size_t picture = makeBmp(2364, 2364, 24, {}).size() + 2364 * ((2364 * 3 + 3) & ~std::size_t{3});
+    ASSERT_LE(16 * picture, CGraph::kMaxCachedBytes);
+    ASSERT_GT(17 * picture, CGraph::kMaxCachedBytes);
+    {
+        Entries entries;
+        for (int i = 0; i < 17; ++i) {
+            std::string bmp = makeBmp(2364, 2364, 24, {});
+            bmp.resize(picture, static_cast<char>(i));
+            entries.emplace_back("p" + std::to_string(i) + ".bmp", std::move(bmp));
+        }
+        writePackage(f.dir.file("role.qpk"), entries);
+    }
+    auto name = [](int i) { return "p" + std::to_string(i) + ".bmp"; };
+    auto cached = [&](int i) {
+        return g.m_mapCache0.count("0" + name(i)) + g.m_mapCache1.count("0" + name(i));
+    };
+    // Half into the kept cache, half into the scene's; the first drawn again last of all.
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(g.LoadBitmap(PACKAGE_ROLE, name(i).c_str(), i % 2)) << i;
+    EXPECT_TRUE(g.DrawBitmap(PACKAGE_ROLE, name(0).c_str(), nullptr, 0, 0, 0));
+    EXPECT_EQ(g.CachedBytes(), 16 * picture);
+    const std::string bound = "the picture caches hold " + std::to_string(17 * picture) + " bytes, more than their " +
+                              std::to_string(CGraph::kMaxCachedBytes) +
+                              ": the pictures drawn longest ago are let go and read again when drawn (first 0p1.bmp)";
+    EXPECT_EQ(f.logLines(bound), 0);
+    // The seventeenth lets the picture drawn longest ago go: p1, of the kept cache.
+    ASSERT_TRUE(g.LoadBitmap(PACKAGE_ROLE, name(16).c_str(), 0));
+    EXPECT_EQ(g.CachedBytes(), 16 * picture);
+    EXPECT_EQ(cached(1), 0u);
+    for (int i : {0, 2, 16}) EXPECT_EQ(cached(i), 1u) << i;
+    EXPECT_EQ(f.logLines(bound), 1);
+    // Drawn again it is read again, and the next oldest goes, without a second line.
+    EXPECT_TRUE(g.DrawBitmapOnSurface(PACKAGE_ROLE, name(1).c_str(), SURFACE_BACK, 0, 0, 1));
+    EXPECT_EQ(cached(1), 1u);
+    EXPECT_EQ(cached(2), 0u);
+    EXPECT_LE(g.CachedBytes(), CGraph::kMaxCachedBytes);
+    EXPECT_EQ(f.log().find("the picture caches hold") == f.log().rfind("the picture caches hold"), true);
+    // Emptying a cache gives its bytes back.
+    g.ClearBitmapCache(0);
+    EXPECT_TRUE(g.m_mapCache0.empty());
+    EXPECT_EQ(g.CachedBytes(), g.m_mapCache1.size() * picture);
+    g.ClearBitmapCache(1);
+    EXPECT_EQ(g.CachedBytes(), 0u);
 }
 
 TEST(GraphCacheTest, AFailedSwitchFindsNothingAndAFailedReadCachesNothing) {
@@ -426,8 +535,8 @@ TEST(GraphCacheTest, AFailedSwitchFindsNothingAndAFailedReadCachesNothing) {
     EXPECT_EQ(f.logLines("can not find (bmp:)a.bmp in (epk:)missing.qpk"), 1);
     EXPECT_EQ(f.host.boxes.size(), 1u);  // the reader's own box for the missing file
 
-    // An entry whose data runs past the end of the file: the read fails, nothing is cached,
-    // and a later load tries again instead of drawing a blank picture.
+    // An entry whose data runs past the end of the file: the read fails, nothing is cached
+    // and no blank picture is drawn.
     std::string bytes = tools::packageBytes(tools::treeFromEntries({{"bad.bmp", f.redBmp}}));
     testsupport::writeFile(f.dir.file("ui.qpk"), bytes.substr(0, bytes.size() - 10));
     std::strcpy(g.m_szPackage[PACKAGE_ITEMS], "ui.qpk");

@@ -360,6 +360,80 @@ TEST(MapLoadTest, ACheckGivesLoadsVerdictAndReasonWithoutABoxALogLineOrAChange) 
     }
 }
 
+TEST(MapLoadTest, AMapPastWhatAMapHoldsIsRefusedAndThePreviousMapKept) {
+    // Each limit met loads; one past it is refused with its reason, the previous map kept.
+    const SMapObject layer = [] {
+        SMapObject o{};  // the whole of the layers
+        o.m_nWidth = mapfile::kLayerWidth;
+        o.m_nHeight = mapfile::kLayerHeight;
+        return o;
+    }();
+    auto objects = [&](int count, int pieces, const SMapObject& first) {
+        tools::maps::MapFile m = gridMap(2, "Elsewhere");
+        m.objects.assign(static_cast<std::size_t>(count), SMapObject{});
+        m.objects[0] = first;
+        for (int i = 0; i < pieces; ++i) m.objects[static_cast<std::size_t>(i / 30)].m_nPieceCount++;
+        return m;
+    };
+    auto side = [](int n) {  // every box at the layers' corner
+        tools::maps::MapFile m = gridMap(1, "Elsewhere");
+        m.header.m_nSize = n;
+        m.cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), SMapCell{});
+        return m;
+    };
+    const int covering = static_cast<int>(mapfile::kMaxObjectPixels / (mapfile::kLayerWidth * mapfile::kLayerHeight));
+    auto covered = [&](int layers, SMapObject last) {
+        tools::maps::MapFile m = gridMap(2, "Elsewhere");
+        m.objects.assign(static_cast<std::size_t>(layers), layer);
+        m.objects.push_back(last);
+        return m;
+    };
+    SMapObject edge{};  // 100 x 1 at the layers' right edge: one pixel on them
+    edge.m_nX = mapfile::kLayerWidth - 1;
+    edge.m_nWidth = 100;
+    edge.m_nHeight = 1;
+    SMapObject off = edge;  // wholly beside them: none
+    off.m_nX = mapfile::kLayerWidth;
+    tools::maps::MapFile placed = gridMap(2, "Elsewhere");
+    placed.placements.assign(static_cast<std::size_t>(mapfile::kMaxPlacements), SNpcPlacement{1, 0, 0});
+    tools::maps::MapFile overPlaced = placed;
+    overPlaced.placements.push_back(SNpcPlacement{1, 0, 0});
+    const std::string counts = " NPC placements; a map holds at most 256, 8192 and 4096";
+    const std::string drawn = " pixels of the layers; a map's objects have at most 65536 pieces and cover at most "
+                              "327680000 pixels";
+    const struct {
+        const char* what;
+        tools::maps::MapFile map;
+        std::string why;  // empty: it loads
+    } table[] = {
+        {"256 cells a side", side(mapfile::kMaxSide), ""},
+        {"257 cells a side", side(mapfile::kMaxSide + 1), "257 cells a side, 0 objects and 0" + counts},
+        {"8192 objects", objects(mapfile::kMaxObjects, 0, SMapObject{}), ""},
+        {"8193 objects", objects(mapfile::kMaxObjects + 1, 0, SMapObject{}), "2 cells a side, 8193 objects and 0" + counts},
+        {"4096 placements", placed, ""},
+        {"4097 placements", overPlaced, "2 cells a side, 0 objects and 4097" + counts},
+        {"65536 pieces", objects(2185, 65536, SMapObject{}), ""},
+        {"65537 pieces", objects(2185, 65537, SMapObject{}), "its objects have 65537 pieces and cover 0" + drawn},
+        {"64 layers and a picture beside them", covered(covering, off), ""},
+        {"64 layers and a pixel", covered(covering, edge), "its objects have 0 pieces and cover 327680001" + drawn},
+    };
+    for (const auto& c : table) {
+        Loaded f;
+        testsupport::writeFile(f.dir.file("big.map"), mapBytes(c.map));
+        EXPECT_EQ(f.map.Load("big.map", f.placements), c.why.empty()) << c.what;
+        if (c.why.empty()) {
+            EXPECT_TRUE(f.host.boxes.empty()) << c.what;
+            EXPECT_EQ(f.map.Objects().size(), c.map.objects.size()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(f.host.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(f.host.boxes[0].text, kWrongMap) << c.what;
+        EXPECT_EQ(f.logLines("it is not the correct map file,open failed!"), 1) << c.what;
+        EXPECT_EQ(f.logLines("map file big.map: " + c.why), 1) << c.what << "\n" << f.log();
+        f.expectGoodMapKept(c.what);
+    }
+}
+
 TEST(MapLoadTest, AMissingFileIsFalseWithoutABox) {
     Loaded f;
     EXPECT_FALSE(f.map.Load("none.map", f.placements));

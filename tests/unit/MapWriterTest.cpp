@@ -63,8 +63,9 @@ struct Resources {
             if (name == plat::utf8ToGbk("老狼")) return 3;
             return 0;
         };
-        std::string pieces31;
-        for (int i = 0; i < 31; ++i) pieces31 += "piece 0 0\n";
+        std::string pieces30, pieces31;
+        for (int i = 0; i < 30; ++i) pieces30 += "piece 0 0\n";
+        pieces31 = pieces30 + "piece 0 0\n";
         std::string error;
         EXPECT_TRUE(tools::maps::parseAtlas("object hut\npart 0 0 128 96 32 40\npiece 0 64\npiece 64 64\n"
                                             "block 0 0\nblock 1 0\nblock 0 1\nblock 1 1\nend\n"
@@ -72,6 +73,7 @@ struct Resources {
                                             "object plank\npart 300 0 128 48 32 10\npiece 300 0\npart 300 50 128 20 32 0\n"
                                             "walk 0 0\nwalk 1 0\nend\n"
                                             "object crowded\npart 0 100 64 64 0 30\n" + pieces31 + "block 0 0\nend\n"
+                                            "object paved\npart 0 100 64 64 0 30\n" + pieces30 + "end\n"
                                             "object wide\npart 480 0 64 64 0 30\nblock 0 0\nend\n"
                                             "object offside\npart 0 100 64 64 0 30\npiece 500 0\nblock 0 0\nend\n",
                                             r.atlas, error))
@@ -247,6 +249,32 @@ TEST(MapWriterTest, RefusesWhatTheGameCouldNotUseNamingTheLine) {
         std::string error;
         EXPECT_FALSE(build(r, c.text, m, error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+    }
+
+    // More than the game's map reader takes: objects, their pieces, NPC placements. At the
+    // limits the map is written.
+    const struct {
+        const char* line;
+        int count;
+        bool written;
+        const char* message;
+    } many[] = {
+        {"object post 1 1\n", mapfile::kMaxObjects, true, ""},
+        {"object post 1 1\n", mapfile::kMaxObjects + 1, false, "the map has 8193 objects with 0 pieces"},
+        {"object paved 1 1\n", mapfile::kMaxPieces / 30, true, ""},
+        {"object paved 1 1\n", mapfile::kMaxPieces / 30 + 1, false, "the map has 2185 objects with 65550 pieces"},
+        {"npc 1 1 Wolf\n", mapfile::kMaxPlacements, true, ""},
+        {"npc 1 1 Wolf\n", mapfile::kMaxPlacements + 1, false, "the map has 0 objects with 0 pieces covering 0 pixels and 4097"},
+    };
+    for (const auto& c : many) {
+        std::string lines;
+        for (int i = 0; i < c.count; ++i) lines += c.line;
+        MapFile m;
+        std::string error;
+        EXPECT_EQ(build(r, description(lines), m, error), c.written) << c.line << c.count << ": " << error;
+        if (!c.written) {
+            EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        }
     }
 
     // A tile picture missing from the tiles folder: the first grid row using it.

@@ -391,6 +391,22 @@ bool buildMap(const Description& d, const Resources& r, MapFile& out, std::strin
         out.placements.push_back(SNpcPlacement{record, p.x, p.y});
     }
 
+    // What the game's map reader would refuse.
+    long long pieces = 0, pixels = 0;
+    for (const SMapObject& o : out.objects) {
+        pieces += o.m_nPieceCount;
+        pixels += mapfile::objectPixels(o);
+    }
+    if (out.objects.size() > static_cast<std::size_t>(mapfile::kMaxObjects) || pieces > mapfile::kMaxPieces ||
+        pixels > mapfile::kMaxObjectPixels || out.placements.size() > static_cast<std::size_t>(mapfile::kMaxPlacements))
+        return error = "the map has " + std::to_string(out.objects.size()) + " objects with " + std::to_string(pieces) +
+                       " pieces covering " + std::to_string(pixels) + " pixels and " +
+                       std::to_string(out.placements.size()) + " NPC placements; a map holds at most " +
+                       std::to_string(mapfile::kMaxObjects) + " objects with " + std::to_string(mapfile::kMaxPieces) +
+                       " pieces covering " + std::to_string(mapfile::kMaxObjectPixels) + " pixels and " +
+                       std::to_string(mapfile::kMaxPlacements) + " NPC placements",
+               false;
+
     SMapHeader& h = out.header;
     h.m_dwMagic = SMapHeader::kMagic;
     copyText(h.m_szFileName, sizeof h.m_szFileName, d.file);

@@ -77,7 +77,8 @@ struct Resources {
 };
 
 // Builds the map; false with a message naming the description's line for a map the game could
-// not use as described.
+// not use as described, or with a message for one past what the game's map reader takes (the
+// mapfile::kMax limits on objects, their pieces and pixels, and NPC placements).
 bool buildMap(const Description& d, const Resources& r, MapFile& out, std::string& error);
 
 }  // namespace tools::maps

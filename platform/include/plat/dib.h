@@ -22,8 +22,9 @@ struct DibInfo {
 // Checks every field of the file against its length (in 64 bits): "BM", an info header of
 // 40, 108 or 124 bytes inside the file, 1 plane, 1/4/8/16/24/32 bits, uncompressed or bit
 // fields, a colour table inside the file with at most 2^n entries, all rows inside the
-// file, sides up to 32768 and 2^26 pixels. False for anything else.
-bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info);
+// file, sides up to 32768 and 2^26 pixels. False for anything else, with what was wrong in
+// *why where it is given (a text of its own, for a log line).
+bool parseDib(const unsigned char* data, std::size_t length, DibInfo& info, const char** why = nullptr);
 // Width and height (rows) of a valid BMP file.
 bool dibSize(const unsigned char* data, std::size_t length, int& width, int& height);
 
